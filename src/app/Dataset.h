@@ -1,0 +1,22 @@
+#pragma once
+// One data stock: one section of Setup.ini.
+#include <cstdint>
+#include <string>
+
+namespace setup {
+
+class CDataset {
+public:
+    virtual ~CDataset() = default;
+
+    std::string m_strSection;    // section name = directory name on medium and target = registry key name
+    std::string m_strShortName;  // "Kurzform": list label and registry value "Herstellername"
+    uint8_t m_bSelected = 0;     // chosen for installation
+    // Cluster-rounded size: bytes while the size scan adds into it, then kilobytes.
+    // 64 bits wide so that stocks of 2 GiB and more are measured right.
+    int64_t m_nSize = 0;
+    int32_t m_nFileCount = 0;    // files found by the size scan
+    int32_t m_nStockNumber = 0;  // "Bestandsnummer"; 0 means nothing to install
+};
+
+}  // namespace setup
