@@ -1,0 +1,40 @@
+#pragma once
+// Copies the database file and every selected stock's tree onto the disk, file by file,
+// reporting on the copy progress page, and ends by running the registry wait box.
+#include <string>
+
+#include "platform/Ui.h"
+
+namespace setup {
+
+inline constexpr int COPY_DONE = 0;
+inline constexpr int COPY_ABORTED = 2;
+inline constexpr int COPY_NOTHING_SELECTED = 3;
+
+// What the engine uses of the copy progress page.
+class ICopyPage {
+public:
+    virtual ~ICopyPage() = default;
+    virtual void SetStatusText(const std::string& text) = 0;  // control 1037
+    virtual void ProgressSetRange(int lower, int upper) = 0;  // progress control 1034
+    virtual void ProgressSetStep(int step) = 0;
+    virtual void ProgressSetPos(int pos) = 0;
+    virtual void ProgressStepIt() = 0;
+    virtual bool AbortRequested() const = 0;  // m_bAbort
+    virtual WindowHandle OwnerWindow() const = 0;  // the page's parent window
+};
+
+class CCopyEngine {
+public:
+    explicit CCopyEngine(ICopyPage& page) : m_page(page) {}
+
+    // One of COPY_DONE, COPY_ABORTED, COPY_NOTHING_SELECTED.
+    int CopySelectedDatasets();
+    // pattern: a source directory followed by "\*.*"; destination ends in a backslash.
+    bool CopyTree(std::string pattern, std::string destination, std::string statusPrefix);
+
+private:
+    ICopyPage& m_page;
+};
+
+}  // namespace setup

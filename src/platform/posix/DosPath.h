@@ -1,0 +1,28 @@
+#pragma once
+// The DOS view of the Linux file system, as Wine offers it: drive letters map to host
+// directories (Z: is "/", C: a configurable directory), backslashes separate, and a name
+// that does not exist exactly is looked up without regard to case. DOS paths are
+// Windows-1252; host paths are UTF-8.
+#include <optional>
+#include <string>
+
+namespace setup::posix {
+
+// The host directory a drive letter maps to: SETUP_DRIVE_<LETTER> from the environment
+// when set; Z: is "/"; C: defaults to a per-user directory. Nothing for an unmapped letter.
+std::optional<std::string> DriveDirectory(char letter);
+
+// A DOS path ("C:\Dorv\x", "C:/", "\\server\share\x" is not mapped) as a host path, with
+// every component that does not exist exactly matched without regard to case. Nothing
+// when the drive is not mapped.
+std::optional<std::string> ToHostPath(const std::string& dosPath);
+
+// A host path as a DOS path on the drive whose directory contains it most closely
+// (Z: for anything else).
+std::string ToDosPath(const std::string& hostPath);
+
+// Windows-1252 <-> UTF-8.
+std::string Cp1252ToUtf8(const std::string& text);
+std::string Utf8ToCp1252(const std::string& text);
+
+}  // namespace setup::posix
