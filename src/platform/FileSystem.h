@@ -1,6 +1,7 @@
 #pragma once
 // File-system operations the program needs. Paths are 8-bit Windows-1252 strings with
 // backslashes; a backend maps them to its own file system.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,11 @@ struct FindEntry {
     std::string fullPath;  // the pattern's directory, a backslash, the name
     bool isDirectory = false;
     bool isDots = false;   // "." or ".."
+    // A directory that is a link (symbolic link, junction): never descended into, so a
+    // link cycle cannot make a walk loop or count a tree twice. A link to a file is
+    // reported as the file it points to.
+    bool isDirectoryLink = false;
+    uint64_t size = 0;     // length of a file in bytes
 };
 
 // One running directory search. Delivers every entry once, in the order the file system
