@@ -14,8 +14,11 @@ struct OsVersionInfo {
 };
 
 // The free-space export of Setup32.dll: writes the free-space text of root (a drive root
-// such as "C:/") into text, NUL-terminated and cut to textSize, and returns its length;
-// 0 means failure. The text begins with the free kilobytes as a decimal number.
+// such as "C:/") into text, NUL-terminated within textSize, and returns its length;
+// 0 means failure (also when the text does not fit: a cut number would be wrong). The
+// text begins with the free kilobytes as a decimal number.
+// Calling convention: cdecl, the compiler's default for a plain function pointer; the
+// library exports it undecorated as "GetFreeDiskSpace_Fat32" (src/dll/Setup32.cpp).
 using FreeSpaceProc = int (*)(const char* root, char* text, int textSize);
 inline constexpr int kFreeSpaceTextSize = 260;
 

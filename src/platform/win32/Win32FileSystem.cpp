@@ -1,0 +1,136 @@
+#include "platform/win32/Win32FileSystem.h"
+
+#include <direct.h>
+#include <windows.h>
+#include <shellapi.h>
+
+namespace setup::win32 {
+namespace {
+
+// The directory part of a search pattern (up to its last separator) with one backslash
+// after it: the prefix of every entry's full path.
+std::string EntryPrefix(const std::string& pattern) {
+    const size_t separator = pattern.find_last_of("\\/");
+    if (separator == std::string::npos) return std::string();
+    std::string prefix = pattern.substr(0, separator);
+    if (prefix.empty() || prefix.back() != '\\') prefix += '\\';
+    return prefix;
+}
+
+class Win32DirectorySearch : public IDirectorySearch {
+public:
+    Win32DirectorySearch(HANDLE handle, const WIN32_FIND_DATAA& first, std::string prefix)
+        : m_handle(handle), m_data(first), m_prefix(std::move(prefix)) {}
+    ~Win32DirectorySearch() override { FindClose(m_handle); }
+    Win32DirectorySearch(const Win32DirectorySearch&) = delete;
+    Win32DirectorySearch& operator=(const Win32DirectorySearch&) = delete;
+
+    bool Next(FindEntry& entry) override {
+        if (!m_hasEntry) return false;
+        const DWORD attributes = m_data.dwFileAttributes;
+        entry.name = m_data.cFileName;
+        entry.fullPath = m_prefix + entry.name;
+        entry.isDots = entry.name == "." || entry.name == "..";
+        entry.isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        // A directory that is a reparse point (junction, symbolic link, mount point) leads
+        // elsewhere and is never walked into.
+        entry.isDirectoryLink = entry.isDirectory && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        entry.size = (static_cast<uint64_t>(m_data.nFileSizeHigh) << 32) | m_data.nFileSizeLow;
+        m_hasEntry = FindNextFileA(m_handle, &m_data) != 0;
+        return true;
+    }
+
+private:
+    HANDLE m_handle;
+    WIN32_FIND_DATAA m_data;
+    std::string m_prefix;
+    bool m_hasEntry = true;
+};
+
+class Win32FileReader : public IFileReader {
+public:
+    explicit Win32FileReader(HANDLE handle) : m_handle(handle) {}
+    ~Win32FileReader() override { CloseHandle(m_handle); }
+    Win32FileReader(const Win32FileReader&) = delete;
+    Win32FileReader& operator=(const Win32FileReader&) = delete;
+
+    bool ReadByte(char& byte) override {
+        if (m_next == m_filled) {
+            DWORD read = 0;
+            if (!ReadFile(m_handle, m_buffer, sizeof m_buffer, &read, nullptr) || read == 0) return false;
+            m_next = 0;
+            m_filled = read;
+        }
+        byte = m_buffer[m_next++];
+        return true;
+    }
+
+private:
+    HANDLE m_handle;
+    char m_buffer[4096];
+    DWORD m_next = 0;
+    DWORD m_filled = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<IDirectorySearch> Win32FileSystem::FindFirst(const std::string& pattern) {
+    WIN32_FIND_DATAA data;
+    const HANDLE handle = FindFirstFileA(pattern.c_str(), &data);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    return std::make_unique<Win32DirectorySearch>(handle, data, EntryPrefix(pattern));
+}
+
+bool Win32FileSystem::MakeDirectory(const std::string& path) { return _mkdir(path.c_str()) == 0; }
+
+bool Win32FileSystem::CopyOneFile(const CopyRequest& request) {
+    SHFILEOPSTRUCTA operation = {};
+    operation.hwnd = static_cast<HWND>(request.owner);
+    operation.wFunc = request.func;
+    operation.pFrom = request.from;
+    operation.pTo = request.to;
+    operation.fFlags = static_cast<FILEOP_FLAGS>(request.flags);
+    return SHFileOperationA(&operation) == 0;
+}
+
+bool Win32FileSystem::FileExists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool Win32FileSystem::ResetAttributes(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    // A reparse point leads elsewhere: its target is not ours to change.
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
+
+    // Attribute access works on a read-only file too, so the times can be read before the
+    // attributes change and written back after.
+    const HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    FILETIME created, accessed, written;
+    bool ok = GetFileTime(file, &created, &accessed, &written) != 0;
+    ok = SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) != 0 && ok;
+    if (ok) ok = SetFileTime(file, &created, &accessed, &written) != 0;
+    CloseHandle(file);
+    return ok;
+}
+
+std::unique_ptr<IFileReader> Win32FileSystem::OpenForReading(const std::string& path) {
+    const HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    return std::make_unique<Win32FileReader>(file);
+}
+
+std::string Win32FileSystem::ModuleFileName() {
+    char path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    // A path that did not fit is cut (and on older systems not terminated): no path at all
+    // is safer than a wrong one.
+    if (length == 0 || length >= MAX_PATH) return std::string();
+    return std::string(path, length);
+}
+
+}  // namespace setup::win32
