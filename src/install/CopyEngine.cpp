@@ -1,0 +1,161 @@
+#include "install/CopyEngine.h"
+
+#include "app/SetupData.h"
+#include "install/ConfigureWaitDlg.h"
+#include "install/CopyPathBuffer.h"
+#include "platform/Platform.h"
+
+namespace setup {
+
+namespace {
+
+const char kDatabaseFile[] = "Dorv_cbp.mdw";
+const char kStockStatusPrefix[] = "Kopiere Badplandatei... ";
+const char kAllEntries[] = "\\*.*";
+
+const char kMsgNothingSelected[] = "Sie haben keine Dateien zum kopieren ausgewählt!\nBitte überprüfen Sie Ihre Angaben!";
+const char kMsgDatabaseFailed[] = "Schwerwiegender Fehler beim Kopieren!\nVorgang wird abgebrochen\n";
+const char kMsgCopyAborted[] = "Kopiervorgang abgebrochen";
+
+// Silent, replace without asking, create missing directories without asking.
+constexpr unsigned kCopyFlags = kFofSilent | kFofNoConfirmation | kFofNoConfirmMkdir;
+
+std::string FileFailedMessage(const std::string& sourcePath) {
+    return "Kopieren der Datei \"" + sourcePath + "\" fehlgeschlagen!\nVorgang wird fortgeführt.";
+}
+
+// The copy request every copy of this page uses; only the two paths change per file.
+CopyRequest NewCopyRequest(const ICopyPage& page) {
+    CopyRequest request;
+    request.owner = page.OwnerWindow();
+    request.func = kFoCopy;
+    request.flags = kCopyFlags;
+    return request;
+}
+
+// Copies one file. A path longer than its 260-byte buffer allows fails the copy without
+// calling the file system: the path is never cut, so no other file can be hit.
+bool CopyOneFile(CopyRequest& request, const std::string& from, const std::string& to) {
+    CCopyPathBuffer source;
+    CCopyPathBuffer destination;
+    const bool sourceFits = source.Set(from);
+    const bool destinationFits = destination.Set(to);
+    request.from = source.Data();
+    request.to = destination.Data();
+    const bool copied = sourceFits && destinationFits && Sys().fs->CopyOneFile(request);
+    request.from = nullptr;
+    request.to = nullptr;
+    return copied;
+}
+
+}  // namespace
+
+int CCopyEngine::CopySelectedDatasets() {
+    IUserInterface& ui = *Sys().ui;
+    IFileSystem& fs = *Sys().fs;
+    CSetupData& data = *g_pSetupData;
+
+    ui.BeginWaitCursor();
+    ui.PumpMessages();
+
+    int files = CountSelectedFiles();
+    if (files == 0) {
+        ui.ShowMessage(kMsgNothingSelected);
+        ui.EndWaitCursor();
+        return COPY_NOTHING_SELECTED;
+    }
+    // The page's bar takes a full 32-bit range, so more than 65535 files do not wrap.
+    m_page.ProgressSetRange(0, files);
+    m_page.ProgressSetStep(1);
+
+    CopyRequest request = NewCopyRequest(m_page);
+    const std::string target = data.m_szTargetPath;
+    const std::string databaseSource = data.m_strSourceDir + "Dorv\\" + kDatabaseFile;
+    fs.MakeDirectory(target);
+    const std::string databaseDestination = target + "\\" + kDatabaseFile;
+    m_page.SetStatusText(std::string("Kopiere Datei ...") + kDatabaseFile);
+    // The database file keeps the attributes the copy gives it and is not counted on the bar.
+    if (!CopyOneFile(request, databaseSource, databaseDestination)) {
+        ui.ShowMessage(kMsgDatabaseFailed);
+        ui.EndWaitCursor();
+        return COPY_ABORTED;
+    }
+
+    ui.RestoreWaitCursor();
+    m_page.ProgressSetPos(0);
+    files = CountSelectedFiles();
+    m_page.ProgressSetRange(0, files);
+    m_page.ProgressSetStep(1);
+
+    for (const CDataset* dataset : data.m_datasets) {
+        if (!dataset->m_bSelected || dataset->m_nStockNumber == 0) continue;
+        const std::string pattern = data.m_strSourceDir + "Dorv\\" + dataset->m_strSection + kAllEntries;
+        const std::string destination = target + "\\" + dataset->m_strSection + "\\";
+        fs.MakeDirectory(destination);
+        if (!CopyTree(pattern, destination, kStockStatusPrefix)) {
+            ui.ShowMessage(kMsgCopyAborted);
+            ui.EndWaitCursor();
+            return COPY_ABORTED;
+        }
+        ui.RestoreWaitCursor();
+    }
+
+    CConfigureWaitDlg wait;
+    wait.DoModal();
+
+    ui.EndWaitCursor();
+    return COPY_DONE;
+}
+
+bool CCopyEngine::CopyTree(std::string pattern, std::string destination, std::string statusPrefix) {
+    IUserInterface& ui = *Sys().ui;
+    IFileSystem& fs = *Sys().fs;
+
+    CopyRequest request = NewCopyRequest(m_page);
+    ui.RestoreWaitCursor();
+
+    std::unique_ptr<IDirectorySearch> search = fs.FindFirst(pattern);
+    if (!search) return false;
+
+    // The search runs one entry ahead, so that the queue is emptied once before each
+    // entry is taken and not again after the last one.
+    FindEntry entry;
+    FindEntry next;
+    bool more = search->Next(next);
+    while (more) {
+        ui.RestoreWaitCursor();
+        ui.PumpMessages();
+        std::swap(entry, next);
+        more = search->Next(next);
+
+        if (entry.isDots) continue;
+
+        if (entry.isDirectory) {
+            // A directory link is neither followed nor copied: a link cycle cannot make the
+            // copy loop, and no tree outside the stock is copied into the target.
+            if (!entry.isDirectoryLink) {
+                const std::string subDestination = destination + entry.name + "\\";
+                const std::string subPattern = entry.fullPath + kAllEntries;
+                fs.MakeDirectory(subDestination);
+                // An abort inside shows through the flag below; an unreadable subdirectory
+                // is left behind.
+                CopyTree(subPattern, subDestination, statusPrefix);
+            }
+        } else {
+            m_page.SetStatusText(statusPrefix + entry.name);
+            const std::string target = destination + entry.name;
+            ui.RestoreWaitCursor();
+            if (!CopyOneFile(request, entry.fullPath, target)) ui.ShowMessage(FileFailedMessage(entry.fullPath));
+            // Whatever the copy did, a file that is there afterwards is made writable. A
+            // reset that fails leaves the copied file as it is and is not reported: the
+            // data are in place and only their attributes differ.
+            if (fs.FileExists(target)) fs.ResetAttributes(target);
+            m_page.ProgressStepIt();
+        }
+
+        if (m_page.AbortRequested()) return false;
+    }
+    return true;
+}
+
+}  // namespace setup
