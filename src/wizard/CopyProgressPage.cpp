@@ -1,0 +1,76 @@
+#include "wizard/CopyProgressPage.h"
+
+#include <cctype>
+
+#include "app/SetupData.h"
+#include "platform/Platform.h"
+#include "wizard/FinishPage.h"
+#include "wizard/Format.h"
+
+namespace setup {
+
+std::string NormaliseInstallDir(const std::string& target) {
+    if (target.size() < 4) return target + "Dorv";
+    const std::string tail = target.substr(target.size() - 4);
+    static constexpr char kDorv[] = "dorv";
+    for (size_t i = 0; i < 4; ++i) {
+        const char c = tail[i];
+        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != kDorv[i]) return target + "\\Dorv";
+    }
+    return target;
+}
+
+CCopyProgressPage::CCopyProgressPage() : CWizardPage(IDD_COPY_PROGRESS) {}
+
+bool CCopyProgressPage::OnInitDialog() {
+    SetUpPage();
+    if (!IsWindowVisible()) ShowWindow(true);
+    RunCopy();
+    return true;
+}
+
+void CCopyProgressPage::RunCopy() {
+    int64_t required = BASE_REQUIRED_K;
+    if (!g_pSetupData->SetTargetPath(NormaliseInstallDir(g_pSetupData->m_szTargetPath))) {
+        Sys().ui->ShowMessage(kTargetTooLongMessage);
+        return EndDialog(WIZARD_BACK);
+    }
+    for (const CDataset* dataset : g_pSetupData->m_datasets)
+        if (dataset->m_bSelected) required += dataset->m_nSize;
+    const int32_t freeK = LeadingKilobytes(g_pSetupData->m_strFreeSpace);
+
+    Window().SetItemText(IDC_AVAILABLE, "Freier Festplattenspeicher: " + FormatKilobytes(freeK));
+    Window().SetItemText(IDC_REQUIRED, "Größe der zu installierenden Files: " + FormatKilobytes(required));
+    if (required > freeK) {
+        Sys().ui->ShowMessage("Der Festplattenplatz reicht nicht zum Kopieren!\nBitte überprüfen Sie Ihre Angaben!");
+        return EndDialog(WIZARD_BACK);
+    }
+
+    switch (CopySelectedDatasets()) {
+        case COPY_ABORTED: return EndDialog(IDCANCEL);
+        case COPY_NOTHING_SELECTED: return EndDialog(WIZARD_BACK);
+        default: {
+            CFinishPage next;
+            const int result = RunNext(next);
+            if (result != WIZARD_BACK) EndDialog(result);
+        }
+    }
+}
+
+int CCopyProgressPage::CopySelectedDatasets() { return CCopyEngine(*this).CopySelectedDatasets(); }
+
+// "Abbrechen" and the close button only ask the copy to stop; the page stays open.
+void CCopyProgressPage::OnCancel() { m_bAbort = 1; }
+
+void CCopyProgressPage::SetStatusText(const std::string& text) { Window().SetItemText(IDC_STATUS, text); }
+
+void CCopyProgressPage::ProgressSetRange(int lower, int upper) { Window().ProgressSetRange(IDC_PROGRESS, lower, upper); }
+
+void CCopyProgressPage::ProgressSetStep(int step) { Window().ProgressSetStep(IDC_PROGRESS, step); }
+
+void CCopyProgressPage::ProgressSetPos(int pos) { Window().ProgressSetPos(IDC_PROGRESS, pos); }
+
+void CCopyProgressPage::ProgressStepIt() { Window().ProgressStepIt(IDC_PROGRESS); }
+
+}  // namespace setup

@@ -1,0 +1,111 @@
+#include "wizard/DatasetSelectPage.h"
+
+#include <algorithm>
+
+#include "app/SetupData.h"
+#include "platform/Platform.h"
+#include "wizard/CopyProgressPage.h"
+#include "wizard/FinishPage.h"
+#include "wizard/Format.h"
+
+namespace setup {
+
+namespace {
+
+constexpr int kLabelColumnWidth = 230;
+constexpr int kSizeColumnWidth = 88;
+
+// Index of a state's check-box image: 0 no box, 1 empty box, 2 ticked box.
+int CheckImage(unsigned state) { return std::max(0, static_cast<int>((state & kItemStateImageMask) >> 12) - 1); }
+
+}  // namespace
+
+CDatasetSelectPage::CDatasetSelectPage() : CWizardPage(IDD_DATASET_SELECT) {}
+
+bool CDatasetSelectPage::OnInitDialog() {
+    m_nRequiredK = BASE_REQUIRED_K;
+    Window().SetItemText(IDC_REQUIRED, FormatKilobytes(m_nRequiredK));
+    Sys().ui->BeginWaitCursor();
+    SetUpPage();
+    if (!IsWindowVisible()) ShowWindow(true);
+    // Let the page paint with its first texts before the stocks are measured.
+    Sys().ui->PumpMessages();
+    Sys().ui->RestoreWaitCursor();
+
+    FillList();
+    Window().SetItemText(IDC_AVAILABLE, g_pSetupData->m_strFreeSpace);
+    Sys().ui->EndWaitCursor();
+    return true;
+}
+
+void CDatasetSelectPage::FillList() {
+    IDialogWindow& window = Window();
+    window.ListSetExtendedStyle(IDC_DATASET_LIST, 0, kListExCheckBoxes | kListExFullRowSelect);
+    window.ListInsertColumn(IDC_DATASET_LIST, 0, "Hersteller", kColumnLeft, kLabelColumnWidth);
+    window.ListInsertColumn(IDC_DATASET_LIST, 1, "Größe", kColumnRight, kSizeColumnWidth);
+
+    int index = 0;
+    for (CDataset* dataset : g_pSetupData->m_datasets) {
+        const int i = index++;
+        Sys().ui->RestoreWaitCursor();
+        const std::string label = dataset->m_strShortName;
+        if (dataset->m_nStockNumber == 0) continue;
+        const std::string pattern = g_pSetupData->m_strSourceDir + "Dorv\\" + dataset->m_strSection + "\\*.*";
+        dataset->m_nSize = 0;
+        dataset->m_nFileCount = 0;
+        dataset->m_bSelected = 0;
+        if (g_pSetupData->ScanDatasetSize(pattern, dataset->m_nSize, dataset->m_nFileCount))
+            window.ListInsertItem(IDC_DATASET_LIST, i, label);
+        dataset->m_nSize /= 1024;
+        const int rows = window.ListGetItemCount(IDC_DATASET_LIST);
+        for (int row = 0; row < rows; ++row)
+            if (window.ListGetItemText(IDC_DATASET_LIST, row, 0) == label)
+                window.ListSetItemText(IDC_DATASET_LIST, row, 1, FormatKilobytes(dataset->m_nSize));
+    }
+}
+
+void CDatasetSelectPage::ShowRequired() { Window().SetItemText(IDC_REQUIRED, FormatKilobytes(m_nRequiredK)); }
+
+void CDatasetSelectPage::OnListItemChanged(int listId, const ListItemChange& change) {
+    if (listId != IDC_DATASET_LIST) return;
+    if (change.oldState == 0 && change.newState == 0) return;
+    if (CheckImage(change.oldState) == CheckImage(change.newState)) return;
+
+    IDialogWindow& window = Window();
+    const std::string label = window.ListGetItemText(IDC_DATASET_LIST, change.item, 0);
+    for (CDataset* dataset : g_pSetupData->m_datasets) {
+        if (dataset->m_strShortName != label) continue;
+        // The stock's flag decides, not the box; the box is then set to agree with the flag.
+        if (!dataset->m_bSelected) {
+            m_nRequiredK += dataset->m_nSize;
+            window.ListSetItemState(IDC_DATASET_LIST, change.item, kStateImageChecked, kItemStateImageMask);
+        } else {
+            m_nRequiredK -= dataset->m_nSize;
+            window.ListSetItemState(IDC_DATASET_LIST, change.item, kStateImageUnchecked, kItemStateImageMask);
+        }
+        dataset->m_bSelected = !dataset->m_bSelected;
+        break;
+    }
+    ShowRequired();
+    window.ListSetItemState(IDC_DATASET_LIST, -1, 0, kItemSelected);
+}
+
+void CDatasetSelectPage::OnCommand(int id) {
+    if (id == IDC_NEXT) return OnNext();
+    if (id == IDC_BACK) return EndDialog(WIZARD_BACK);
+    CWizardPage::OnCommand(id);
+}
+
+void CDatasetSelectPage::OnNext() {
+    int result;
+    if (g_bRegisterInPlace) {
+        CFinishPage next;
+        result = RunNext(next);
+    } else {
+        CCopyProgressPage next;
+        result = RunNext(next);
+    }
+    if (result != WIZARD_BACK) EndDialog(IDOK);
+}
+
+}  // namespace setup

@@ -1,0 +1,42 @@
+#include "wizard/FinishPage.h"
+
+#include "app/SetupData.h"
+#include "install/ConfigureWaitDlg.h"
+#include "platform/Platform.h"
+
+namespace setup {
+
+CFinishPage::CFinishPage() : CWizardPage(IDD_FINISH) {}
+
+bool CFinishPage::OnInitDialog() {
+    Window().SetItemText(IDC_README, m_strReadme);
+    SetUpPage();
+    if (g_bRegisterInPlace) RegisterInPlace();
+    LoadReadme();
+    return true;
+}
+
+void CFinishPage::RegisterInPlace() {
+    if (!g_pSetupData->SetTargetPath(g_pSetupData->m_strSourceDir + "Dorv")) {
+        Sys().ui->ShowMessage(kSourceTooLongMessage);
+        return;
+    }
+    CConfigureWaitDlg wait;
+    wait.DoModal();
+}
+
+void CFinishPage::LoadReadme() {
+    auto reader = Sys().fs->OpenForReading(g_pSetupData->m_strSourceDir + "Dorv.txt");
+    if (!reader) return;
+    char byte;
+    // The edit field shows the text up to a NUL byte, as a C string would.
+    while (reader->ReadByte(byte) && byte != '\0') m_strReadme += byte;
+    Window().SetItemText(IDC_README, m_strReadme);
+}
+
+void CFinishPage::OnCommand(int id) {
+    if (id == IDC_NEXT) return EndDialog(IDOK);
+    CWizardPage::OnCommand(id);
+}
+
+}  // namespace setup

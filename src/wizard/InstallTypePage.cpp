@@ -1,0 +1,67 @@
+#include "wizard/InstallTypePage.h"
+
+#include "app/SetupData.h"
+#include "drive/SelectAllDatasets.h"
+#include "wizard/CopyProgressPage.h"
+#include "wizard/DatasetSelectPage.h"
+#include "wizard/FinishPage.h"
+
+namespace setup {
+
+CInstallTypePage::CInstallTypePage() : CWizardPage(IDD_INSTALL_TYPE) {}
+
+void CInstallTypePage::SelectAllDatasets() { setup::SelectAllDatasets(); }
+
+void CInstallTypePage::ExchangeToControls() {
+    Window().SetCheck(IDC_COMPLETE, m_nInstallType == 0);
+    Window().SetCheck(IDC_CUSTOM, m_nInstallType == 1);
+}
+
+void CInstallTypePage::ExchangeFromControls() {
+    if (Window().GetCheck(IDC_COMPLETE))
+        m_nInstallType = 0;
+    else if (Window().GetCheck(IDC_CUSTOM))
+        m_nInstallType = 1;
+    else
+        m_nInstallType = -1;
+}
+
+bool CInstallTypePage::OnInitDialog() {
+    ExchangeToControls();
+    SetUpPage();
+    m_nInstallType = g_pSetupData->m_nInstallType;
+    ExchangeToControls();
+    return true;
+}
+
+void CInstallTypePage::OnCommand(int id) {
+    if (id == IDC_NEXT) return OnNext();
+    if (id == IDC_BACK) {
+        ExchangeFromControls();
+        g_pSetupData->m_nInstallType = m_nInstallType;
+        return EndDialog(WIZARD_BACK);
+    }
+    CWizardPage::OnCommand(id);
+}
+
+void CInstallTypePage::OnNext() {
+    ExchangeFromControls();
+    g_pSetupData->m_nInstallType = m_nInstallType;
+
+    if (m_nInstallType != 0) {
+        CDatasetSelectPage next;
+        const int result = RunNext(next);
+        if (result != WIZARD_BACK) EndDialog(result);
+    } else if (g_bRegisterInPlace) {
+        SelectAllDatasets();
+        CFinishPage next;
+        if (RunNext(next) != WIZARD_BACK) EndDialog(IDOK);
+    } else {
+        SelectAllDatasets();
+        CCopyProgressPage next;
+        const int result = RunNext(next);
+        if (result != WIZARD_BACK) EndDialog(result);
+    }
+}
+
+}  // namespace setup
