@@ -1,0 +1,63 @@
+#include "platform/win32/Win32UserInterface.h"
+
+#include "platform/win32/Win32DialogWindow.h"
+#include "res/Templates.h"
+
+namespace setup::win32 {
+
+std::string ApplicationTitle() {
+    char path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string name(path, length < MAX_PATH ? length : 0);
+    const std::size_t slash = name.find_last_of("\\/:");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    return name;
+}
+
+std::unique_ptr<IDialogWindow> Win32UserInterface::CreateDialogWindow(CDialog& host, int templateId) {
+    return std::make_unique<Win32DialogWindow>(host, FindDialogTemplate(templateId));
+}
+
+void Win32UserInterface::ShowMessage(const std::string& text) {
+    const std::string title = ApplicationTitle();
+    MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void Win32UserInterface::BeginWaitCursor() {
+    const HCURSOR previous = SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514)));  // IDC_WAIT
+    if (m_nWaitCount++ == 0) m_hcurRestore = previous;
+}
+
+void Win32UserInterface::RestoreWaitCursor() {
+    if (m_nWaitCount > 0) SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514)));
+}
+
+void Win32UserInterface::EndWaitCursor() {
+    if (m_nWaitCount == 0) return;
+    if (--m_nWaitCount == 0)
+        SetCursor(m_hcurRestore);
+    else
+        RestoreWaitCursor();
+}
+
+void Win32UserInterface::PumpMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+std::string Win32UserInterface::LoadText(int id) {
+    char buffer[1024] = {};
+    const int length = LoadStringA(GetModuleHandleA(nullptr), static_cast<UINT>(id), buffer, sizeof buffer);
+    return std::string(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+
+IconHandle Win32UserInterface::LoadIconResource(int id) {
+    return LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id));
+}
+
+}  // namespace setup::win32
