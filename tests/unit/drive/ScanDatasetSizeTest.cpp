@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "DriveFakes.h"
+#include "app/SetupData.h"
+
+namespace setup {
+namespace {
+
+using test::FakeFileSystem;
+
+const std::string kStock = "X:\\Dorv\\Stock";
+const std::string kPattern = kStock + "\\*.*";
+
+class ScanDatasetSizeTest : public testing::Test {
+protected:
+    FakeFileSystem fs;
+    ScopedPlatform platform{Platform{.fs = &fs}};
+    CSetupData data;
+    int64_t size = 0;
+    int32_t count = 0;
+
+    bool Scan() { return data.ScanDatasetSize(kPattern, size, count); }
+};
+
+TEST_F(ScanDatasetSizeTest, EveryFileTakesTheClustersItFillsPlusOne) {
+    const struct {
+        int32_t cluster;
+        uint64_t length;
+        int64_t counted;
+    } cases[] = {
+        {4096, 0, 4096},       {4096, 4095, 4096}, {4096, 4096, 8192}, {4096, 4097, 8192},
+        {512, 512, 1024},      {32768, 1, 32768},
+        // A file of 4 GiB and more is counted with its full length.
+        {4096, (5ull << 30) + 1, (5ll << 30) + 4096},
+        // No cluster size measured (0) or a nonsensical one: 32768 is assumed.
+        {0, 1, 32768},         {-4096, 40000, 65536},
+    };
+    for (const auto& c : cases) {
+        FakeFileSystem tree;
+        tree.AddFile(kStock, "f.dat", c.length);
+        ScopedPlatform scoped(Platform{.fs = &tree});
+        data.m_nClusterSize = c.cluster;
+        size = 0;
+        count = 0;
+        EXPECT_TRUE(Scan());
+        EXPECT_EQ(c.counted, size) << "cluster " << c.cluster << ", length " << c.length;
+        EXPECT_EQ(1, count);
+    }
+}
+
+TEST_F(ScanDatasetSizeTest, NestedDirectoriesAddOnlyTheirFiles) {
+    data.m_nClusterSize = 2048;
+    fs.AddFile(kStock, "a", 100);
+    fs.AddSubdirectory(kStock, "One");
+    fs.AddFile(kStock, "b", 100);  // after the subdirectory: the parent's entries go on
+    fs.AddFile(kStock + "\\One", "c", 100);
+    fs.AddSubdirectory(kStock + "\\One", "Two");
+    fs.AddSubdirectory(kStock + "\\One", "Empty");
+    for (const char* name : {"d", "e", "f"}) fs.AddFile(kStock + "\\One\\Two", name, 100);
+    fs.AddSubdirectory(kStock + "\\One\\Two", "Three");
+    for (const char* name : {"g", "h", "i", "j"}) fs.AddFile(kStock + "\\One\\Two\\Three", name, 100);
+
+    EXPECT_TRUE(Scan());
+    EXPECT_EQ(20480, size);
+    EXPECT_EQ(10, count);
+    EXPECT_EQ((std::vector<std::string>{kPattern, kStock + "\\One\\*.*", kStock + "\\One\\Two\\*.*",
+                                        kStock + "\\One\\Two\\Three\\*.*", kStock + "\\One\\Empty\\*.*"}),
+              fs.patternsSearched);
+}
+
+TEST_F(ScanDatasetSizeTest, AddsToWhatTheCallerHolds) {
+    data.m_nClusterSize = 512;
+    fs.AddFile(kStock, "a", 10);
+    size = 1000;
+    count = 3;
+    EXPECT_TRUE(Scan());
+    EXPECT_EQ(1512, size);
+    EXPECT_EQ(4, count);
+}
+
+TEST_F(ScanDatasetSizeTest, EmptyDirectoryIsFoundWithNothingInIt) {
+    data.m_nClusterSize = 4096;
+    fs.AddDirectory(kStock);
+    EXPECT_TRUE(Scan());
+    EXPECT_EQ(0, size);
+    EXPECT_EQ(0, count);
+}
+
+TEST_F(ScanDatasetSizeTest, MissingDirectoryIsNotFoundAndChangesNothing) {
+    data.m_nClusterSize = 4096;
+    size = 7;
+    count = 3;
+    EXPECT_FALSE(Scan());
+    EXPECT_EQ(7, size);
+    EXPECT_EQ(3, count);
+}
+
+TEST_F(ScanDatasetSizeTest, LinkedAndUnreadableSubdirectoriesAddNothing) {
+    data.m_nClusterSize = 4096;
+    fs.AddFile(kStock, "a", 1);
+    fs.AddSubdirectory(kStock, "Loop", /*link=*/true);
+    fs.AddSubdirectory(kStock, "Locked");
+    fs.AddFile(kStock + "\\Locked", "secret", 1);
+    fs.unreadable.push_back(kStock + "\\Locked");
+    fs.AddFile(kStock, "b", 1);
+
+    EXPECT_TRUE(Scan());
+    EXPECT_EQ(8192, size);
+    EXPECT_EQ(2, count);
+    EXPECT_EQ((std::vector<std::string>{kPattern, kStock + "\\Locked\\*.*"}), fs.patternsSearched);
+}
+
+}  // namespace
+}  // namespace setup
