@@ -1,0 +1,204 @@
+#include "MemoryFileSystem.h"
+
+#include <cctype>
+
+namespace setup::test {
+
+namespace {
+
+std::vector<std::string> Split(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : path) {
+        if (c == '\\' || c == '/') {
+            if (!part.empty()) parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty()) parts.push_back(part);
+    return parts;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+MemoryFileSystem::Node* Child(MemoryFileSystem::Node* dir, const std::string& name) {
+    for (auto& [childName, child] : dir->children)
+        if (SameName(childName, name)) return child.get();
+    return nullptr;
+}
+
+// A request path: the text up to the first NUL, which must be followed by a second one.
+bool RequestPath(const char* text, std::string& path) {
+    if (!text) return false;
+    path = text;
+    return text[path.size() + 1] == '\0' && !path.empty();
+}
+
+class MemorySearch : public IDirectorySearch {
+public:
+    MemorySearch(std::vector<FindEntry> entries) : m_entries(std::move(entries)) {}
+    bool Next(FindEntry& entry) override {
+        if (m_next == m_entries.size()) return false;
+        entry = m_entries[m_next++];
+        return true;
+    }
+
+private:
+    std::vector<FindEntry> m_entries;
+    size_t m_next = 0;
+};
+
+class MemoryReader : public IFileReader {
+public:
+    explicit MemoryReader(std::string data) : m_data(std::move(data)) {}
+    bool ReadByte(char& byte) override {
+        if (m_next == m_data.size()) return false;
+        byte = m_data[m_next++];
+        return true;
+    }
+
+private:
+    std::string m_data;
+    size_t m_next = 0;
+};
+
+}  // namespace
+
+MemoryFileSystem::Node* MemoryFileSystem::Lookup(const std::string& path) const {
+    const std::vector<std::string> parts = Split(path);
+    if (parts.empty() || parts[0].size() != 2 || parts[0][1] != ':') return nullptr;
+    auto drive = m_drives.find(static_cast<char>(std::toupper(static_cast<unsigned char>(parts[0][0]))));
+    if (drive == m_drives.end()) return nullptr;
+    Node* node = drive->second.get();
+    for (size_t i = 1; i < parts.size() && node; ++i) {
+        if (!node->directory || node->directoryLink) return nullptr;
+        node = Child(node, parts[i]);
+    }
+    return node;
+}
+
+MemoryFileSystem::Node* MemoryFileSystem::MakePath(const std::string& path) {
+    const std::vector<std::string> parts = Split(path);
+    auto& root = m_drives[static_cast<char>(std::toupper(static_cast<unsigned char>(parts.at(0)[0])))];
+    if (!root) {
+        root = std::make_unique<Node>();
+        root->directory = true;
+    }
+    Node* node = root.get();
+    for (size_t i = 1; i < parts.size(); ++i) {
+        Node* child = Child(node, parts[i]);
+        if (!child) {
+            node->children.emplace_back(parts[i], std::make_unique<Node>());
+            child = node->children.back().second.get();
+            child->directory = true;
+        }
+        node = child;
+    }
+    return node;
+}
+
+void MemoryFileSystem::AddFile(const std::string& path, const std::string& data, unsigned attributes) {
+    Node* node = MakePath(path);
+    node->directory = false;
+    node->data = data;
+    node->attributes = attributes;
+}
+
+void MemoryFileSystem::AddDirectory(const std::string& path) { MakePath(path); }
+
+void MemoryFileSystem::AddDirectoryLink(const std::string& path) { MakePath(path)->directoryLink = true; }
+
+const MemoryFileSystem::Node* MemoryFileSystem::Find(const std::string& path) const { return Lookup(path); }
+
+bool MemoryFileSystem::IsFile(const std::string& path) const {
+    const Node* node = Lookup(path);
+    return node && !node->directory;
+}
+
+bool MemoryFileSystem::IsDirectory(const std::string& path) const {
+    const Node* node = Lookup(path);
+    return node && node->directory;
+}
+
+std::unique_ptr<IDirectorySearch> MemoryFileSystem::FindFirst(const std::string& pattern) {
+    const size_t separator = pattern.find_last_of("\\/");
+    if (separator == std::string::npos || pattern.substr(separator + 1) != "*.*") return nullptr;
+    const std::string directory = pattern.substr(0, separator);
+    Node* node = Lookup(directory);
+    if (!node || !node->directory || node->directoryLink) return nullptr;
+    const std::string prefix = directory.back() == '\\' ? directory : directory + "\\";
+    std::vector<FindEntry> entries;
+    if (Split(directory).size() > 1) {
+        for (const char* dots : {".", ".."}) {
+            FindEntry entry;
+            entry.name = dots;
+            entry.fullPath = prefix + dots;
+            entry.isDirectory = true;
+            entry.isDots = true;
+            entries.push_back(entry);
+        }
+    }
+    for (const auto& [name, child] : node->children) {
+        FindEntry entry;
+        entry.name = name;
+        entry.fullPath = prefix + name;
+        entry.isDirectory = child->directory;
+        entry.isDirectoryLink = child->directoryLink;
+        entry.size = child->data.size();
+        entries.push_back(entry);
+    }
+    return std::make_unique<MemorySearch>(std::move(entries));
+}
+
+bool MemoryFileSystem::MakeDirectory(const std::string& path) {
+    std::vector<std::string> parts = Split(path);
+    if (parts.size() < 2) return false;
+    const std::string name = parts.back();
+    std::string parentPath;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) parentPath += parts[i] + "\\";
+    Node* parent = Lookup(parentPath);
+    if (!parent || !parent->directory || parent->directoryLink || Child(parent, name)) return false;
+    parent->children.emplace_back(name, std::make_unique<Node>());
+    parent->children.back().second->directory = true;
+    return true;
+}
+
+bool MemoryFileSystem::CopyOneFile(const CopyRequest& request) {
+    std::string from, to;
+    if (!RequestPath(request.from, from) || !RequestPath(request.to, to)) return false;
+    const Node* source = Lookup(from);
+    if (!source || source->directory) return false;
+    const Node* existing = Lookup(to);
+    if (existing && existing->directory) return false;
+    // Like the shell: missing directories are made, an existing file is replaced, and the
+    // copy carries the source's attributes.
+    const std::string data = source->data;
+    const unsigned attributes = source->attributes;
+    AddFile(to, data, attributes);
+    return true;
+}
+
+bool MemoryFileSystem::FileExists(const std::string& path) { return Lookup(path) != nullptr; }
+
+bool MemoryFileSystem::ResetAttributes(const std::string& path) {
+    Node* node = Lookup(path);
+    if (!node) return false;
+    node->attributes = 0;
+    return true;
+}
+
+std::unique_ptr<IFileReader> MemoryFileSystem::OpenForReading(const std::string& path) {
+    const Node* node = Lookup(path);
+    if (!node || node->directory) return nullptr;
+    return std::make_unique<MemoryReader>(node->data);
+}
+
+}  // namespace setup::test
