@@ -1,0 +1,100 @@
+// Runs the copy engine with the real Windows backends: the shell copy, the file functions,
+// the registry, and the real wait box on the screen. Messages are printed instead of shown.
+//
+//   engine_probe.exe SOURCE_DIR TARGET STOCK...
+//
+// SOURCE_DIR ends in a backslash (the medium's root); TARGET is the installation directory;
+// each STOCK is "section,short name,stock number,file count,selected (0|1)", in catalogue
+// order. Prints one "status=TEXT" line per status text, "range=LOW HIGH", "steps=N", one
+// "message=TEXT" line per message (line breaks as "\n"), and "result=CODE".
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/SetupData.h"
+#include "install/CopyEngine.h"
+#include "platform/Platform.h"
+#include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32UserInterface.h"
+
+namespace {
+
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (const char c : text) line += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return line;
+}
+
+// The Windows user interface, except that messages go to the console so nothing waits for OK.
+class ConsoleMessagesUi : public setup::win32::Win32UserInterface {
+public:
+    void ShowMessage(const std::string& text) override { std::printf("message=%s\n", OneLine(text).c_str()); }
+};
+
+class ConsoleCopyPage : public setup::ICopyPage {
+public:
+    void SetStatusText(const std::string& text) override { std::printf("status=%s\n", OneLine(text).c_str()); }
+    void ProgressSetRange(int lower, int upper) override { std::printf("range=%d %d\n", lower, upper); }
+    void ProgressSetStep(int step) override { m_step = step; }
+    void ProgressSetPos(int pos) override { m_pos = pos; }
+    void ProgressStepIt() override { m_pos += m_step; }
+    bool AbortRequested() const override { return false; }
+    setup::WindowHandle OwnerWindow() const override { return nullptr; }
+
+    int Position() const { return m_pos; }
+
+private:
+    int m_step = 0;
+    int m_pos = 0;
+};
+
+bool AddStock(setup::CSetupData& data, const std::string& spec) {
+    std::vector<std::string> fields;
+    std::stringstream stream(spec);
+    for (std::string field; std::getline(stream, field, ',');) fields.push_back(field);
+    if (fields.size() != 5) return false;
+    auto* dataset = new setup::CDataset;
+    dataset->m_strSection = fields[0];
+    dataset->m_strShortName = fields[1];
+    dataset->m_nStockNumber = std::atoi(fields[2].c_str());
+    dataset->m_nFileCount = std::atoi(fields[3].c_str());
+    dataset->m_bSelected = fields[4] == "1" ? 1 : 0;
+    data.m_datasets.push_back(dataset);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: engine_probe SOURCE_DIR TARGET STOCK...\n");
+        return 2;
+    }
+    ConsoleMessagesUi ui;
+    setup::win32::Win32FileSystem files;
+    setup::win32::Win32Registry registry;
+    setup::ScopedPlatform platform({.ui = &ui, .fs = &files, .registry = &registry});
+
+    setup::CSetupData data;
+    setup::g_pSetupData = &data;
+    data.m_strSourceDir = argv[1];
+    int code = 2;
+    bool usable = data.SetTargetPath(argv[2]);
+    for (int i = 3; i < argc; ++i) usable = AddStock(data, argv[i]) && usable;
+    if (usable) {
+        ConsoleCopyPage page;
+        setup::CCopyEngine engine(page);
+        const int result = engine.CopySelectedDatasets();
+        std::printf("steps=%d\nresult=%d\n", page.Position(), result);
+        code = 0;
+    } else {
+        std::fprintf(stderr, "engine_probe: bad arguments\n");
+    }
+    std::fflush(stdout);
+    data.DestroyDatasets();
+    setup::g_pSetupData = nullptr;
+    return code;
+}
