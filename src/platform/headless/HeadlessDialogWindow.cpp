@@ -36,7 +36,8 @@ HeadlessDialogWindow::~HeadlessDialogWindow() { m_ui.Closed(this); }
 int HeadlessDialogWindow::RunModal() {
     m_ui.Opened(this);
     m_host.OnInitDialog();
-    if (!m_ended && (m_tmpl.flags & kDlgVisible) && !m_visible) Show(true);
+    // A modal dialog is shown when its loop starts, whether or not its template says visible.
+    if (!m_ended && !m_visible) Show(true);
     while (!m_ended) {
         if (!m_ui.RunNextStep(*this)) {
             // The script does not know this page: give up on it the way a user would.

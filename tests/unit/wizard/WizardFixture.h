@@ -1,0 +1,65 @@
+#pragma once
+// A whole program run on the scripted user interface: a copy of the sample medium as
+// drive D:, an empty drive C:, a registry file, and the real Linux file system, registry
+// file, catalogue reader and drive queries.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/SetupApp.h"
+#include "app/SetupData.h"
+#include "platform/Platform.h"
+#include "platform/headless/ScriptedFolderDialog.h"
+#include "platform/headless/ScriptedUi.h"
+#include "platform/posix/IniProfileReader.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/PosixSystemInfo.h"
+#include "platform/posix/RegistryFile.h"
+#include "support/ModulePathFileSystem.h"
+
+namespace setup::testing {
+
+class WizardFixture : public ::testing::Test {
+protected:
+    WizardFixture();
+    ~WizardFixture() override;
+
+    // Runs the program from D:\SETUP.EXE, as start-up does.
+    void RunSetup();
+
+    // Sets the free-space text the drive measurement gets from the library.
+    void SetFreeSpaceText(const std::string& text);
+
+    std::filesystem::path Medium() const { return m_root / "medium"; }
+    std::filesystem::path DriveC() const { return m_root / "c"; }
+    std::string RegistryText() const;
+    // The registry file's keys below SOFTWARE\Kelvaro\Version 2.0, in file order.
+    std::vector<std::string> RegisteredStocks() const;
+    // A value line of a stock's key, e.g. "\"Pfad\"=\"C:\\\\Dorv\\\\Keramag\"", or "" when absent.
+    std::string RegistryValue(const std::string& stock, const std::string& name) const;
+    // Every file below dir, as paths relative to it, sorted.
+    static std::vector<std::string> FilesBelow(const std::filesystem::path& dir);
+    static std::string ReadFile(const std::filesystem::path& file);
+
+    headless::ScriptedUi ui;
+    headless::ScriptedFolderDialog folders;
+
+private:
+    class SystemWithFreeSpace;
+
+    std::filesystem::path m_root;
+    posix::PosixFileSystem m_posixFs;
+    std::unique_ptr<ModulePathFileSystem> m_fs;
+    std::unique_ptr<posix::RegistryFile> m_registry;
+    std::unique_ptr<SystemWithFreeSpace> m_system;
+    posix::IniProfileReader m_profile;
+    std::unique_ptr<ScopedPlatform> m_platform;
+};
+
+// Reading pages: shorthands for what a scripted user looks at.
+std::string Text(const headless::HeadlessDialogWindow& page, int id);
+
+}  // namespace setup::testing

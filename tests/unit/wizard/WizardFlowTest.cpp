@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+
+#include "Pages.h"
+#include "WizardFixture.h"
+#include "res/ResourceIds.h"
+
+namespace setup::testing {
+namespace {
+
+using headless::HeadlessDialogWindow;
+using Strings = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+const Strings kInstalledStocks{"Nobilia", "Keramag", "Villeroy", "Hansgrohe"};
+
+class WizardFlow : public WizardFixture {
+protected:
+    void Next(const char* caption) {
+        ui.On(caption, [](HeadlessDialogWindow& p) { p.Click(IDC_NEXT); });
+    }
+    // The files a stock has on the medium, below its directory.
+    Strings MediumFiles(const std::string& stock) const { return FilesBelow(Medium() / "Dorv" / stock); }
+    void ExpectInstalled(const Strings& stocks) {
+        const fs::path target = DriveC() / "Dorv";
+        Strings expected{"Dorv_cbp.mdw"};
+        for (const std::string& stock : stocks)
+            for (const std::string& file : MediumFiles(stock)) expected.push_back(stock + "/" + file);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, FilesBelow(target));
+        for (const std::string& file : expected) {
+            const fs::path installed = target / file;
+            EXPECT_EQ(ReadFile(Medium() / "Dorv" / file), ReadFile(installed)) << file;
+            EXPECT_TRUE((fs::status(installed).permissions() & fs::perms::owner_write) != fs::perms::none) << file;
+        }
+    }
+};
+
+TEST_F(WizardFlow, CancelOnTheWelcomePageEndsWithTheCancelMessage) {
+    ui.On(kWelcome, [](HeadlessDialogWindow& p) {
+        EXPECT_FALSE(p.IsItemEnabled(IDC_BACK));
+        EXPECT_TRUE(p.IsItemEnabled(IDC_NEXT));
+        EXPECT_EQ("Allgemeine Setup&infos...", p.SystemMenuItems().at(16));
+        EXPECT_NE(nullptr, p.Icon());
+        p.Click(IDCANCEL);
+    });
+    RunSetup();
+    EXPECT_EQ(Strings{kCancelledMessage}, ui.Messages());
+    EXPECT_EQ(Strings{kWelcome}, ui.PagesShown());
+}
+
+TEST_F(WizardFlow, MissingCatalogueShowsOneMessageAndNoPage) {
+    fs::remove(Medium() / "Setup.ini");
+    RunSetup();
+    EXPECT_EQ(Strings{"Fehler beim Einlesen der Setup.INI"}, ui.Messages());
+    EXPECT_TRUE(ui.PagesShown().empty());
+}
+
+TEST_F(WizardFlow, AboutBoxOpensOverThePageAndLeavesItAsItWas) {
+    ui.On(kWelcome, [](HeadlessDialogWindow& p) {
+        p.SysCommand(16);
+        EXPECT_TRUE(p.IsVisible());
+        p.SysCommand(0xF010);  // move: default processing, nothing of ours
+        p.PressEscape();
+    });
+    ui.On(kAbout, [](HeadlessDialogWindow& p) { p.Click(IDOK); });
+    RunSetup();
+    EXPECT_EQ((Strings{kWelcome, kAbout}), ui.PagesShown());
+    EXPECT_EQ(Strings{kCancelledMessage}, ui.Messages());
+}
+
+TEST_F(WizardFlow, CompleteInstallationOntoTheDisk) {
+    Next(kWelcome);
+    ui.On(kTargetPath, [](HeadlessDialogWindow& p) {
+        EXPECT_TRUE(p.GetCheck(IDC_INSTALL_TO_DISK));
+        EXPECT_FALSE(p.GetCheck(IDC_REGISTER_IN_PLACE));
+        EXPECT_EQ("C:\\", Text(p, IDC_PATH_LABEL));
+        EXPECT_EQ(0, g_bRegisterInPlace);
+        p.Click(IDC_NEXT);
+    });
+    ui.On(kInstallType, [](HeadlessDialogWindow& p) {
+        EXPECT_TRUE(p.GetCheck(IDC_COMPLETE));
+        p.Click(IDC_NEXT);
+    });
+    ui.On(kFinish, [this](HeadlessDialogWindow& p) {
+        EXPECT_EQ(ReadFile(Medium() / "Dorv.txt"), Text(p, IDC_README));
+        EXPECT_FALSE(p.IsItemEnabled(IDC_BACK));
+        EXPECT_FALSE(p.IsItemEnabled(IDCANCEL));
+        // The copy page below is hidden, its bar at the end, its target normalised.
+        const HeadlessDialogWindow* copy = ui.OpenDialogs()[3];
+        EXPECT_EQ(kCopy, copy->Caption());
+        EXPECT_FALSE(copy->IsVisible());
+        EXPECT_EQ(copy->Control(IDC_PROGRESS).upper, copy->Control(IDC_PROGRESS).pos);
+        EXPECT_EQ(std::string("C:\\Dorv"), g_pSetupData->m_szTargetPath);
+        p.Click(IDC_NEXT);
+    });
+    RunSetup();
+    EXPECT_TRUE(ui.Messages().empty()) << ::testing::PrintToString(ui.Messages());
+    EXPECT_EQ((Strings{kWelcome, kTargetPath, kInstallType, kCopy, kWaitBox, kFinish}), ui.PagesShown());
+    ExpectInstalled(kInstalledStocks);
+    EXPECT_EQ(kInstalledStocks, RegisteredStocks());
+    EXPECT_EQ("\"Pfad\"=\"C:\\\\Dorv\\\\Keramag\"", RegistryValue("Keramag", "Pfad"));
+    EXPECT_EQ("\"Herstellername\"=\"Nobilia Küchen\"", RegistryValue("Nobilia", "Herstellername"));
+    EXPECT_EQ("\"Bestandsnummer\"=dword:000007ef", RegistryValue("Keramag", "Bestandsnummer"));
+}
+
+TEST_F(WizardFlow, CustomInstallationOfTwoTickedStocks) {
+    Next(kWelcome);
+    Next(kTargetPath);
+    ui.On(kInstallType, [](HeadlessDialogWindow& p) {
+        p.Click(IDC_CUSTOM);
+        p.Click(IDC_NEXT);
+    });
+    ui.On(kSelect, [](HeadlessDialogWindow& p) {
+        const int list = IDC_DATASET_LIST;
+        ASSERT_EQ(4, p.ListGetItemCount(list));
+        EXPECT_EQ((Strings{"Hansgrohe", "Keramag", "Nobilia Küchen", "Villeroy & Boch"}),
+                  (Strings{p.ListGetItemText(list, 0, 0), p.ListGetItemText(list, 1, 0), p.ListGetItemText(list, 2, 0),
+                           p.ListGetItemText(list, 3, 0)}));
+        EXPECT_EQ("78 K", Text(p, IDC_REQUIRED));
+        EXPECT_NE(std::string::npos, Text(p, IDC_AVAILABLE).find(" K frei"));
+        const auto size = [&](int row) { return std::stoll(p.ListGetItemText(list, row, 1)); };
+        EXPECT_GT(size(1), 0);
+        p.SelectRow(list, 1);  // a click on the text only selects the row
+        EXPECT_EQ("78 K", Text(p, IDC_REQUIRED));
+        EXPECT_EQ(kItemSelected, p.ListGetItemState(list, 1, kItemSelected));
+        p.ToggleCheck(list, 1);
+        EXPECT_EQ(std::to_string(78 + size(1)) + " K", Text(p, IDC_REQUIRED));
+        p.ToggleCheck(list, 2);
+        p.ToggleCheck(list, 0);
+        p.ToggleCheck(list, 0);  // ticked and unticked again
+        EXPECT_EQ(std::to_string(78 + size(1) + size(2)) + " K", Text(p, IDC_REQUIRED));
+        for (int row = 0; row < 4; ++row) EXPECT_EQ(0u, p.ListGetItemState(list, row, kItemSelected)) << row;
+        EXPECT_EQ(kStateImageChecked, p.ListGetItemState(list, 1, kItemStateImageMask));
+        EXPECT_EQ(kStateImageUnchecked, p.ListGetItemState(list, 0, kItemStateImageMask));
+        p.Click(IDC_NEXT);
+    });
+    Next(kFinish);
+    RunSetup();
+    EXPECT_TRUE(ui.Messages().empty()) << ::testing::PrintToString(ui.Messages());
+    ExpectInstalled({"Nobilia", "Keramag"});
+    EXPECT_EQ((Strings{"Nobilia", "Keramag"}), RegisteredStocks());
+}
+
+class RegisterInPlace : public WizardFlow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RegisterInPlace, RegistersTheStocksWhereTheyLieAndCopiesNothing) {
+    const bool custom = GetParam();
+    Next(kWelcome);
+    ui.On(kTargetPath, [](HeadlessDialogWindow& p) {
+        p.Click(IDC_REGISTER_IN_PLACE);
+        for (int id : {IDC_TARGET_GROUP, IDC_BROWSE, IDC_PATH_LABEL, IDC_DORV_NOTE}) EXPECT_FALSE(p.IsItemEnabled(id));
+        EXPECT_EQ(1, g_bRegisterInPlace);
+        p.Click(IDC_NEXT);
+    });
+    ui.On(kInstallType, [custom](HeadlessDialogWindow& p) {
+        if (custom) p.Click(IDC_CUSTOM);
+        p.Click(IDC_NEXT);
+    });
+    if (custom)
+        ui.On(kSelect, [](HeadlessDialogWindow& p) {
+            p.ToggleCheck(IDC_DATASET_LIST, p.FindRow(IDC_DATASET_LIST, "Villeroy & Boch"));
+            p.Click(IDC_NEXT);
+        });
+    ui.On(kFinish, [](HeadlessDialogWindow& p) {
+        EXPECT_EQ(std::string("D:\\Dorv"), g_pSetupData->m_szTargetPath);
+        p.Click(IDC_NEXT);
+    });
+    RunSetup();
+    EXPECT_TRUE(ui.Messages().empty()) << ::testing::PrintToString(ui.Messages());
+    EXPECT_TRUE(FilesBelow(DriveC()).empty());
+    const Strings expected = custom ? Strings{"Villeroy"} : kInstalledStocks;
+    EXPECT_EQ(expected, RegisteredStocks());
+    EXPECT_EQ("\"Pfad\"=\"D:\\\\Dorv\\\\Villeroy\"", RegistryValue("Villeroy", "Pfad"));
+}
+
+INSTANTIATE_TEST_SUITE_P(CompleteAndCustom, RegisterInPlace, ::testing::Bool());
+
+TEST_F(WizardFlow, TooLittleSpaceGoesBackAndCopiesNothing) {
+    SetFreeSpaceText("50 K frei");
+    Strings spaceLines;
+    ui.onMessage = [&](const std::string& text) {
+        if (text != kNoSpaceMessage) return;
+        const HeadlessDialogWindow* copy = ui.OpenDialogs().back();
+        EXPECT_EQ(kCopy, copy->Caption());
+        spaceLines = {Text(*copy, IDC_AVAILABLE), Text(*copy, IDC_REQUIRED)};
+    };
+    Next(kWelcome);
+    Next(kTargetPath);
+    Next(kInstallType);
+    ui.On(kInstallType, [](HeadlessDialogWindow& p) { p.Click(IDCANCEL); });
+    RunSetup();
+    EXPECT_EQ((Strings{kNoSpaceMessage, kCancelledMessage}), ui.Messages());
+    ASSERT_EQ(2u, spaceLines.size());
+    EXPECT_EQ("Freier Festplattenspeicher: 50 K", spaceLines[0]);
+    EXPECT_EQ(0u, spaceLines[1].rfind("Größe der zu installierenden Files: ", 0));
+    EXPECT_TRUE(FilesBelow(DriveC()).empty());
+    EXPECT_TRUE(RegisteredStocks().empty());
+}
+
+TEST_F(WizardFlow, FreeSpaceBeyondThirtyTwoBitsCountsAsTheLargestNumber) {
+    SetFreeSpaceText("99999999999 K frei");
+    std::string freeLine;
+    ui.onPump = [&](HeadlessDialogWindow* page) {
+        if (page && page->Caption() == std::string(kCopy)) freeLine = Text(*page, IDC_AVAILABLE);
+    };
+    Next(kWelcome);
+    Next(kTargetPath);
+    Next(kInstallType);
+    Next(kFinish);
+    RunSetup();
+    EXPECT_EQ("Freier Festplattenspeicher: 2147483647 K", freeLine);
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(WizardFlow, BackThroughEveryPageKeepsOrForgetsWhatEachPageMust) {
+    Next(kWelcome);
+    ui.On(kTargetPath, [](HeadlessDialogWindow& p) {
+        p.Click(IDC_REGISTER_IN_PLACE);
+        p.Click(IDC_NEXT);
+    });
+    ui.On(kInstallType, [](HeadlessDialogWindow& p) {
+        p.Click(IDC_CUSTOM);
+        p.Click(IDC_BACK);
+    });
+    ui.On(kTargetPath, [](HeadlessDialogWindow& p) {
+        // Shown again as the user left it.
+        EXPECT_TRUE(p.GetCheck(IDC_REGISTER_IN_PLACE));
+        EXPECT_FALSE(p.IsItemEnabled(IDC_BROWSE));
+        EXPECT_EQ(1, g_bRegisterInPlace);
+        p.Click(IDC_BACK);
+    });
+    Next(kWelcome);
+    ui.On(kTargetPath, [](HeadlessDialogWindow& p) {
+        // A new page starts over in install-to-disk mode.
+        EXPECT_TRUE(p.GetCheck(IDC_INSTALL_TO_DISK));
+        EXPECT_TRUE(p.IsItemEnabled(IDC_BROWSE));
+        EXPECT_EQ(0, g_bRegisterInPlace);
+        p.Click(IDC_NEXT);
+    });
+    ui.On(kInstallType, [](HeadlessDialogWindow& p) {
+        EXPECT_TRUE(p.GetCheck(IDC_CUSTOM));  // the choice stored on the way back
+        p.Click(IDC_NEXT);
+    });
+    ui.On(kSelect, [](HeadlessDialogWindow& p) {
+        p.ToggleCheck(IDC_DATASET_LIST, 0);
+        EXPECT_NE("78 K", Text(p, IDC_REQUIRED));
+        p.Click(IDC_BACK);
+    });
+    Next(kInstallType);
+    ui.On(kSelect, [](HeadlessDialogWindow& p) {
+        // Measured again: every box empty, the total back at the base.
+        EXPECT_EQ("78 K", Text(p, IDC_REQUIRED));
+        for (int row = 0; row < p.ListGetItemCount(IDC_DATASET_LIST); ++row)
+            EXPECT_EQ(kStateImageUnchecked, p.ListGetItemState(IDC_DATASET_LIST, row, kItemStateImageMask));
+        for (const CDataset* d : g_pSetupData->m_datasets)
+            if (d->m_nStockNumber != 0) {
+                EXPECT_EQ(0, d->m_bSelected) << d->m_strSection;
+            }
+        p.Click(IDCANCEL);
+    });
+    RunSetup();
+    EXPECT_EQ(Strings{kCancelledMessage}, ui.Messages());
+}
+
+class CancelDuringCopy : public WizardFlow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CancelDuringCopy, StopsAfterTheFileInHand) {
+    const bool custom = GetParam();
+    ui.onPump = [](HeadlessDialogWindow* page) {
+        if (page && page->Caption() == std::string(kCopy)) page->Click(IDCANCEL);
+    };
+    Next(kWelcome);
+    Next(kTargetPath);
+    ui.On(kInstallType, [custom](HeadlessDialogWindow& p) {
+        if (custom) p.Click(IDC_CUSTOM);
+        p.Click(IDC_NEXT);
+    });
+    if (custom)
+        ui.On(kSelect, [](HeadlessDialogWindow& p) {
+            p.ToggleCheck(IDC_DATASET_LIST, p.FindRow(IDC_DATASET_LIST, "Keramag"));
+            p.Click(IDC_NEXT);
+        });
+    RunSetup();
+    // The cancel of a complete installation reaches start-up; after the selection page it does not.
+    EXPECT_EQ(custom ? Strings{kCopyAbortedMessage} : (Strings{kCopyAbortedMessage, kCancelledMessage}),
+              ui.Messages());
+    const Strings installed = FilesBelow(DriveC() / "Dorv");
+    ASSERT_EQ(2u, installed.size());  // the database file and the first file met
+    EXPECT_EQ("Dorv_cbp.mdw", installed[0]);
+    EXPECT_TRUE(RegisteredStocks().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(CompleteAndCustom, CancelDuringCopy, ::testing::Bool());
+
+TEST_F(WizardFlow, BrowsingChoosesTheTargetAndRefusesOverlongPaths) {
+    Next(kWelcome);
+    ui.On(kTargetPath, [this](HeadlessDialogWindow& p) {
+        folders.choice = "C:\\Planung\\Daten";
+        p.Click(IDC_BROWSE);
+        EXPECT_EQ("C:\\Planung\\Daten", Text(p, IDC_PATH_LABEL));
+        EXPECT_EQ(Strings{"C:\\"}, folders.selections);  // opened on the current target
+        EXPECT_EQ("C:\\", folders.statusTexts.at(0));
+        EXPECT_EQ("C:\\Planung\\Daten", folders.statusTexts.at(1));
+        EXPECT_EQ("Bitte wählen Sie Ihren Installationsordner", folders.lastTitle);
+        EXPECT_EQ(5u, folders.lastFlags);
+
+        folders.choice.reset();  // cancelled: the path stays
+        p.Click(IDC_BROWSE);
+        EXPECT_EQ("C:\\Planung\\Daten", Text(p, IDC_PATH_LABEL));
+
+        folders.choice = "C:\\" + std::string(256, 'x');
+        folders.choiceHasNoPath = false;
+        p.Click(IDC_BROWSE);
+        EXPECT_EQ("C:\\Planung\\Daten", Text(p, IDC_PATH_LABEL));
+        EXPECT_EQ(std::string("C:\\Planung\\Daten"), g_pSetupData->m_szTargetPath);
+        EXPECT_EQ(0, folders.itemsAlive);
+        p.Click(IDC_NEXT);
+    });
+    Next(kInstallType);
+    Next(kFinish);
+    RunSetup();
+    EXPECT_EQ(Strings{"Der gewählte Pfad ist zu lang (höchstens 255 Zeichen).\nBitte wählen Sie einen kürzeren Pfad."},
+              ui.Messages());
+    EXPECT_FALSE(FilesBelow(DriveC() / "Planung" / "Daten" / "Dorv").empty());
+    EXPECT_EQ("\"Pfad\"=\"C:\\\\Planung\\\\Daten\\\\Dorv\\\\Hansgrohe\"", RegistryValue("Hansgrohe", "Pfad"));
+}
+
+TEST_F(WizardFlow, CatalogueWithoutDataGoesBackFromTheCopyPage) {
+    std::ofstream(Medium() / "Setup.ini", std::ios::binary | std::ios::trunc)
+        << "[Fehlt1]\r\nKurzform=Eins\r\nBestandsnummer=5\r\n[Fehlt2]\r\nKurzform=Zwei\r\nBestandsnummer=6\r\n";
+    Next(kWelcome);
+    Next(kTargetPath);
+    ui.On(kInstallType, [](HeadlessDialogWindow& p) {
+        p.Click(IDC_CUSTOM);
+        p.Click(IDC_NEXT);
+    });
+    ui.On(kSelect, [](HeadlessDialogWindow& p) {
+        EXPECT_EQ(0, p.ListGetItemCount(IDC_DATASET_LIST));
+        EXPECT_EQ("78 K", Text(p, IDC_REQUIRED));
+        p.Click(IDC_NEXT);
+    });
+    ui.On(kSelect, [](HeadlessDialogWindow& p) { p.Click(IDCANCEL); });
+    RunSetup();
+    EXPECT_EQ((Strings{"Sie haben keine Dateien zum kopieren ausgewählt!\nBitte überprüfen Sie Ihre Angaben!",
+                       kCancelledMessage}),
+              ui.Messages());
+    EXPECT_TRUE(FilesBelow(DriveC()).empty());
+}
+
+TEST_F(WizardFlow, ReadmeIsShownUnchangedUpToANulByte) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> content;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, ""},
+        {"empty", std::string(), ""},
+        {"nul byte", std::string("Zeile 1\r\nZeile 2\0danach", 22), "Zeile 1\r\nZeile 2"},
+        {"cp1252", std::string("Gr\xF6\xDF" "e\r\n"), "Gr\xF6\xDF" "e\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Medium() / "Dorv.txt");
+        if (c.content) std::ofstream(Medium() / "Dorv.txt", std::ios::binary) << *c.content;
+        headless::ScriptedUi run;
+        Sys().ui = &run;
+        run.On(kWelcome, [](HeadlessDialogWindow& p) { p.Click(IDC_NEXT); });
+        run.On(kTargetPath, [](HeadlessDialogWindow& p) {
+            p.Click(IDC_REGISTER_IN_PLACE);
+            p.Click(IDC_NEXT);
+        });
+        run.On(kInstallType, [](HeadlessDialogWindow& p) { p.Click(IDC_NEXT); });
+        std::string shown = "not reached";
+        run.On(kFinish, [&](HeadlessDialogWindow& p) {
+            shown = Text(p, IDC_README);
+            p.Click(IDC_NEXT);
+        });
+        CSetupApp app;
+        app.InitInstance();
+        EXPECT_EQ(c.shown, shown);
+        EXPECT_TRUE(run.Messages().empty());
+        Sys().ui = &ui;
+    }
+}
+
+}  // namespace
+}  // namespace setup::testing
