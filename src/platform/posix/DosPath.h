@@ -14,14 +14,19 @@ std::optional<std::string> DriveDirectory(char letter);
 
 // A DOS path ("C:\Dorv\x", "C:/", "\\server\share\x" is not mapped) as a host path, with
 // every component that does not exist exactly matched without regard to case. Nothing
-// when the drive is not mapped.
+// when the drive is not mapped. "." and ".." are resolved by name, as Windows does; the
+// components from the first one that does not exist at all on are kept as given. A path
+// without a drive letter is taken on the drive of the current directory (rooted) or
+// below the current directory (relative).
 std::optional<std::string> ToHostPath(const std::string& dosPath);
 
 // A host path as a DOS path on the drive whose directory contains it most closely
 // (Z: for anything else).
 std::string ToDosPath(const std::string& hostPath);
 
-// Windows-1252 <-> UTF-8.
+// Windows-1252 <-> UTF-8 (see Cp1252.h). Every Windows-1252 byte has a UTF-8 form, the five
+// undefined ones as the C1 control characters of the same value. From UTF-8, a character
+// the code page lacks becomes '?', and a byte that is not valid UTF-8 is kept as it is.
 std::string Cp1252ToUtf8(const std::string& text);
 std::string Utf8ToCp1252(const std::string& text);
 

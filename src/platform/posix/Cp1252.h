@@ -1,0 +1,34 @@
+#pragma once
+// Windows-1252 text at the edge to the Linux world: conversion to and from UTF-8, and the
+// letter case of the code page as Windows compares names (file names, registry names).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace setup::posix {
+
+// The Unicode code point of a Windows-1252 byte. The five bytes the code page leaves
+// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the C1 control characters of the same
+// value, as Windows converts them, so every byte survives a round trip.
+uint32_t Cp1252ToUnicode(unsigned char byte);
+
+// The Windows-1252 byte of a code point; -1 when the code page has none.
+int UnicodeToCp1252(uint32_t codePoint);
+
+// Appends text converted to UTF-8.
+void AppendCp1252AsUtf8(std::string& out, std::string_view text);
+
+// Appends UTF-8 text converted to Windows-1252. A character the code page lacks becomes
+// '?'. A byte that is not part of a valid UTF-8 sequence is taken as a Windows-1252 byte
+// unchanged, so names written in a legacy 8-bit encoding stay readable. Returns false when
+// any character had to be replaced by '?' (the result does not name the same thing).
+bool AppendUtf8AsCp1252(std::string& out, std::string_view text);
+
+// The upper-case form of a Windows-1252 letter (a-z, the accented letters, š œ ž ÿ); any
+// other byte unchanged.
+char UpperCp1252(char c);
+
+// Equality without regard to letter case, as Windows compares file and registry names.
+bool EqualsNoCaseCp1252(std::string_view a, std::string_view b);
+
+}  // namespace setup::posix

@@ -1,0 +1,171 @@
+#include "platform/posix/DirectorySearch.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/posix/Cp1252.h"
+#include "platform/posix/DosPath.h"
+
+namespace setup::posix {
+namespace {
+
+bool MatchFrom(const char* mask, const char* name) {
+    // Iterative wildcard match with one back-tracking point for the last '*'.
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name) {
+        if (*mask == '*') {
+            star = mask++;
+            resume = name;
+        } else if (*mask == '?' || (*mask && UpperCp1252(*mask) == UpperCp1252(*name))) {
+            ++mask;
+            ++name;
+        } else if (star) {
+            mask = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*mask == '*') ++mask;
+    return *mask == 0;
+}
+
+class PosixDirectorySearch final : public IDirectorySearch {
+public:
+    PosixDirectorySearch(DIR* dir, std::string prefix, std::string mask)
+        : m_dir(dir), m_prefix(std::move(prefix)), m_mask(std::move(mask)),
+          m_everything(m_mask == "*" || m_mask == "*.*") {}
+    ~PosixDirectorySearch() override { closedir(m_dir); }
+
+    bool Next(FindEntry& entry) override {
+        while (const dirent* item = readdir(m_dir)) {
+            const char* name = item->d_name;
+            const bool dot = name[0] == '.' && name[1] == 0;
+            const bool dotDot = name[0] == '.' && name[1] == '.' && name[2] == 0;
+            m_sawDot = m_sawDot || dot;
+            m_sawDotDot = m_sawDotDot || dotDot;
+            entry.name.clear();
+            AppendUtf8AsCp1252(entry.name, name);
+            if (!m_everything && !MatchesMask(m_mask, entry.name)) continue;
+            Describe(*item, dot || dotDot, entry);
+            return true;
+        }
+        // The file system did not list "." or "..": supply them, as Windows always does.
+        while (m_supplied < 2) {
+            const bool dotDot = m_supplied++ == 1;
+            if (dotDot ? m_sawDotDot : m_sawDot) continue;
+            entry.name = dotDot ? ".." : ".";
+            if (!m_everything && !MatchesMask(m_mask, entry.name)) continue;
+            SetDirectoryEntry(entry, true);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void SetDirectoryEntry(FindEntry& entry, bool dots) {
+        entry.fullPath.assign(m_prefix).append(entry.name);
+        entry.isDots = dots;
+        entry.isDirectory = true;
+        entry.isDirectoryLink = false;
+        entry.size = 0;
+    }
+
+    void Describe(const dirent& item, bool dots, FindEntry& entry) {
+        SetDirectoryEntry(entry, dots);
+        if (dots) return;
+        entry.isDirectory = false;
+        struct stat st {};
+        switch (item.d_type) {
+        case DT_DIR:
+            entry.isDirectory = true;
+            return;
+        case DT_REG:
+            if (fstatat(dirfd(m_dir), item.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) entry.size = Size(st);
+            return;
+        case DT_LNK:
+            DescribeLink(item.d_name, entry);
+            return;
+        case DT_UNKNOWN:
+            break;
+        default:  // fifo, socket, device: a file of no length
+            return;
+        }
+        if (fstatat(dirfd(m_dir), item.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+        if (S_ISLNK(st.st_mode)) DescribeLink(item.d_name, entry);
+        else if (S_ISDIR(st.st_mode)) entry.isDirectory = true;
+        else entry.size = Size(st);
+    }
+
+    // A link to a directory is a directory link, never to be descended into; a link to a
+    // file is that file; a dangling link is a file of no length.
+    void DescribeLink(const char* name, FindEntry& entry) {
+        struct stat st {};
+        if (fstatat(dirfd(m_dir), name, &st, 0) != 0) return;
+        if (S_ISDIR(st.st_mode)) {
+            entry.isDirectory = true;
+            entry.isDirectoryLink = true;
+        } else {
+            entry.size = Size(st);
+        }
+    }
+
+    static uint64_t Size(const struct stat& st) {
+        return S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+    }
+
+    DIR* m_dir;
+    std::string m_prefix;  // the pattern's directory and a backslash
+    std::string m_mask;
+    bool m_everything;
+    bool m_sawDot = false;
+    bool m_sawDotDot = false;
+    int m_supplied = 0;
+};
+
+}  // namespace
+
+bool MatchesMask(const std::string& mask, const std::string& name) {
+    if (mask == "*" || mask == "*.*") return true;
+    if (MatchFrom(mask.c_str(), name.c_str())) return true;
+    if (mask.size() >= 2 && mask.compare(mask.size() - 2, 2, ".*") == 0 && name.find('.') == std::string::npos) {
+        return MatchFrom(mask.substr(0, mask.size() - 2).c_str(), name.c_str());
+    }
+    return false;
+}
+
+std::unique_ptr<IDirectorySearch> StartSearch(const std::string& pattern) {
+    const size_t separator = pattern.find_last_of("\\/");
+    std::string directory;
+    std::string mask;
+    if (separator != std::string::npos) {
+        directory = pattern.substr(0, separator);
+        mask = pattern.substr(separator + 1);
+    } else if (pattern.size() >= 2 && pattern[1] == ':') {
+        directory = pattern.substr(0, 2);  // "C:*.*": the drive's root
+        mask = pattern.substr(2);
+    } else {
+        mask = pattern;
+    }
+    if (mask.empty()) return nullptr;
+
+    // The root of a drive keeps its separator ("C:\*.*" searches "C:\", not "C:").
+    const std::string searched = (directory.size() == 2 && directory[1] == ':') ? directory + "\\" : directory;
+    const auto host = ToHostPath(searched.empty() ? "." : searched);
+    if (!host) return nullptr;
+    const int fd = open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        close(fd);
+        return nullptr;
+    }
+    std::string prefix = directory;
+    if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix.push_back('\\');
+    return std::make_unique<PosixDirectorySearch>(dir, std::move(prefix), std::move(mask));
+}
+
+}  // namespace setup::posix

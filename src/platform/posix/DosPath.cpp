@@ -1,0 +1,231 @@
+#include "platform/posix/DosPath.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/posix/Cp1252.h"
+#include "platform/posix/HostDirectory.h"
+#include "platform/posix/UserDataDirectory.h"
+
+namespace setup::posix {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsDriveLetter(char c) {
+    const char upper = UpperAscii(c);
+    return upper >= 'A' && upper <= 'Z';
+}
+
+// Appends one component with a single slash between.
+void AppendComponent(std::string& path, std::string_view component) {
+    if (path.empty() || path.back() != '/') path.push_back('/');
+    path.append(component);
+}
+
+// A configured directory without trailing slashes ("/" stays "/").
+std::string TrimTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string CurrentDirectory() {
+    std::vector<char> buffer(PATH_MAX);
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE) return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+// The drive's directory as configured, without creating anything.
+std::optional<std::string> ConfiguredDrive(char letter) {
+    if (!IsDriveLetter(letter)) return std::nullopt;
+    letter = UpperAscii(letter);
+    const std::string variable = std::string("SETUP_DRIVE_") + letter;
+    if (const char* value = std::getenv(variable.c_str()); value && value[0]) return TrimTrailingSlashes(value);
+    if (letter == 'Z') return std::string("/");
+    if (letter == 'C') return UserDataDirectory() + "/dorv-setup/drive_c";
+    return std::nullopt;
+}
+
+bool IsDefaultDriveC(char letter) {
+    if (UpperAscii(letter) != 'C') return false;
+    const char* value = std::getenv("SETUP_DRIVE_C");
+    return !value || !value[0];
+}
+
+// The entry of directory dir whose name equals the Windows-1252 name without regard to
+// case. Of several such entries the first in byte order is taken, so the choice does not
+// depend on the order the directory lists them in.
+std::optional<std::string> FindNoCase(const std::string& dir, std::string_view name) {
+    std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(dir.empty() ? "." : dir.c_str()), closedir);
+    if (!stream) return std::nullopt;
+    std::optional<std::string> found;
+    std::string converted;
+    while (const dirent* entry = readdir(stream.get())) {
+        const std::string_view candidate = entry->d_name;
+        if (candidate == "." || candidate == "..") continue;
+        converted.clear();
+        if (!AppendUtf8AsCp1252(converted, candidate)) continue;  // not nameable in Windows-1252
+        if (!EqualsNoCaseCp1252(converted, name)) continue;
+        if (!found || candidate < *found) found = std::string(candidate);
+    }
+    return found;
+}
+
+// Splits a DOS path into its starting host directory and its components (Windows-1252),
+// with "." and ".." resolved by name.
+bool SplitDosPath(const std::string& dosPath, std::string& base, std::vector<std::string>& components) {
+    if (dosPath.size() >= 2 && IsSeparator(dosPath[0]) && IsSeparator(dosPath[1])) return false;  // UNC
+    size_t pos = 0;
+    if (dosPath.size() >= 2 && dosPath[1] == ':') {
+        auto drive = DriveDirectory(dosPath[0]);
+        if (!drive) return false;
+        base = *drive;
+        pos = 2;
+    } else if (!dosPath.empty() && IsSeparator(dosPath[0])) {
+        const std::string current = ToDosPath(CurrentDirectory());
+        auto drive = DriveDirectory(current[0]);
+        if (!drive) return false;
+        base = *drive;
+    } else {
+        base = CurrentDirectory();
+    }
+    while (pos < dosPath.size()) {
+        size_t end = pos;
+        while (end < dosPath.size() && !IsSeparator(dosPath[end])) ++end;
+        const std::string_view component(dosPath.data() + pos, end - pos);
+        if (component == "..") {
+            if (!components.empty()) components.pop_back();
+        } else if (!component.empty() && component != ".") {
+            components.emplace_back(component);
+        }
+        pos = end + 1;
+    }
+    return true;
+}
+
+// How much of hostPath the directory dir covers: its length when hostPath is dir or lies
+// below it, else nothing.
+std::optional<size_t> Covers(const std::string& dir, const std::string& hostPath) {
+    if (dir == "/") return 1;
+    if (hostPath.compare(0, dir.size(), dir) != 0) return std::nullopt;
+    if (hostPath.size() == dir.size() || hostPath[dir.size()] == '/') return dir.size();
+    return std::nullopt;
+}
+
+std::string Canonical(const std::string& path) {
+    std::unique_ptr<char, void (*)(void*)> resolved(realpath(path.c_str(), nullptr), std::free);
+    return resolved ? std::string(resolved.get()) : path;
+}
+
+}  // namespace
+
+std::optional<std::string> DriveDirectory(char letter) {
+    auto dir = ConfiguredDrive(letter);
+    if (dir && IsDefaultDriveC(letter)) {
+        // The per-user drive C: is made the first time it is needed.
+        thread_local std::string made;
+        if (made != *dir && MakeHostDirectories(*dir)) made = *dir;
+    }
+    return dir;
+}
+
+std::optional<std::string> ToHostPath(const std::string& dosPath) {
+    std::string base;
+    std::vector<std::string> components;
+    if (!SplitDosPath(dosPath, base, components)) return std::nullopt;
+
+    std::string exact = base;
+    for (const auto& component : components) {
+        std::string utf8;
+        AppendCp1252AsUtf8(utf8, component);
+        AppendComponent(exact, utf8);
+    }
+    struct stat st {};
+    if (components.empty() || lstat(exact.c_str(), &st) == 0) return exact;
+
+    // Some component differs: walk them, matching each without regard to case until one
+    // does not exist at all; from there on the components are kept as given.
+    std::string path = base;
+    bool resolving = true;
+    for (const auto& component : components) {
+        std::string utf8;
+        AppendCp1252AsUtf8(utf8, component);
+        if (resolving) {
+            std::string candidate = path;
+            AppendComponent(candidate, utf8);
+            if (lstat(candidate.c_str(), &st) == 0) {
+                path = std::move(candidate);
+                continue;
+            }
+            if (auto match = FindNoCase(path, component)) {
+                AppendComponent(path, *match);
+                continue;
+            }
+            resolving = false;
+        }
+        AppendComponent(path, utf8);
+    }
+    return path;
+}
+
+std::string ToDosPath(const std::string& hostPath) {
+    std::string path = hostPath;
+    if (path.empty() || path[0] != '/') {
+        std::string absolute = CurrentDirectory();
+        if (!path.empty()) AppendComponent(absolute, path);
+        path = std::move(absolute);
+    }
+    const std::string canonical = Canonical(path);  // links resolved
+
+    char bestLetter = 0;
+    size_t bestLength = 0;
+    std::string bestSource;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        auto dir = ConfiguredDrive(letter);
+        if (!dir) continue;
+        const std::string roots[2] = {*dir, Canonical(*dir)};
+        for (const std::string& candidate : {path, canonical}) {
+            for (const std::string& root : roots) {
+                auto covered = Covers(root, candidate);
+                if (covered && (!bestLetter || *covered > bestLength)) {
+                    bestLetter = letter;
+                    bestLength = *covered;
+                    bestSource = candidate.substr(*covered);
+                }
+            }
+        }
+    }
+    if (!bestLetter) {
+        bestLetter = 'Z';
+        bestSource = path;
+    }
+
+    std::string dos;
+    dos.push_back(bestLetter);
+    dos += ":\\";
+    size_t pos = 0;
+    while (pos < bestSource.size()) {
+        size_t end = bestSource.find('/', pos);
+        if (end == std::string::npos) end = bestSource.size();
+        if (end > pos) {
+            if (dos.back() != '\\') dos.push_back('\\');
+            AppendUtf8AsCp1252(dos, std::string_view(bestSource).substr(pos, end - pos));
+        }
+        pos = end + 1;
+    }
+    return dos;
+}
+
+}  // namespace setup::posix

@@ -1,0 +1,25 @@
+#include "platform/posix/HostDirectory.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace setup::posix {
+
+std::string ParentDirectory(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool MakeHostDirectories(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    const std::string parent = ParentDirectory(path);
+    if (parent != path && parent != "." && !MakeHostDirectories(parent)) return false;
+    if (mkdir(path.c_str(), 0777) == 0) return true;
+    return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace setup::posix

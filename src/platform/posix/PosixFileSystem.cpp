@@ -1,0 +1,83 @@
+#include "platform/posix/PosixFileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/posix/DirectorySearch.h"
+#include "platform/posix/DosPath.h"
+#include "platform/posix/FileCopy.h"
+#include "platform/posix/LockedFileReader.h"
+
+namespace setup::posix {
+namespace {
+
+// Adds u+w to a file opened as an O_PATH descriptor, through its /proc entry (fchmod does
+// not take such a descriptor), so the name cannot be swapped for a link in between.
+bool MakeOwnerWritable(int pathFd, mode_t mode, const std::string& hostPath) {
+    if (mode & S_IWUSR) return true;
+    const std::string procPath = "/proc/self/fd/" + std::to_string(pathFd);
+    if (chmod(procPath.c_str(), (mode & 07777) | S_IWUSR) == 0) return true;
+    if (errno != ENOENT) return false;
+    // No /proc: check the name again and change it by name.
+    struct stat st {};
+    if (lstat(hostPath.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return false;
+    return chmod(hostPath.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<IDirectorySearch> PosixFileSystem::FindFirst(const std::string& pattern) {
+    return StartSearch(pattern);
+}
+
+bool PosixFileSystem::MakeDirectory(const std::string& path) {
+    const auto host = ToHostPath(path);
+    return host && mkdir(host->c_str(), 0777) == 0;
+}
+
+bool PosixFileSystem::CopyOneFile(const CopyRequest& request) {
+    if (request.func != kFoCopy || !request.from || !request.to) return false;
+    // Each list holds one path; the first NUL ends it.
+    const auto source = ToHostPath(std::string(request.from));
+    const auto destination = ToHostPath(std::string(request.to));
+    return source && destination && CopyHostFile(*source, *destination);
+}
+
+bool PosixFileSystem::FileExists(const std::string& path) {
+    const auto host = ToHostPath(path);
+    struct stat st {};
+    return host && lstat(host->c_str(), &st) == 0;
+}
+
+bool PosixFileSystem::ResetAttributes(const std::string& path) {
+    const auto host = ToHostPath(path);
+    if (!host) return false;
+    const int fd = open(host->c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool ok = fstat(fd, &st) == 0 && !S_ISLNK(st.st_mode) && MakeOwnerWritable(fd, st.st_mode, *host);
+    close(fd);
+    return ok;
+}
+
+std::unique_ptr<IFileReader> PosixFileSystem::OpenForReading(const std::string& path) {
+    const auto host = ToHostPath(path);
+    return host ? OpenLockedReader(*host) : nullptr;
+}
+
+std::string PosixFileSystem::ModuleFileName() {
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return std::string();
+        if (static_cast<size_t>(n) < buffer.size()) return ToDosPath(std::string(buffer.data(), static_cast<size_t>(n)));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+}  // namespace setup::posix

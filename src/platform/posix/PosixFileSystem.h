@@ -1,0 +1,30 @@
+#pragma once
+// The file system of the Linux build: DOS paths (Windows-1252, backslashes, drive letters)
+// mapped onto the host through the DOS view of DosPath.h.
+#include "platform/FileSystem.h"
+
+namespace setup::posix {
+
+class PosixFileSystem final : public IFileSystem {
+public:
+    // The drive map is read from the environment on every call (see DosPath.h).
+    PosixFileSystem() = default;
+
+    // "dir\*.*" or "dir/*.*"; see DirectorySearch.h.
+    std::unique_ptr<IDirectorySearch> FindFirst(const std::string& pattern) override;
+    // One directory level; false when it exists already or cannot be made.
+    bool MakeDirectory(const std::string& path) override;
+    // The first path of from to the first path of to; see FileCopy.h.
+    bool CopyOneFile(const CopyRequest& request) override;
+    // Anything of that name, a dangling link included.
+    bool FileExists(const std::string& path) override;
+    // Makes the file writable by its owner (u+w, the other bits kept); its times stay as
+    // they are. A symbolic link is never followed: it is left alone and the result is false.
+    bool ResetAttributes(const std::string& path) override;
+    // See LockedFileReader.h.
+    std::unique_ptr<IFileReader> OpenForReading(const std::string& path) override;
+    // /proc/self/exe as a DOS path.
+    std::string ModuleFileName() override;
+};
+
+}  // namespace setup::posix

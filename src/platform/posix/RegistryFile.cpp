@@ -1,0 +1,172 @@
+#include "platform/posix/RegistryFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/posix/Cp1252.h"
+#include "platform/posix/HostDirectory.h"
+#include "platform/posix/TempFile.h"
+#include "platform/posix/UserDataDirectory.h"
+
+namespace setup::posix {
+namespace {
+
+constexpr const char* kRootName = "HKEY_LOCAL_MACHINE";
+
+enum class ReadResult { kRead, kMissing, kFailed };
+
+ReadResult ReadWholeFile(const std::string& path, std::string& text, mode_t& mode) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return ReadResult::kFailed;
+    }
+    mode = st.st_mode & 07777;
+    text.clear();
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            close(fd);
+            return ReadResult::kFailed;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    return ReadResult::kRead;
+}
+
+// A link to the registry file is followed, so the file it names is the one replaced.
+std::string ResolvedTarget(const std::string& path) {
+    std::unique_ptr<char, void (*)(void*)> resolved(realpath(path.c_str(), nullptr), std::free);
+    return resolved ? std::string(resolved.get()) : path;
+}
+
+class FileLock {
+public:
+    explicit FileLock(const std::string& path) {
+        m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (m_fd < 0) return;
+        while (flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                close(m_fd);
+                m_fd = -1;
+                return;
+            }
+        }
+    }
+    ~FileLock() {
+        if (m_fd >= 0) close(m_fd);  // closing releases the lock
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+bool ValidSubKey(const std::string& subKey) {
+    if (subKey.empty() || subKey.front() == '\\') return false;
+    if (subKey.find("\\\\") != std::string::npos) return false;
+    return subKey.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
+
+}  // namespace
+
+std::string DefaultRegistryPath() {
+    if (const char* path = std::getenv("SETUP_REGISTRY_FILE"); path && path[0]) return path;
+    return UserDataDirectory() + "/dorv-setup/registry.reg";
+}
+
+RegistryFile::RegistryFile() : m_path(DefaultRegistryPath()) {}
+
+RegistryFile::RegistryFile(std::string path) : m_path(std::move(path)) {}
+
+RegistryFile::~RegistryFile() {
+    for (const auto& [handle, key] : m_keys) Write(key);
+}
+
+long RegistryFile::CreateKey(const std::string& subKey, RegistryKey& key) {
+    key = nullptr;
+    if (!ValidSubKey(subKey)) return kRegBadPathName;
+    // Refuse at once what could never be written.
+    std::string text;
+    mode_t mode = 0;
+    switch (ReadWholeFile(ResolvedTarget(m_path), text, mode)) {
+    case ReadResult::kFailed: return kRegCannotRead;
+    case ReadResult::kRead:
+        if (!IsRegFile(text)) return kRegBadFile;
+        break;
+    case ReadResult::kMissing: break;
+    }
+    std::string trimmed = subKey;
+    if (trimmed.back() == '\\') trimmed.pop_back();
+    const uintptr_t handle = m_nextHandle++;
+    m_keys[handle] = OpenKey{std::string(kRootName) + "\\" + trimmed, {}};
+    key = reinterpret_cast<RegistryKey>(handle);
+    return kRegOk;
+}
+
+long RegistryFile::SetValue(RegistryKey key, const std::string& name, uint32_t type, const unsigned char* data,
+                            uint32_t size) {
+    const auto found = m_keys.find(reinterpret_cast<uintptr_t>(key));
+    if (found == m_keys.end()) return kRegInvalidHandle;
+    if (size > 0 && !data) return kRegInvalidParameter;
+    // A name ends at its first NUL, as it would as a C string; a line break cannot be stored.
+    const std::string valueName = name.substr(0, name.find('\0'));
+    if (valueName.find_first_of("\r\n") != std::string::npos) return kRegInvalidParameter;
+    RegValue value{valueName, type, std::string(reinterpret_cast<const char*>(data), size)};
+    auto& values = found->second.values;
+    for (auto& existing : values) {
+        if (EqualsNoCaseCp1252(existing.name, valueName)) {
+            existing = std::move(value);
+            return kRegOk;
+        }
+    }
+    values.push_back(std::move(value));
+    return kRegOk;
+}
+
+long RegistryFile::CloseKey(RegistryKey key) {
+    const auto found = m_keys.find(reinterpret_cast<uintptr_t>(key));
+    if (found == m_keys.end()) return kRegInvalidHandle;
+    const long result = Write(found->second);
+    m_keys.erase(found);
+    return result;
+}
+
+long RegistryFile::Write(const OpenKey& key) {
+    const std::string target = ResolvedTarget(m_path);
+    if (!MakeHostDirectories(ParentDirectory(target))) return kRegCannotWrite;
+    FileLock lock(target + ".lock");
+    if (!lock.Held()) return kRegCannotWrite;
+
+    std::string text;
+    mode_t mode = 0666;
+    const ReadResult read = ReadWholeFile(target, text, mode);
+    if (read == ReadResult::kFailed) return kRegCannotRead;
+    const bool existed = read == ReadResult::kRead;
+    if (!existed) text = EmptyRegFile();
+    const auto merged = MergeRegValues(text, key.fullKey, key.values);
+    if (!merged) return kRegBadFile;
+
+    TempFile out;
+    if (!out.Create(target, 0666)) return kRegCannotWrite;
+    if (existed && fchmod(out.Fd(), mode) != 0) return kRegCannotWrite;
+    if (!WriteAll(out.Fd(), merged->data(), merged->size()) || !out.Commit()) return kRegCannotWrite;
+    SyncParentDirectory(target);
+    return kRegOk;
+}
+
+}  // namespace setup::posix

@@ -1,0 +1,66 @@
+#pragma once
+// The registry of the Linux build: HKEY_LOCAL_MACHINE kept in a file in the registry
+// export format (REGEDIT4, Windows-1252, CR LF), which regedit can import.
+//
+// A key is written when it is closed: CreateKey remembers the key, SetValue the value, and
+// CloseKey writes the key with its values in one step, under an exclusive lock on the file
+// "<file>.lock": read the file, merge (see RegFileFormat.h), write a temporary file beside
+// it, flush, rename it over the file. A key still open when the object ends is written then.
+// A file that exists but is not a registry file is never overwritten: the write fails and
+// the file stays as it was. A missing file (and its directory) is created.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Registry.h"
+#include "platform/posix/RegFileFormat.h"
+
+namespace setup::posix {
+
+// Results, with the values of the Windows error codes.
+inline constexpr long kRegOk = 0;
+inline constexpr long kRegInvalidHandle = 6;      // ERROR_INVALID_HANDLE
+inline constexpr long kRegInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
+inline constexpr long kRegBadPathName = 161;      // ERROR_BAD_PATHNAME
+inline constexpr long kRegBadFile = 1009;         // ERROR_BADDB: the file is not a registry file
+inline constexpr long kRegCannotRead = 1012;      // ERROR_CANTREAD
+inline constexpr long kRegCannotWrite = 1013;     // ERROR_CANTWRITE
+
+class RegistryFile final : public IRegistry {
+public:
+    // The file named by SETUP_REGISTRY_FILE, else $XDG_DATA_HOME (or ~/.local/share)
+    // followed by dorv-setup/registry.reg.
+    RegistryFile();
+    explicit RegistryFile(std::string path);
+    ~RegistryFile() override;
+    RegistryFile(const RegistryFile&) = delete;
+    RegistryFile& operator=(const RegistryFile&) = delete;
+
+    // Fails without a handle when subKey is empty, starts with a backslash, has an empty
+    // component or a line break, or when the file exists and is not a registry file.
+    long CreateKey(const std::string& subKey, RegistryKey& key) override;
+    long SetValue(RegistryKey key, const std::string& name, uint32_t type, const unsigned char* data,
+                  uint32_t size) override;
+    // Writes the key and its values; the handle is gone afterwards, also when writing failed.
+    long CloseKey(RegistryKey key) override;
+
+    const std::string& Path() const { return m_path; }
+
+private:
+    struct OpenKey {
+        std::string fullKey;  // "HKEY_LOCAL_MACHINE\..."
+        std::vector<RegValue> values;
+    };
+
+    long Write(const OpenKey& key);
+
+    std::string m_path;
+    std::map<uintptr_t, OpenKey> m_keys;
+    uintptr_t m_nextHandle = 1;
+};
+
+// The default location of the registry file.
+std::string DefaultRegistryPath();
+
+}  // namespace setup::posix

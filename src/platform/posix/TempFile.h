@@ -1,0 +1,36 @@
+#pragma once
+// A new file written beside its destination under a temporary name and then renamed over
+// it, so that the destination is always either its old content or the complete new one.
+#include <string>
+
+namespace setup::posix {
+
+class TempFile {
+public:
+    TempFile() = default;
+    ~TempFile();  // removes the temporary file unless it was committed
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    // Creates the temporary file in the destination's directory, with mode (less the umask).
+    bool Create(const std::string& destination, unsigned mode);
+    int Fd() const { return m_fd; }
+    // Flushes the file to the disk, closes it and renames it over the destination; on
+    // failure the temporary file is removed and the destination left as it was.
+    bool Commit();
+
+private:
+    void Discard();
+
+    int m_fd = -1;
+    std::string m_path;
+    std::string m_destination;
+};
+
+// Writes all of data to fd; false on an error.
+bool WriteAll(int fd, const char* data, size_t size);
+
+// Flushes the directory holding path, so that a rename in it survives a crash.
+void SyncParentDirectory(const std::string& path);
+
+}  // namespace setup::posix

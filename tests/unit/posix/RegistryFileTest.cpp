@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/posix/RegFileFormat.h"
+#include "platform/posix/RegistryFile.h"
+#include "PosixTestSupport.h"
+
+namespace setup::posix {
+namespace {
+
+using testing::ReadFile;
+using testing::ScopedEnv;
+using testing::TempDir;
+using testing::WriteFile;
+using namespace std::string_literals;
+
+constexpr const char* kStockKey = "SOFTWARE\\Kelvaro\\Version 2.0\\Stock";
+
+// Writes one stock's three values the way the registry writer does.
+long WriteStock(RegistryFile& registry, const std::string& subKey, const std::string& path,
+                const std::string& maker, uint32_t number) {
+    RegistryKey key = nullptr;
+    if (long result = registry.CreateKey(subKey, key)) return result;
+    registry.SetValue(key, "Pfad", kRegSz, reinterpret_cast<const unsigned char*>(path.c_str()),
+                      static_cast<uint32_t>(path.size() + 1));
+    registry.SetValue(key, "Herstellername", kRegSz, reinterpret_cast<const unsigned char*>(maker.c_str()),
+                      static_cast<uint32_t>(maker.size() + 1));
+    unsigned char bytes[4];
+    std::memcpy(bytes, &number, 4);
+    registry.SetValue(key, "Bestandsnummer", kRegDword, bytes, 4);
+    return registry.CloseKey(key);
+}
+
+class RegistryFileTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string path = dir / "sub/dir/registry.reg";
+};
+
+TEST_F(RegistryFileTest, CreatesAMissingFileInTheExportFormat) {
+    RegistryFile registry(path);
+    ASSERT_EQ(kRegOk, WriteStock(registry, kStockKey, "C:\\Dorv\\Stock", "M\xFCller \"M\"", 17));
+    EXPECT_EQ(
+        "REGEDIT4\r\n"
+        "\r\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\Stock]\r\n"
+        "\"Pfad\"=\"C:\\\\Dorv\\\\Stock\"\r\n"
+        "\"Herstellername\"=\"M\xFCller \\\"M\\\"\"\r\n"
+        "\"Bestandsnummer\"=dword:00000011\r\n"
+        "\r\n",
+        ReadFile(path));
+}
+
+TEST_F(RegistryFileTest, MergesKeepingEverythingElseByteForByte) {
+    ASSERT_EQ(0, mkdir((dir / "sub").c_str(), 0755));
+    ASSERT_EQ(0, mkdir((dir / "sub/dir").c_str(), 0755));
+    const std::string before =
+        "REGEDIT4\r\n"
+        "\r\n"
+        "; kept by hand\r\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n"
+        "\"Foreign\"=\"keep \\\"me\\\"\"\r\n"
+        "\"Bin\"=hex:01,02,\\\r\n"
+        "  03,04\r\n"
+        "\r\n"
+        "[HKEY_LOCAL_MACHINE\\software\\kelvaro\\version 2.0\\STOCK]\n"
+        "\"PFAD\"=\"old\"\n"
+        "\"Herstellername\"=hex(1):41,42,\\\n"
+        "  43,00\n"
+        "\"Extra\"=dword:00000001\n"
+        "\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zzz]\r\n"
+        "@=\"default\"";
+    WriteFile(path, before);
+    ASSERT_EQ(0, chmod(path.c_str(), 0640));
+
+    RegistryFile registry(path);
+    ASSERT_EQ(kRegOk, WriteStock(registry, kStockKey, "C:\\Dorv\\Stock", "Neu", 42));
+    ASSERT_EQ(kRegOk, WriteStock(registry, "SOFTWARE\\Kelvaro\\Version 2.0\\Second\\", "D:\\Dorv\\Second", "Zwei", 2));
+    EXPECT_EQ(
+        "REGEDIT4\r\n"
+        "\r\n"
+        "; kept by hand\r\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n"
+        "\"Foreign\"=\"keep \\\"me\\\"\"\r\n"
+        "\"Bin\"=hex:01,02,\\\r\n"
+        "  03,04\r\n"
+        "\r\n"
+        "[HKEY_LOCAL_MACHINE\\software\\kelvaro\\version 2.0\\STOCK]\n"
+        "\"Pfad\"=\"C:\\\\Dorv\\\\Stock\"\r\n"
+        "\"Herstellername\"=\"Neu\"\r\n"
+        "\"Extra\"=dword:00000001\n"
+        "\"Bestandsnummer\"=dword:0000002a\r\n"
+        "\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zzz]\r\n"
+        "@=\"default\"\r\n"
+        "\r\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\Second]\r\n"
+        "\"Pfad\"=\"D:\\\\Dorv\\\\Second\"\r\n"
+        "\"Herstellername\"=\"Zwei\"\r\n"
+        "\"Bestandsnummer\"=dword:00000002\r\n"
+        "\r\n",
+        ReadFile(path));
+    struct stat st {};
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 07777);
+    EXPECT_EQ(2, testing::CountEntries(dir / "sub/dir"));  // the file and its lock file
+}
+
+TEST_F(RegistryFileTest, ALaterRunOverwritesTheThreeValuesOnly) {
+    {
+        RegistryFile first(path);
+        ASSERT_EQ(kRegOk, WriteStock(first, kStockKey, "C:\\Dorv\\Stock", "Alt", 1));
+        ASSERT_EQ(kRegOk, WriteStock(first, "SOFTWARE\\Kelvaro\\Version 2.0\\Other", "C:\\Dorv\\Other", "O", 5));
+    }
+    const std::string afterFirst = ReadFile(path);
+    RegistryFile second(path);
+    ASSERT_EQ(kRegOk, WriteStock(second, kStockKey, "E:\\Daten\\Dorv\\Stock", "Neu", 2));
+    std::string expected = afterFirst;
+    auto replace = [&](const std::string& from, const std::string& to) {
+        expected.replace(expected.find(from), from.size(), to);
+    };
+    replace("\"C:\\\\Dorv\\\\Stock\"", "\"E:\\\\Daten\\\\Dorv\\\\Stock\"");
+    replace("\"Alt\"", "\"Neu\"");
+    replace("dword:00000001", "dword:00000002");
+    EXPECT_EQ(expected, ReadFile(path));
+}
+
+TEST_F(RegistryFileTest, AValueInADuplicatedKeyIsSetWhereAnImportTakesIt) {
+    const std::string key = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\Stock]\r\n";
+    ASSERT_EQ(0, mkdir((dir / "sub").c_str(), 0755));
+    ASSERT_EQ(0, mkdir((dir / "sub/dir").c_str(), 0755));
+    WriteFile(path, "REGEDIT4\r\n\r\n" + key + "\"Pfad\"=\"first\"\r\n\r\n" + key + "\"Pfad\"=\"second\"\r\n");
+    RegistryFile registry(path);
+    ASSERT_EQ(kRegOk, WriteStock(registry, kStockKey, "X", "Y", 3));
+    EXPECT_EQ("REGEDIT4\r\n\r\n" + key + "\"Pfad\"=\"first\"\r\n\r\n" + key +
+                  "\"Pfad\"=\"X\"\r\n\"Herstellername\"=\"Y\"\r\n\"Bestandsnummer\"=dword:00000003\r\n",
+              ReadFile(path));
+}
+
+TEST_F(RegistryFileTest, NeverOverwritesAFileThatIsNotARegistryFile) {
+    ASSERT_EQ(0, mkdir((dir / "sub").c_str(), 0755));
+    ASSERT_EQ(0, mkdir((dir / "sub/dir").c_str(), 0755));
+    const std::string contents[] = {
+        "Dear diary,\r\n",
+        "",
+        "\xFF\xFEW\0i\0n\0"s,                                            // UTF-16
+        "REGEDIT4\r\n\r\nsome text\r\n",                                  // text outside a key
+        "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\X]\r\n\"unclosed=1\r\n",         // broken value name
+        "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\X\r\n",                          // broken key line
+        std::string("REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\X]\r\n\"a\"=\"") + '\0' + "\"\r\n",  // binary
+    };
+    for (const auto& content : contents) {
+        WriteFile(path, content);
+        RegistryFile registry(path);
+        RegistryKey key = nullptr;
+        EXPECT_EQ(kRegBadFile, registry.CreateKey(kStockKey, key)) << content;
+        EXPECT_EQ(nullptr, key);
+        EXPECT_EQ(content, ReadFile(path));
+    }
+    // A file that turns into something else while a key is open is not overwritten either.
+    RegistryFile registry(path);
+    WriteFile(path, "REGEDIT4\r\n");
+    RegistryKey key = nullptr;
+    ASSERT_EQ(kRegOk, registry.CreateKey(kStockKey, key));
+    WriteFile(path, "not a registry");
+    EXPECT_EQ(kRegBadFile, registry.CloseKey(key));
+    EXPECT_EQ("not a registry", ReadFile(path));
+}
+
+TEST_F(RegistryFileTest, RejectsBadKeysAndHandles) {
+    RegistryFile registry(path);
+    RegistryKey key = nullptr;
+    for (const char* bad : {"", "\\SOFTWARE", "SOFTWARE\\\\X", "SOFT\r\nWARE"}) {
+        EXPECT_EQ(kRegBadPathName, registry.CreateKey(bad, key)) << bad;
+    }
+    const unsigned char data[4] = {};
+    EXPECT_EQ(kRegInvalidHandle, registry.SetValue(reinterpret_cast<RegistryKey>(12345), "x", kRegDword, data, 4));
+    EXPECT_EQ(kRegInvalidHandle, registry.CloseKey(nullptr));
+    ASSERT_EQ(kRegOk, registry.CreateKey(kStockKey, key));
+    EXPECT_EQ(kRegInvalidParameter, registry.SetValue(key, "a\nb", kRegDword, data, 4));
+    EXPECT_EQ(kRegOk, registry.CloseKey(key));
+    EXPECT_EQ(kRegInvalidHandle, registry.CloseKey(key));
+}
+
+TEST_F(RegistryFileTest, AKeyLeftOpenIsWrittenAtTheEnd) {
+    {
+        RegistryFile registry(path);
+        RegistryKey key = nullptr;
+        ASSERT_EQ(kRegOk, registry.CreateKey("SOFTWARE\\Open", key));
+    }
+    EXPECT_EQ("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Open]\r\n\r\n", ReadFile(path));
+}
+
+TEST_F(RegistryFileTest, ConcurrentWritersLoseNoKey) {
+    constexpr int kWriters = 3;
+    constexpr int kKeys = 15;
+    pid_t children[kWriters];
+    for (int w = 0; w < kWriters; ++w) {
+        children[w] = fork();
+        ASSERT_GE(children[w], 0);
+        if (children[w] == 0) {
+            RegistryFile registry(path);
+            int failures = 0;
+            for (int k = 0; k < kKeys; ++k) {
+                const std::string name = "SOFTWARE\\W" + std::to_string(w) + "\\K" + std::to_string(k);
+                failures += WriteStock(registry, name, "C:\\x", "y", static_cast<uint32_t>(k)) != kRegOk;
+            }
+            _exit(failures);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string text = ReadFile(path);
+    for (int w = 0; w < kWriters; ++w) {
+        for (int k = 0; k < kKeys; ++k) {
+            const std::string line = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\W" + std::to_string(w) + "\\K" + std::to_string(k) + "]\r\n";
+            EXPECT_NE(std::string::npos, text.find(line)) << line;
+        }
+    }
+    EXPECT_TRUE(IsRegFile(text));
+}
+
+TEST_F(RegistryFileTest, LiesWhereTheEnvironmentSays) {
+    ScopedEnv xdg("XDG_DATA_HOME", dir.Path());
+    {
+        ScopedEnv unset("SETUP_REGISTRY_FILE", nullptr);
+        EXPECT_EQ(dir / "dorv-setup/registry.reg", RegistryFile().Path());
+    }
+    ScopedEnv set("SETUP_REGISTRY_FILE", path);
+    RegistryFile registry;
+    EXPECT_EQ(path, registry.Path());
+    ASSERT_EQ(kRegOk, WriteStock(registry, kStockKey, "C:\\Dorv\\Stock", "M", 1));
+    EXPECT_TRUE(testing::Exists(path));
+}
+
+TEST(FormatRegValue, WritesEachTypeAsRegeditDoes) {
+    struct Case {
+        RegValue value;
+        const char* text;
+    } const cases[] = {
+        {{"Pfad", kRegSz, std::string("C:\\a \"b\"\0", 9)}, "\"Pfad\"=\"C:\\\\a \\\"b\\\"\"\r\n"},
+        {{"", kRegSz, std::string("d\0", 2)}, "@=\"d\"\r\n"},
+        {{"Na\"me", kRegDword, std::string("\x78\x56\x34\x12", 4)}, "\"Na\\\"me\"=dword:12345678\r\n"},
+        {{"Zeilen", kRegSz, std::string("a\r\nb\0", 5)}, "\"Zeilen\"=hex(1):61,0d,0a,62,00\r\n"},
+        {{"Ohne", kRegSz, "ab"}, "\"Ohne\"=hex(1):61,62\r\n"},
+        {{"Kurz", kRegDword, "\x01\x02"}, "\"Kurz\"=hex(4):01,02\r\n"},
+        {{"Exp", 2, std::string("%x%\0", 4)}, "\"Exp\"=hex(2):25,78,25,00\r\n"},
+        {{"Multi", 7, ""}, "\"Multi\"=hex(7):\r\n"},
+        {{"Bin", 3, std::string(30, '\xAB')},
+         "\"Bin\"=hex:ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,\\\r\n"
+         "  ab,ab,ab,ab,ab,ab,ab\r\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.text, FormatRegValue(c.value)) << c.value.name;
+        // Whatever is written can be read back as a registry file.
+        EXPECT_TRUE(IsRegFile(EmptyRegFile() + "[HKEY_LOCAL_MACHINE\\X]\r\n" + c.text)) << c.value.name;
+    }
+}
+
+}  // namespace
+}  // namespace setup::posix
