@@ -1,0 +1,82 @@
+#pragma once
+// Runs the commands of a script against the program under test, acting as its user.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Program.h"
+#include "Script.h"
+
+namespace e2e {
+
+class Driver {
+public:
+    // snapshotDir: where "snapshot" asks for pictures (empty: snapshots are skipped).
+    explicit Driver(std::string snapshotDir);
+
+    static const std::vector<CommandSpec>& Commands();
+    // Throws Failure when the program does not behave as the command expects.
+    void Run(const Command& command);
+    // Visible dialogs of the program, for a failure report.
+    std::string DescribeDialogs() const;
+    void Stop() { m_program.Terminate(); }
+
+private:
+    using Handler = void (Driver::*)(const Command&);
+    static const std::vector<std::pair<CommandSpec, Handler>>& Table();
+
+    // Polls probe every 50 ms until it gives a window (or true); fails after the time-out, or
+    // at once when the program ends meanwhile.
+    HWND WaitForWindow(const std::string& what, const std::function<HWND()>& probe);
+    void WaitUntil(const std::string& what, const std::function<bool()>& probe);
+    void CheckStillRunning(const std::string& what) const;
+
+    HWND Current() const;
+    HWND Control(int id) const;
+    HWND MessageBoxWindow() const;
+    int Row(HWND list, const std::string& row) const;
+    std::string ListItemText(HWND list, int row, int column) const;
+    void ListSetState(HWND list, int row, UINT state, UINT mask);
+    void Expect(bool condition, const std::string& failure) const;
+    void ExpectText(const std::string& what, const std::string& actual, const std::string& expected) const;
+
+    void Launch(const Command& c);
+    void Timeout(const Command& c);
+    void Window(const Command& c);
+    void Gone(const Command& c);
+    void Hidden(const Command& c);
+    void NoWindow(const Command& c);
+    void Text(const Command& c);
+    void WaitText(const Command& c);
+    void Enabled(const Command& c);
+    void Disabled(const Command& c);
+    void Checked(const Command& c);
+    void Unchecked(const Command& c);
+    void Click(const Command& c);
+    void SendCommand(const Command& c);
+    void Escape(const Command& c);
+    void SysCommand(const Command& c);
+    void Message(const Command& c);
+    void ListCount(const Command& c);
+    void ListText(const Command& c);
+    void ListChecked(const Command& c);
+    void ListUnchecked(const Command& c);
+    void ListSelectedCount(const Command& c);
+    void ListTick(const Command& c);
+    void ListUntick(const Command& c);
+    void Browse(const Command& c);
+    void BrowseStatus(const Command& c);
+    void BrowseCancel(const Command& c);
+    void Exit(const Command& c);
+    void Snapshot(const Command& c);
+
+    Program m_program;
+    std::string m_snapshotDir;
+    DWORD m_timeoutMs = 25000;
+    HWND m_current = nullptr;
+    std::string m_currentCaption;
+};
+
+}  // namespace e2e

@@ -1,0 +1,52 @@
+# Helpers for the end-to-end scenarios. A scenario is a bash script that takes the Windows
+# build directory as its argument, sources this file and runs one or more flows:
+#
+#   source "$(dirname "$0")/../scenario.sh"
+#   e2e_begin "$1"                  # Wine, Xvfb, the sample medium with SETUP.EXE on D:
+#   e2e_flow <<'FLOW'               # the driver acts as the user (see e2e_driver.exe --help)
+#   launch D:\SETUP.EXE
+#   window Willkommen
+#   ...
+#   FLOW
+#
+# Everything is removed when the scenario ends. A failed step ends the scenario with exit 1.
+
+E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_SOURCE_ROOT=$(cd "$E2E_HERE/../.." && pwd)
+# shellcheck source=wine-env.sh
+source "$E2E_HERE/wine-env.sh"
+
+E2E_FLOWS=0
+# Longest a whole flow may take; each step of the driver has its own, shorter time-out.
+E2E_FLOW_TIMEOUT=${E2E_FLOW_TIMEOUT:-300}
+
+e2e_fail() {
+  echo "e2e: FAILED: $*" >&2
+  exit 1
+}
+
+# $1: the Windows build directory (SETUP.EXE, Setup32.dll, e2e_driver.exe).
+# $2 (optional): the medium to copy, examples/medium by default.
+e2e_begin() {
+  E2E_BUILD=$(cd "${1:?usage: scenario BUILD_DIR}" && pwd) || e2e_fail "no build directory $1"
+  local medium=${2:-$E2E_SOURCE_ROOT/examples/medium}
+  [ -f "$E2E_BUILD/SETUP.EXE" ] || e2e_fail "$E2E_BUILD/SETUP.EXE is missing: build the win32 preset first"
+  [ -f "$E2E_BUILD/e2e_driver.exe" ] || e2e_fail "$E2E_BUILD/e2e_driver.exe is missing"
+  wine_env_start || e2e_fail "no Wine environment"
+  E2E_MEDIUM=$WINE_ENV_DIR/medium
+  cp -r "$medium" "$E2E_MEDIUM"
+  cp "$E2E_BUILD/SETUP.EXE" "$E2E_MEDIUM/"
+  [ -f "$E2E_BUILD/Setup32.dll" ] && cp "$E2E_BUILD/Setup32.dll" "$E2E_MEDIUM/"
+  wine_env_map_drive d "$E2E_MEDIUM"
+  E2E_DRIVE_C=$WINEPREFIX/drive_c
+  echo "e2e: medium on D: is $E2E_MEDIUM"
+}
+
+# Runs the driver on the script read from standard input; ends the scenario when it fails.
+e2e_flow() {
+  E2E_FLOWS=$((E2E_FLOWS + 1))
+  local script="$WINE_ENV_DIR/flow-$E2E_FLOWS.txt"
+  cat >"$script"
+  timeout "$E2E_FLOW_TIMEOUT" "$WINE" "$E2E_BUILD/e2e_driver.exe" "$(wine_env_windows_path "$script")" ||
+    e2e_fail "flow $E2E_FLOWS (exit code $?)"
+}
