@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,6 +67,26 @@ public:
         ShowWindow(true);
         EndDialog(WIZARD_BACK);
         return true;
+    }
+};
+
+// The About box's template does not ask for centring; it is created hidden and unowned, so
+// it comes up in the middle of the screen all the same.
+class AboutProbe : public ProbeDialog {
+public:
+    AboutProbe() : ProbeDialog(IDD_ABOUTBOX) {}
+    bool OnInitDialog() override {
+        PostMessageA(Hwnd(*this), WM_COMMAND, IDOK, 0);
+        return true;
+    }
+    void OnCommand(int id) override {
+        RECT frame, work;
+        GetWindowRect(Hwnd(*this), &frame);
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        Check(std::abs((frame.left + frame.right) - (work.left + work.right)) <= 2 &&
+                  std::abs((frame.top + frame.bottom) - (work.top + work.bottom)) <= 2,
+              "the About box is centred on the screen");
+        ProbeDialog::OnCommand(id);
     }
 };
 
@@ -334,6 +355,9 @@ int main() {
 
     EndsAtOnce endsAtOnce;
     Check(endsAtOnce.DoModal() == WIZARD_BACK, "a dialog that ends during initialisation returns its result");
+
+    AboutProbe about;
+    Check(about.DoModal() == IDOK, "the About box ends with OK");
 
     WelcomeProbe welcome;
     const int result = welcome.DoModal();

@@ -49,8 +49,14 @@ INT_PTR CALLBACK Win32DialogWindow::DialogProc(HWND hwnd, UINT message, WPARAM w
 
 INT_PTR Win32DialogWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG:
-            return m_host.OnInitDialog() ? TRUE : FALSE;
+        case WM_INITDIALOG: {
+            const bool visibleBefore = IsWindowVisible(m_hwnd);
+            RECT before;
+            GetWindowRect(m_hwnd, &before);
+            const BOOL result = m_host.OnInitDialog() ? TRUE : FALSE;
+            CenterIfPlacedByDefault(visibleBefore, before);
+            return result;
+        }
         case WM_COMMAND: {
             // Button clicks (and Enter/Escape, which the dialog manager turns into the default
             // button's or IDCANCEL's click), and accelerators. Other control notifications,
@@ -75,6 +81,27 @@ INT_PTR Win32DialogWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
             // WM_CLOSE among others: the dialog default turns it into IDCANCEL.
             return FALSE;
     }
+}
+
+// Like the class library the pages are modelled on: a dialog that does not centre itself,
+// is created hidden, stays hidden and unmoved through its initialisation and has no enabled
+// owner is centred on the screen before it is shown. So the About box, whose template does
+// not ask for centring, appears in the middle of the screen rather than in its corner.
+void Win32DialogWindow::CenterIfPlacedByDefault(bool visibleBefore, const RECT& before) {
+    if ((m_template->flags & kDlgCenter) || visibleBefore || IsWindowVisible(m_hwnd)) return;
+    RECT now;
+    GetWindowRect(m_hwnd, &now);
+    if (now.left != before.left || now.top != before.top) return;
+    const HWND owner = GetWindow(m_hwnd, GW_OWNER);
+    if (owner && IsWindowEnabled(owner)) return;
+    RECT work;
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) return;
+    const int width = now.right - now.left;
+    const int height = now.bottom - now.top;
+    const int x = work.left + ((work.right - work.left) - width) / 2;
+    const int y = work.top + ((work.bottom - work.top) - height) / 2;
+    SetWindowPos(m_hwnd, nullptr, x > work.left ? x : work.left, y > work.top ? y : work.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32DialogWindow::EndDialog(int result) {

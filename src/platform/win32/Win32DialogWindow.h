@@ -50,6 +50,7 @@ public:
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void CenterIfPlacedByDefault(bool visibleBefore, const RECT& before);
     HWND Item(int id) const;
     LRESULT SendToItem(int id, UINT message, WPARAM wParam, LPARAM lParam) const;
 

@@ -385,8 +385,11 @@ void Driver::Snapshot(const Command& c) {
         Log("  no snapshot directory given: skipped");
         return;
     }
-    // Let the program handle what is queued (painting among it) before the picture is taken.
-    for (HWND dialog : m_program.Dialogs(true)) {
+    // The topmost dialog gets the active caption, as it would under the user's hand; then the
+    // program handles what is queued (painting among it) before the picture is taken.
+    const std::vector<HWND> dialogs = m_program.Dialogs(true);
+    if (!dialogs.empty()) SetForegroundWindow(dialogs.front());
+    for (HWND dialog : dialogs) {
         SendTo(dialog, WM_NULL, 0, 0);
         RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         SendTo(dialog, WM_NULL, 0, 0);

@@ -1,0 +1,88 @@
+#!/bin/bash
+# Pictures of the wizard for docs/screenshots: SETUP.EXE runs on the Wine desktop "shots"
+# (1024x768) on a virtual display, the end-to-end driver walks through the pages like a user
+# and asks for a picture of each; this script takes them with ImageMagick's import.
+#
+#   scripts/screenshots.sh [WIN32_BUILD_DIR]      (build/win32 by default)
+set -u
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+source "$ROOT/tests/e2e/scenario.sh"
+
+OUT=$ROOT/docs/screenshots
+DESKTOP=1024x768
+
+e2e_begin "${1:-$ROOT/build/win32}"
+SHOTS=$WINE_ENV_DIR/shots
+mkdir -p "$SHOTS" "$OUT"
+
+# Answers the driver's requests: NAME.request asks for NAME.png, which appears at once whole.
+take_pictures() {
+  local request name
+  while :; do
+    for request in "$SHOTS"/*.request; do
+      [ -e "$request" ] || continue
+      name=$(basename "$request" .request)
+      import -display "$DISPLAY" -window root -crop "$DESKTOP+0+0" +repage "$SHOTS/$name.part.png" &&
+        mv "$SHOTS/$name.part.png" "$SHOTS/$name.png"
+      rm -f "$request"
+    done
+    sleep 0.1
+  done
+}
+take_pictures &
+PICTURES_PID=$!
+trap 'kill $PICTURES_PID 2>/dev/null; wine_env_cleanup' EXIT
+
+cat >"$WINE_ENV_DIR/shots.txt" <<'FLOW'
+launch D:\SETUP.EXE
+window Willkommen
+snapshot 01-welcome
+syscommand 16
+window Info über Setup
+snapshot 02-about
+click 1
+gone Info über Setup
+window Willkommen
+click 1012
+window Zielpfad wählen
+snapshot 03-target-path
+click 1003
+browse-status C:\
+snapshot 04-folder-browser
+browse C:\
+window Zielpfad wählen
+click 1012
+window Installationsart wählen
+snapshot 05-install-type
+click 1027
+click 1012
+window Auswahl der zu installierenden Datenbestände
+list-tick 1028 Keramag
+list-tick 1028 Nobilia Küchen
+snapshot 06-dataset-select
+click 1012
+window Kopiervorgang abgeschlossen
+snapshot 07-finish
+click 1012
+exit
+launch D:\SETUP.EXE
+window Willkommen
+click 2
+window SETUP
+snapshot 08-cancelled
+message Setupvorgang abgebrochen
+exit
+FLOW
+
+LOG=$WINE_ENV_DIR/shots.log
+timeout "$E2E_FLOW_TIMEOUT" "$WINE" explorer /desktop=shots,$DESKTOP \
+  "$(wine_env_windows_path "$E2E_BUILD/e2e_driver.exe")" \
+  --snapshots "$(wine_env_windows_path "$SHOTS")" \
+  --log "$(wine_env_windows_path "$LOG")" \
+  "$(wine_env_windows_path "$WINE_ENV_DIR/shots.txt")" >/dev/null 2>&1
+cat "$LOG" 2>/dev/null
+# The desktop does not hand the driver's exit code on; its log says how the run went.
+grep -q "^driver: all .* steps passed" "$LOG" 2>/dev/null || e2e_fail "the screenshot run did not finish"
+
+cp "$SHOTS"/*.png "$OUT/"
+echo "screenshots: $(ls "$SHOTS"/*.png | wc -l) pictures in $OUT"
