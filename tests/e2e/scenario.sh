@@ -50,3 +50,35 @@ e2e_flow() {
   timeout "$E2E_FLOW_TIMEOUT" "$WINE" "$E2E_BUILD/e2e_driver.exe" "$(wine_env_windows_path "$script")" ||
     e2e_fail "flow $E2E_FLOWS (exit code $?)"
 }
+
+# "TYPE DATA" of value $2 of key $1 below HKEY_LOCAL_MACHINE, in the 32-bit view that the
+# 32-bit program writes; empty when there is none. For example
+#   e2e_registry_value 'SOFTWARE\Kelvaro\Version 2.0\Keramag' Pfad   ->   REG_SZ C:\Dorv\Keramag
+# reg writes into a pipe in the OEM code page, 437 with the locale wine-env.sh sets.
+e2e_registry_value() {
+  timeout 60 "$WINE" reg query "HKLM\\$1" /v "$2" /reg:32 2>/dev/null | iconv -f CP437 -t UTF-8 | tr -d '\r' |
+    sed -n "s/^ *$2 \{4\}\(REG_[A-Z_]*\) \{4\}\(.*\)\$/\1 \2/p"
+}
+
+e2e_expect_registry() {
+  local actual
+  actual=$(e2e_registry_value "$1" "$2")
+  [ "$actual" = "$3" ] || e2e_fail "registry $1 / $2 is '$actual', expected '$3'"
+  echo "e2e: registry $1 / $2 = $3"
+}
+
+e2e_expect_no_registry_key() {
+  if timeout 60 "$WINE" reg query "HKLM\\$1" /reg:32 >/dev/null 2>&1; then e2e_fail "registry key $1 exists"; fi
+  echo "e2e: no registry key $1"
+}
+
+# Directory $2 (a Unix path, e.g. "$E2E_DRIVE_C/Dorv/Keramag") holds exactly the tree $1.
+e2e_expect_same_tree() {
+  diff -r "$1" "$2" >/dev/null || e2e_fail "$2 differs from $1: $(diff -rq "$1" "$2" 2>&1 | head -5)"
+  echo "e2e: $2 is a copy of $1"
+}
+
+e2e_expect_missing() {
+  [ ! -e "$1" ] || e2e_fail "$1 exists"
+  echo "e2e: $1 does not exist"
+}
