@@ -6,10 +6,12 @@ setup_sources(HEADLESS_SOURCES src/platform/headless)
 setup_library(setup_headless SOURCES ${HEADLESS_SOURCES} DEPS setup_core)
 
 find_library(NEWT_LIBRARY newt REQUIRED)
+# newt draws with S-Lang; the terminal backend also asks it for keys already typed.
+find_library(SLANG_LIBRARY slang REQUIRED)
 setup_sources(NEWT_SOURCES src/platform/newt)
 if(NEWT_SOURCES)
   add_library(setup_newt STATIC ${NEWT_SOURCES})
-  target_link_libraries(setup_newt PUBLIC setup_core ${NEWT_LIBRARY})
+  target_link_libraries(setup_newt PUBLIC setup_posix setup_core ${NEWT_LIBRARY} ${SLANG_LIBRARY})
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/src/main/LinuxMain.cpp)
     add_executable(setup src/main/LinuxMain.cpp)
     target_link_libraries(setup PRIVATE setup_newt setup_posix setup_core)
