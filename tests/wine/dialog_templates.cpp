@@ -214,6 +214,13 @@ void CheckResources() {
     }
     Check(FindResourceA(self, MAKEINTRESOURCEA(IDB_SIDE_PICTURE), MAKEINTRESOURCEA(2)) != nullptr, "bitmap 164");
     Check(FindResourceA(self, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24)) != nullptr, "manifest");
+    // The manifest asks for the common controls of version 6: the library comes from their
+    // side-by-side assembly.
+    char library[MAX_PATH] = {};
+    GetModuleFileNameA(GetModuleHandleA("comctl32.dll"), library, sizeof library);
+    CharLowerA(library);
+    Check(std::strstr(library, "common-controls") && std::strstr(library, "_6.0."),
+          std::string("common controls of version 6: ") + library);
     Check(FindResourceA(self, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16)) != nullptr, "version information");
 }
 
