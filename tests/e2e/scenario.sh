@@ -34,10 +34,9 @@ e2e_begin() {
   [ -f "$E2E_BUILD/e2e_driver.exe" ] || e2e_fail "$E2E_BUILD/e2e_driver.exe is missing"
   wine_env_start || e2e_fail "no Wine environment"
   E2E_MEDIUM=$WINE_ENV_DIR/medium
-  cp -r "$medium" "$E2E_MEDIUM"
-  cp "$E2E_BUILD/SETUP.EXE" "$E2E_MEDIUM/"
-  [ -f "$E2E_BUILD/Setup32.dll" ] && cp "$E2E_BUILD/Setup32.dll" "$E2E_MEDIUM/"
-  wine_env_map_drive d "$E2E_MEDIUM"
+  cp -r "$medium" "$E2E_MEDIUM" && cp "$E2E_BUILD/SETUP.EXE" "$E2E_MEDIUM/" || e2e_fail "cannot make the medium"
+  if [ -f "$E2E_BUILD/Setup32.dll" ]; then cp "$E2E_BUILD/Setup32.dll" "$E2E_MEDIUM/" || e2e_fail "cannot copy Setup32.dll"; fi
+  wine_env_map_drive d "$E2E_MEDIUM" || e2e_fail "cannot map drive D:"
   E2E_DRIVE_C=$WINEPREFIX/drive_c
   echo "e2e: medium on D: is $E2E_MEDIUM"
 }
