@@ -75,7 +75,9 @@ void FolderChooser::Build() {
 
     m_list = newtListbox(1, row, m_listRows, NEWT_FLAG_SCROLL);
     newtListboxSetWidth(m_list, inner);
-    int current = 0, index = 0;
+    // The cursor starts on the folder we came from, else on the first subfolder.
+    int index = 0;
+    int current = m_navigator.AtDriveList() || m_navigator.Entries().empty() ? 0 : 1;
     if (!m_navigator.AtDriveList()) {
         newtListboxAppendEntry(m_list, terminal.ToTerminal(kParentText).c_str(), reinterpret_cast<void*>(kParentEntry));
         ++index;
