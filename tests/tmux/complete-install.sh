@@ -1,0 +1,37 @@
+#!/bin/bash
+# A complete installation of the sample medium onto drive C: with the default choices.
+source "$(dirname "$0")/lib.sh" "$@"
+prepare_medium
+start_setup
+
+wait_for "Willkommen"
+wait_for "Sehr geehrte Kundin, sehr geehrter Kunde,"
+wait_for "F10: Allgemeine Setupinfos..."
+keys Enter
+
+wait_for "Zielpfad wählen"
+wait_for "(*) Auf Festplatte installieren"
+wait_for "( ) Von aktuellem Pfad registrieren"
+screen | grep -qE '│ +C:\\ +' || fail "the target path is not C:\\"
+keys Enter
+
+wait_for "Installationsart wählen"
+wait_for "(*) Vollständig"
+wait_for "( ) Benutzerdefiniert"
+keys Enter
+
+# The copy runs by itself and the finish page shows the readme.
+wait_for "Kopiervorgang abgeschlossen"
+wait_for "Willkommen zu den 3D Daten zur Computerplanung im DORV® Datenformat"
+wait_for "Nobilia Küchen (Bestandsnummer 1017)"
+keys Enter
+wait_exit 0
+screen | grep -qF "Setupvorgang abgebrochen" && fail "the run was reported as cancelled"
+
+cmp -s "$MEDIUM/Dorv/Dorv_cbp.mdw" "$DRIVE_C/Dorv/Dorv_cbp.mdw" || fail "the database file was not copied"
+expect_installed Nobilia "Nobilia Küchen" 1017
+expect_installed Keramag "Keramag" 2031
+expect_installed Villeroy "Villeroy & Boch" 2044
+expect_installed Hansgrohe "Hansgrohe" 3005
+expect_not_installed Muster  # stock number 0
+echo "complete installation: ok"

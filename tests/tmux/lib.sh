@@ -1,0 +1,107 @@
+# Shared by the tmux tests: runs the setup program in a private tmux server on a copy of the
+# sample medium, types keys and reads the screen. Every wait has a time-out.
+# Usage in a test: source lib.sh "$@"  (the first argument is the setup binary)
+
+set -u
+SETUP_BIN=$(readlink -f "${1:?path of the setup binary}")
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/setup-tmux.XXXXXX")
+MEDIUM=$WORK/medium
+DRIVE_C=$WORK/drive_c
+REGISTRY=$WORK/registry.reg
+RUNS=0
+TMUX_CMD=(tmux -L "setup-test-$$-0" -f /dev/null)
+WAIT_SECONDS=${WAIT_SECONDS:-20}
+
+cleanup() {
+    "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- screen ---" >&2
+    screen >&2
+    exit 1
+}
+
+# The sample medium with the program beside its Setup.ini, and an empty drive C:.
+prepare_medium() {
+    cp -r "$ROOT/examples/medium" "$MEDIUM"
+    cp "$SETUP_BIN" "$MEDIUM/setup"
+    mkdir -p "$DRIVE_C"
+}
+
+# Starts the program in an 80 x 24 terminal (a new tmux server each time); its exit code
+# lands in $WORK/exit.
+start_setup() {
+    "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
+    RUNS=$((RUNS + 1))
+    TMUX_CMD=(tmux -L "setup-test-$$-$RUNS" -f /dev/null)
+    rm -f "$WORK/exit" "$WORK/stderr"
+    "${TMUX_CMD[@]}" new-session -d -x "${COLS:-80}" -y "${ROWS:-24}" \
+        -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e SETUP_DRIVE_C="$DRIVE_C" -e SETUP_REGISTRY_FILE="$REGISTRY" \
+        "cd '$WORK' && '$MEDIUM/setup' 2>'$WORK/stderr'; echo \$? >'$WORK/exit'; sleep 600" ||
+        fail "tmux did not start"
+}
+
+screen() { "${TMUX_CMD[@]}" capture-pane -p 2>/dev/null; }
+
+# Waits until the screen shows the text (a fixed string).
+wait_for() {
+    local text=$1 deadline=$((SECONDS + WAIT_SECONDS))
+    until screen | grep -qF -- "$text"; do
+        [ $SECONDS -lt $deadline ] || fail "waited in vain for: $text"
+        sleep 0.1
+    done
+}
+
+# Waits until the screen no longer shows the text.
+wait_gone() {
+    local text=$1 deadline=$((SECONDS + WAIT_SECONDS))
+    while screen | grep -qF -- "$text"; do
+        [ $SECONDS -lt $deadline ] || fail "still on screen: $text"
+        sleep 0.1
+    done
+}
+
+# Types keys (tmux key names), one at a time.
+keys() {
+    local key
+    for key in "$@"; do
+        "${TMUX_CMD[@]}" send-keys "$key" || fail "could not type $key"
+        sleep 0.15
+    done
+}
+
+# Waits for the program to end and checks its exit code.
+wait_exit() {
+    local expected=$1 deadline=$((SECONDS + WAIT_SECONDS))
+    until [ -s "$WORK/exit" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the program did not end"
+        sleep 0.1
+    done
+    [ "$(cat "$WORK/exit")" = "$expected" ] || fail "exit code $(cat "$WORK/exit"), expected $expected; $(cat "$WORK/stderr")"
+}
+
+# The registry file as UTF-8 with LF line ends.
+registry_text() { iconv -f CP1252 -t UTF-8 "$REGISTRY" | tr -d '\r'; }
+
+# Checks that a stock's tree was copied exactly and that its key holds the three values.
+expect_installed() {
+    local section=$1 short=$2 number=$3
+    diff -r "$MEDIUM/Dorv/$section" "$DRIVE_C/Dorv/$section" >/dev/null || fail "$section was not copied exactly"
+    local key="[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\$section]"
+    local values
+    values=$(registry_text | awk -v key="$key" '$0 == key { on = 1; next } /^\[/ { on = 0 } on')
+    grep -qxF "\"Pfad\"=\"C:\\\\Dorv\\\\$section\"" <<<"$values" || fail "Pfad of $section: $values"
+    grep -qxF "\"Herstellername\"=\"$short\"" <<<"$values" || fail "Herstellername of $section: $values"
+    grep -qxF "\"Bestandsnummer\"=dword:$(printf %08x "$number")" <<<"$values" || fail "Bestandsnummer of $section: $values"
+}
+
+expect_not_installed() {
+    local section=$1
+    [ ! -e "$DRIVE_C/Dorv/$section" ] || fail "$section was copied"
+    ! registry_text | grep -qF "\\Version 2.0\\$section]" || fail "$section was registered"
+}
