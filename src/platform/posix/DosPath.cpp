@@ -1,6 +1,5 @@
 #include "platform/posix/DosPath.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/HostDirectory.h"
+#include "platform/posix/NameCache.h"
 #include "platform/posix/UserDataDirectory.h"
 
 namespace setup::posix {
@@ -62,25 +62,6 @@ bool IsDefaultDriveC(char letter) {
     if (UpperAscii(letter) != 'C') return false;
     const char* value = std::getenv("SETUP_DRIVE_C");
     return !value || !value[0];
-}
-
-// The entry of directory dir whose name equals the Windows-1252 name without regard to
-// case. Of several such entries the first in byte order is taken, so the choice does not
-// depend on the order the directory lists them in.
-std::optional<std::string> FindNoCase(const std::string& dir, std::string_view name) {
-    std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(dir.empty() ? "." : dir.c_str()), closedir);
-    if (!stream) return std::nullopt;
-    std::optional<std::string> found;
-    std::string converted;
-    while (const dirent* entry = readdir(stream.get())) {
-        const std::string_view candidate = entry->d_name;
-        if (candidate == "." || candidate == "..") continue;
-        converted.clear();
-        if (!AppendUtf8AsCp1252(converted, candidate)) continue;  // not nameable in Windows-1252
-        if (!EqualsNoCaseCp1252(converted, name)) continue;
-        if (!found || candidate < *found) found = std::string(candidate);
-    }
-    return found;
 }
 
 // Splits a DOS path into its starting host directory and its components (Windows-1252),
@@ -141,43 +122,65 @@ std::optional<std::string> DriveDirectory(char letter) {
     return dir;
 }
 
-std::optional<std::string> ToHostPath(const std::string& dosPath) {
+std::optional<std::string> ToHostPath(const std::string& dosPath, bool& exists) {
+    exists = false;
     std::string base;
     std::vector<std::string> components;
     if (!SplitDosPath(dosPath, base, components)) return std::nullopt;
 
+    std::vector<std::string> utf8(components.size());
     std::string exact = base;
-    for (const auto& component : components) {
-        std::string utf8;
-        AppendCp1252AsUtf8(utf8, component);
-        AppendComponent(exact, utf8);
+    std::string exactParent;
+    for (size_t i = 0; i < components.size(); ++i) {
+        AppendCp1252AsUtf8(utf8[i], components[i]);
+        if (i + 1 == components.size()) exactParent = exact;
+        AppendComponent(exact, utf8[i]);
     }
     struct stat st {};
-    if (components.empty() || lstat(exact.c_str(), &st) == 0) return exact;
+    if (lstat(exact.c_str(), &st) == 0) {
+        exists = true;
+        return exact;
+    }
+    if (components.empty()) return exact;
 
     // Some component differs: walk them, matching each without regard to case until one
-    // does not exist at all; from there on the components are kept as given.
+    // does not exist at all; from there on the components are kept as given. Mostly only
+    // the last one is new (a file about to be made), so try its directory first.
     std::string path = base;
+    size_t first = 0;
+    bool exactSoFar = true;  // path is the start of exact
+    if (components.size() > 1 && lstat(exactParent.c_str(), &st) == 0) {
+        path = exactParent;
+        first = components.size() - 1;
+    }
     bool resolving = true;
-    for (const auto& component : components) {
-        std::string utf8;
-        AppendCp1252AsUtf8(utf8, component);
+    for (size_t i = first; i < components.size(); ++i) {
         if (resolving) {
             std::string candidate = path;
-            AppendComponent(candidate, utf8);
-            if (lstat(candidate.c_str(), &st) == 0) {
+            AppendComponent(candidate, utf8[i]);
+            // The whole exact path is known to be missing; no need to ask again.
+            const bool knownMissing = exactSoFar && i + 1 == components.size();
+            if (!knownMissing && lstat(candidate.c_str(), &st) == 0) {
                 path = std::move(candidate);
+                exists = i + 1 == components.size();
                 continue;
             }
-            if (auto match = FindNoCase(path, component)) {
+            if (auto match = FindNameNoCase(path, components[i])) {
+                exactSoFar = exactSoFar && *match == utf8[i];
                 AppendComponent(path, *match);
+                exists = i + 1 == components.size();
                 continue;
             }
             resolving = false;
         }
-        AppendComponent(path, utf8);
+        AppendComponent(path, utf8[i]);
     }
     return path;
+}
+
+std::optional<std::string> ToHostPath(const std::string& dosPath) {
+    bool exists = false;
+    return ToHostPath(dosPath, exists);
 }
 
 std::string ToDosPath(const std::string& hostPath) {

@@ -19,6 +19,8 @@ std::optional<std::string> DriveDirectory(char letter);
 // without a drive letter is taken on the drive of the current directory (rooted) or
 // below the current directory (relative).
 std::optional<std::string> ToHostPath(const std::string& dosPath);
+// The same, telling whether the path found names an existing entry (a dangling link too).
+std::optional<std::string> ToHostPath(const std::string& dosPath, bool& exists);
 
 // A host path as a DOS path on the drive whose directory contains it most closely
 // (Z: for anything else).

@@ -6,9 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/posix/HostDirectory.h"
+#include "platform/posix/NameCache.h"
 #include "platform/posix/TempFile.h"
 
 namespace setup::posix {
@@ -81,6 +86,16 @@ bool CopyData(int in, int out, bool sourceNotEmpty) {
     return ReadWrite(in, out);
 }
 
+// The process's file mode creation mask, read without changing it; none when unknown.
+std::optional<mode_t> CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool CopyHostFile(const std::string& source, const std::string& destination) {
@@ -89,15 +104,27 @@ bool CopyHostFile(const std::string& source, const std::string& destination) {
     struct stat st {};
     if (fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (destination.empty() || destination.back() == '/') return false;
-    if (!MakeHostDirectories(ParentDirectory(destination))) return false;
 
+    // Made with the source's permission bits at once; changed afterwards only when the
+    // creation mask took some away. The directories are made only when the first attempt
+    // finds them missing.
+    static const std::optional<mode_t> umask = CurrentUmask();
+    const mode_t mode = st.st_mode & 0777;
     TempFile out;
-    if (!out.Create(destination, 0600)) return false;
+    if (!out.Create(destination, mode) &&
+        !(errno == ENOENT && MakeHostDirectories(ParentDirectory(destination)) && out.Create(destination, mode))) {
+        return false;
+    }
     if (!CopyData(in.Get(), out.Fd(), st.st_size > 0)) return false;
-    if (fchmod(out.Fd(), st.st_mode & 0777) != 0) return false;
+    if ((!umask || (mode & *umask) != 0) && fchmod(out.Fd(), mode) != 0) return false;
     const timespec times[2] = {{0, UTIME_NOW}, st.st_mtim};
     if (futimens(out.Fd(), times) != 0) return false;
-    return out.Commit();
+    // Not flushed file by file: that would make an installation of many small files many
+    // times slower than a plain copy. A failed or cancelled copy still never leaves a partial
+    // file under the destination's name.
+    if (!out.Commit(TempFile::Durability::kNone)) return false;
+    NoteNameAdded(destination);
+    return true;
 }
 
 }  // namespace setup::posix

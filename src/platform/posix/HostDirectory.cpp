@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/posix/NameCache.h"
+
 namespace setup::posix {
 
 std::string ParentDirectory(const std::string& path) {
@@ -18,7 +20,10 @@ bool MakeHostDirectories(const std::string& path) {
     if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
     const std::string parent = ParentDirectory(path);
     if (parent != path && parent != "." && !MakeHostDirectories(parent)) return false;
-    if (mkdir(path.c_str(), 0777) == 0) return true;
+    if (mkdir(path.c_str(), 0777) == 0) {
+        NoteNameAdded(path);
+        return true;
+    }
     return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/posix/DosPath.h"
 #include "platform/posix/FileCopy.h"
 #include "platform/posix/LockedFileReader.h"
+#include "platform/posix/NameCache.h"
 
 namespace setup::posix {
 namespace {
@@ -37,7 +38,9 @@ std::unique_ptr<IDirectorySearch> PosixFileSystem::FindFirst(const std::string& 
 
 bool PosixFileSystem::MakeDirectory(const std::string& path) {
     const auto host = ToHostPath(path);
-    return host && mkdir(host->c_str(), 0777) == 0;
+    if (!host || mkdir(host->c_str(), 0777) != 0) return false;
+    NoteNameAdded(*host);
+    return true;
 }
 
 bool PosixFileSystem::CopyOneFile(const CopyRequest& request) {
@@ -49,9 +52,8 @@ bool PosixFileSystem::CopyOneFile(const CopyRequest& request) {
 }
 
 bool PosixFileSystem::FileExists(const std::string& path) {
-    const auto host = ToHostPath(path);
-    struct stat st {};
-    return host && lstat(host->c_str(), &st) == 0;
+    bool exists = false;
+    return ToHostPath(path, exists) && exists;
 }
 
 bool PosixFileSystem::ResetAttributes(const std::string& path) {

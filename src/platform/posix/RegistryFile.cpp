@@ -164,7 +164,7 @@ long RegistryFile::Write(const OpenKey& key) {
     TempFile out;
     if (!out.Create(target, 0666)) return kRegCannotWrite;
     if (existed && fchmod(out.Fd(), mode) != 0) return kRegCannotWrite;
-    if (!WriteAll(out.Fd(), merged->data(), merged->size()) || !out.Commit()) return kRegCannotWrite;
+    if (!WriteAll(out.Fd(), merged->data(), merged->size()) || !out.Commit(TempFile::Durability::kFlushed)) return kRegCannotWrite;
     SyncParentDirectory(target);
     return kRegOk;
 }

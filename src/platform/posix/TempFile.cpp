@@ -27,9 +27,12 @@ std::string TemporaryName(const std::string& destination, unsigned attempt) {
     std::snprintf(suffix, sizeof suffix, ".%ld.%u.%lx.tmp", static_cast<long>(getpid()), counter++ + attempt,
                   static_cast<unsigned long>(now.tv_nsec));
     // Keep the name within NAME_MAX however long the destination's name is.
-    std::string name = "." + NameOf(destination).substr(0, 160) + suffix;
-    std::string dir = ParentDirectory(destination);
-    return dir == "/" ? "/" + name : dir + "/" + name;
+    std::string path = ParentDirectory(destination);
+    if (path.back() != '/') path.push_back('/');
+    path.push_back('.');
+    path.append(NameOf(destination), 0, 160);
+    path.append(suffix);
+    return path;
 }
 
 }  // namespace
@@ -52,9 +55,9 @@ bool TempFile::Create(const std::string& destination, unsigned mode) {
     return false;
 }
 
-bool TempFile::Commit() {
+bool TempFile::Commit(Durability durability) {
     if (m_fd < 0) return false;
-    bool ok = fsync(m_fd) == 0;
+    bool ok = durability == Durability::kNone || fsync(m_fd) == 0;
     ok = (close(m_fd) == 0) && ok;
     m_fd = -1;
     ok = ok && rename(m_path.c_str(), m_destination.c_str()) == 0;

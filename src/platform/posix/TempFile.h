@@ -15,9 +15,14 @@ public:
     // Creates the temporary file in the destination's directory, with mode (less the umask).
     bool Create(const std::string& destination, unsigned mode);
     int Fd() const { return m_fd; }
-    // Flushes the file to the disk, closes it and renames it over the destination; on
-    // failure the temporary file is removed and the destination left as it was.
-    bool Commit();
+    enum class Durability {
+        kFlushed,  // on the disk before it takes the destination's name: survives a crash
+        kNone,     // left to the file system, as a plain copy does
+    };
+    // Closes the file (after flushing it to the disk when asked) and renames it over the
+    // destination; on failure the temporary file is removed and the destination left as
+    // it was.
+    bool Commit(Durability durability);
 
 private:
     void Discard();

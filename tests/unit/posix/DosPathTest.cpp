@@ -120,6 +120,17 @@ TEST_F(DosPathTest, PrefersTheExactNameAndChoosesAmongCaseTwinsByName) {
     EXPECT_EQ(drive / "DATA", ToHostPath("C:\\dATA"));  // the first in byte order
 }
 
+TEST_F(DosPathTest, SeesNamesAddedSinceTheLastLookUp) {
+    ASSERT_EQ(0, mkdir((drive / "dir").c_str(), 0755));
+    EXPECT_EQ(drive / "dir/FILE.TXT", ToHostPath("C:\\dir\\FILE.TXT"));  // not there yet
+    testing::WriteFile(drive / "dir/file.txt", "made by someone else");
+    EXPECT_EQ(drive / "dir/file.txt", ToHostPath("C:\\dir\\FILE.TXT"));
+    ASSERT_EQ(0, rename((drive / "dir/file.txt").c_str(), (drive / "dir/File.Txt").c_str()));
+    EXPECT_EQ(drive / "dir/File.Txt", ToHostPath("C:\\dir\\FILE.TXT"));
+    ASSERT_EQ(0, unlink((drive / "dir/File.Txt").c_str()));
+    EXPECT_EQ(drive / "dir/FILE.TXT", ToHostPath("C:\\dir\\FILE.TXT"));
+}
+
 TEST_F(DosPathTest, FindsNamesStoredInALegacyEncoding) {
     testing::WriteFile(drive / "M\xFCller.txt", "latin-1 name");
     EXPECT_EQ(drive / "M\xFCller.txt", ToHostPath("C:\\M\xDCLLER.TXT"));

@@ -70,6 +70,17 @@ TEST_F(PosixFileSystemTest, ReplacesAnExistingFileSilently) {
     EXPECT_EQ(1, testing::CountEntries(target.Path()));
 }
 
+TEST_F(PosixFileSystemTest, CopiesIntoOneDirectoryAsOnWindows) {
+    // The second name differs from the first only in case: on Windows it replaces the first.
+    WriteFile(medium / "one.txt", "one");
+    WriteFile(medium / "two.txt", "two");
+    ASSERT_TRUE(fs.MakeDirectory("C:\\Dir"));
+    ASSERT_TRUE(Copy("D:\\one.txt", "C:\\dir\\Name.txt"));
+    ASSERT_TRUE(Copy("D:\\two.txt", "C:\\DIR\\NAME.TXT"));
+    EXPECT_EQ(1, testing::CountEntries(target / "Dir"));
+    EXPECT_EQ("two", ReadFile(target / "Dir/Name.txt"));
+}
+
 TEST_F(PosixFileSystemTest, CopiesALargeAndAnEmptyFile) {
     std::string large(3 * 1024 * 1024 + 17, '\0');
     for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 31 % 251);
