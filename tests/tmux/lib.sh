@@ -14,7 +14,7 @@ TMUX_CMD=(tmux -L "setup-test-$$-0" -f /dev/null)
 WAIT_SECONDS=${WAIT_SECONDS:-20}
 
 cleanup() {
-    "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
+    "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -36,7 +36,7 @@ prepare_medium() {
 # Starts the program in an 80 x 24 terminal (a new tmux server each time); its exit code
 # lands in $WORK/exit.
 start_setup() {
-    "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
+    "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
     RUNS=$((RUNS + 1))
     TMUX_CMD=(tmux -L "setup-test-$$-$RUNS" -f /dev/null)
     rm -f "$WORK/exit" "$WORK/stderr"
