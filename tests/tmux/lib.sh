@@ -3,6 +3,8 @@
 # Usage in a test: source lib.sh "$@"  (the first argument is the setup binary)
 
 set -u
+# Only the drive and the registry file given here: nothing from the caller's environment.
+for variable in $(compgen -e | grep -E '^SETUP_(DRIVE_[A-Z]|REGISTRY_FILE)$'); do unset "$variable"; done
 SETUP_BIN=$(readlink -f "${1:?path of the setup binary}")
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/setup-tmux.XXXXXX")
