@@ -26,6 +26,20 @@ std::string FitPath(const std::string& text, int width) {
     return std::string("...").append(text, text.size() - static_cast<size_t>(width - 3));
 }
 
+// A Windows-1252 letter in lower case (A-Z and the accented capitals).
+unsigned char Lower(unsigned char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<unsigned char>(c + 0x20);
+    return c;
+}
+
+// Bytes a UTF-8 sequence has, judged by its first byte.
+size_t Utf8Length(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
 // The last element of a path, or the drive ("C:") of a root.
 std::string DisplayName(const std::string& path) {
     if (path.size() == 3 && path[1] == ':') return path.substr(0, 2);
@@ -107,6 +121,9 @@ void FolderChooser::Build() {
     newtFormAddComponent(m_form, m_cancel);
     for (int key : std::initializer_list<int>{NEWT_KEY_ESCAPE, NEWT_KEY_F10, NEWT_KEY_BKSPC, static_cast<int>(' '), static_cast<int>(NEWT_KEY_ENTER)})
         newtFormAddHotKey(m_form, key);
+    // Every printable byte, for typing the start of a folder's name.
+    for (int key = 0x21; key < 0x100; ++key)
+        if (key != 0x7F) newtFormAddHotKey(m_form, key);
     newtFormSetCurrent(m_form, listFocused && index > 0 ? m_list : m_ok);
     m_rebuild = false;
 }
@@ -174,6 +191,34 @@ bool FolderChooser::ActivateHighlighted() {
     return true;
 }
 
+void FolderChooser::TypeAhead(int byte) {
+    const TerminalText& terminal = m_screen.Text();
+    m_typed += static_cast<char>(byte);
+    if (terminal.Charset() == TerminalCharset::Utf8 &&
+        m_typed.size() < Utf8Length(static_cast<unsigned char>(m_typed[0])))
+        return;  // the rest of the character is still to come
+    const std::string typed = terminal.FromTerminal(m_typed);
+    m_typed.clear();
+    if (typed.size() != 1 || !m_list) return;
+
+    // The entries as the list shows them: "..", then the folders (or the drives).
+    const auto& entries = m_navigator.Entries();
+    const int offset = m_navigator.AtDriveList() ? 0 : 1;
+    const int count = static_cast<int>(entries.size()) + offset;
+    const auto data = reinterpret_cast<intptr_t>(newtListboxGetCurrent(m_list));
+    const int current = data == kParentEntry ? 0 : static_cast<int>(data) - 1 + offset;
+    const unsigned char wanted = Lower(static_cast<unsigned char>(typed[0]));
+    for (int step = 1; step <= count; ++step) {
+        const int index = (current + step) % count;
+        if (index < offset) continue;
+        const std::string& name = entries[static_cast<size_t>(index - offset)].name;
+        if (!name.empty() && Lower(static_cast<unsigned char>(name[0])) == wanted) {
+            newtListboxSetCurrent(m_list, index);
+            return;
+        }
+    }
+}
+
 FolderItem* FolderChooser::Run() {
     m_screen.Add(this);
     m_screen.SetVisible(this, true);
@@ -208,7 +253,9 @@ FolderItem* FolderChooser::Run() {
                     m_done = m_result != nullptr;
                 }
                 break;
-            default: break;
+            default:
+                if (key > 0x20 && key < 0x100 && focused == m_list) TypeAhead(key);
+                break;
         }
     }
     m_screen.Remove(this);

@@ -47,6 +47,8 @@ private:
     void SelectionChanged();
     FolderItem* Confirm();
     bool ActivateHighlighted();
+    // A typed character: the cursor moves to the next folder whose name starts with it.
+    void TypeAhead(int byte);
 
     Screen& m_screen;
     BrowseInfo& m_info;
@@ -54,6 +56,7 @@ private:
     std::vector<std::string> m_titleLines;  // folded
     std::string m_status;                   // Windows-1252
     std::string m_highlight;                // the entry to put the list cursor on
+    std::string m_typed;                    // bytes of a character being typed (UTF-8)
     CellRect m_rect;
     int m_listRows = 0;
 
