@@ -38,8 +38,6 @@ const std::vector<std::pair<CommandSpec, Driver::Handler>>& Driver::Table() {
         {{"hidden", {A::Text}, "hidden CAPTION: wait until the dialog exists and is hidden"}, &Driver::Hidden},
         {{"no-window", {A::Text}, "no-window CAPTION: no visible dialog has this caption now"}, &Driver::NoWindow},
         {{"text", {A::Number, A::Text}, "text ID TEXT: the control's text is TEXT"}, &Driver::Text},
-        {{"wait-text", {A::Number, A::Text}, "wait-text ID TEXT: wait until the control's text is TEXT"},
-         &Driver::WaitText},
         {{"enabled", {A::Number}, "enabled ID"}, &Driver::Enabled},
         {{"disabled", {A::Number}, "disabled ID"}, &Driver::Disabled},
         {{"checked", {A::Number}, "checked ID: the button is checked"}, &Driver::Checked},
@@ -145,21 +143,36 @@ void Driver::Expect(bool condition, const std::string& failure) const {
     if (!condition) throw Failure{failure};
 }
 
-void Driver::ExpectText(const std::string& what, const std::string& actual, const std::string& expected) const {
-    Expect(actual == expected, what + " is " + Quote(actual) + ", expected " + Quote(expected));
+void Driver::Eventually(const std::function<std::string()>& mismatch) {
+    std::string last;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        last = mismatch();
+        if (last.empty()) return;
+        CheckStillRunning(last);
+        if (GetTickCount() - start > m_timeoutMs)
+            throw Failure{last + " (still after " + std::to_string(m_timeoutMs / 1000) + " s)"};
+        Sleep(kPollMs);
+    }
 }
 
-int Driver::Row(HWND list, const std::string& row) const {
+std::string Driver::TextMismatch(const std::string& what, const std::string& actual, const std::string& expected) {
+    return actual == expected ? std::string() : what + " is " + Quote(actual) + ", expected " + Quote(expected);
+}
+
+int Driver::Row(HWND list, const std::string& row, std::string& failure) const {
     const bool isIndex = !row.empty() && row.find_first_not_of("0123456789") == std::string::npos;
     const int count = static_cast<int>(SendTo(list, LVM_GETITEMCOUNT, 0, 0));
     if (isIndex) {
         const int index = ParseNumber(row);
-        Expect(index < count, "row " + row + " does not exist: the list has " + std::to_string(count) + " rows");
-        return index;
+        if (index < count) return index;
+        failure = "row " + row + " does not exist: the list has " + std::to_string(count) + " rows";
+        return -1;
     }
     for (int i = 0; i < count; ++i)
         if (ListItemText(list, i, 0) == row) return i;
-    throw Failure{"no row labelled " + Quote(row)};
+    failure = "no row labelled " + Quote(row);
+    return -1;
 }
 
 std::string Driver::ListItemText(HWND list, int row, int column) const {
@@ -221,32 +234,32 @@ void Driver::NoWindow(const Command& c) {
 }
 
 void Driver::Text(const Command& c) {
-    ExpectText("control " + c.args[0], WindowText(Control(c.Number(0))), c.args[1]);
-}
-
-void Driver::WaitText(const Command& c) {
     HWND control = Control(c.Number(0));
-    std::string last;
-    try {
-        WaitUntil("control " + c.args[0] + " to show " + Quote(c.args[1]), [&] {
-            last = WindowText(control);
-            return last == c.args[1];
-        });
-    } catch (const Failure& failure) {
-        throw Failure{failure.message + "; it shows " + Quote(last)};
-    }
+    Eventually([&] { return TextMismatch("control " + c.args[0], WindowText(control), c.args[1]); });
 }
 
-void Driver::Enabled(const Command& c) { Expect(IsWindowEnabled(Control(c.Number(0))), "control " + c.args[0] + " is disabled"); }
+void Driver::Enabled(const Command& c) {
+    HWND control = Control(c.Number(0));
+    Eventually([&] { return IsWindowEnabled(control) ? "" : "control " + c.args[0] + " is disabled"; });
+}
 
-void Driver::Disabled(const Command& c) { Expect(!IsWindowEnabled(Control(c.Number(0))), "control " + c.args[0] + " is enabled"); }
+void Driver::Disabled(const Command& c) {
+    HWND control = Control(c.Number(0));
+    Eventually([&] { return IsWindowEnabled(control) ? "control " + c.args[0] + " is enabled" : ""; });
+}
 
 void Driver::Checked(const Command& c) {
-    Expect(SendTo(Control(c.Number(0)), BM_GETCHECK, 0, 0) == BST_CHECKED, "control " + c.args[0] + " is not checked");
+    HWND control = Control(c.Number(0));
+    Eventually([&] {
+        return SendTo(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? "" : "control " + c.args[0] + " is not checked";
+    });
 }
 
 void Driver::Unchecked(const Command& c) {
-    Expect(SendTo(Control(c.Number(0)), BM_GETCHECK, 0, 0) == BST_UNCHECKED, "control " + c.args[0] + " is checked");
+    HWND control = Control(c.Number(0));
+    Eventually([&] {
+        return SendTo(control, BM_GETCHECK, 0, 0) == BST_UNCHECKED ? "" : "control " + c.args[0] + " is checked";
+    });
 }
 
 void Driver::Click(const Command& c) {
@@ -274,7 +287,7 @@ void Driver::Message(const Command& c) {
     HWND box = WaitForWindow("a message box captioned " + Quote(m_program.Title()), [&] { return MessageBoxWindow(); });
     const std::string text = WindowText(GetDlgItem(box, kMessageTextId));
     Log("  message box: " + Quote(text));
-    ExpectText("the message", text, c.args[0]);
+    Expect(text == c.args[0], TextMismatch("the message", text, c.args[0]));
     HWND ok = GetDlgItem(box, IDOK);
     if (ok)
         PostMessageA(ok, BM_CLICK, 0, 0);
@@ -284,43 +297,65 @@ void Driver::Message(const Command& c) {
 }
 
 void Driver::ListCount(const Command& c) {
-    const auto count = SendTo(Control(c.Number(0)), LVM_GETITEMCOUNT, 0, 0);
-    Expect(count == c.Number(1), "the list has " + std::to_string(count) + " rows, expected " + c.args[1]);
+    HWND list = Control(c.Number(0));
+    Eventually([&] {
+        const auto count = SendTo(list, LVM_GETITEMCOUNT, 0, 0);
+        return count == c.Number(1) ? ""
+                                    : "the list has " + std::to_string(count) + " rows, expected " + c.args[1];
+    });
 }
 
 void Driver::ListText(const Command& c) {
     HWND list = Control(c.Number(0));
-    const int row = Row(list, c.args[1]);
-    ExpectText("row " + c.args[1] + " column " + c.args[2], ListItemText(list, row, c.Number(2)), c.args[3]);
+    Eventually([&] {
+        std::string failure;
+        const int row = Row(list, c.args[1], failure);
+        if (row < 0) return failure;
+        return TextMismatch("row " + Quote(c.args[1]) + " column " + c.args[2], ListItemText(list, row, c.Number(2)),
+                            c.args[3]);
+    });
 }
 
-void Driver::ListChecked(const Command& c) {
+void Driver::ExpectStateImage(const Command& c, unsigned image) {
     HWND list = Control(c.Number(0));
-    const auto state = SendTo(list, LVM_GETITEMSTATE, static_cast<WPARAM>(Row(list, c.args[1])), LVIS_STATEIMAGEMASK);
-    Expect((state >> 12) == 2, "row " + Quote(c.args[1]) + " is not ticked");
+    Eventually([&] {
+        std::string failure;
+        const int row = Row(list, c.args[1], failure);
+        if (row < 0) return failure;
+        const auto state = SendTo(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK);
+        const auto actual = static_cast<unsigned>(state) >> 12;
+        return actual == image ? std::string()
+                               : "row " + Quote(c.args[1]) + " has state image " + std::to_string(actual) +
+                                     ", expected " + std::to_string(image) + (image == 2 ? " (ticked)" : " (empty box)");
+    });
 }
 
-void Driver::ListUnchecked(const Command& c) {
-    HWND list = Control(c.Number(0));
-    const auto state = SendTo(list, LVM_GETITEMSTATE, static_cast<WPARAM>(Row(list, c.args[1])), LVIS_STATEIMAGEMASK);
-    Expect((state >> 12) == 1, "row " + Quote(c.args[1]) + " is not an empty box (state image " +
-                                   std::to_string(state >> 12) + ")");
-}
+void Driver::ListChecked(const Command& c) { ExpectStateImage(c, 2); }
+
+void Driver::ListUnchecked(const Command& c) { ExpectStateImage(c, 1); }
 
 void Driver::ListSelectedCount(const Command& c) {
-    const auto count = SendTo(Control(c.Number(0)), LVM_GETSELECTEDCOUNT, 0, 0);
-    Expect(count == c.Number(1), std::to_string(count) + " rows are selected, expected " + c.args[1]);
+    HWND list = Control(c.Number(0));
+    Eventually([&] {
+        const auto count = SendTo(list, LVM_GETSELECTEDCOUNT, 0, 0);
+        return count == c.Number(1) ? "" : std::to_string(count) + " rows are selected, expected " + c.args[1];
+    });
 }
 
-void Driver::ListTick(const Command& c) {
+void Driver::SetStateImage(const Command& c, unsigned image) {
     HWND list = Control(c.Number(0));
-    ListSetState(list, Row(list, c.args[1]), INDEXTOSTATEIMAGEMASK(2), LVIS_STATEIMAGEMASK);
+    int row = -1;
+    Eventually([&] {
+        std::string failure;
+        row = Row(list, c.args[1], failure);
+        return failure;
+    });
+    ListSetState(list, row, INDEXTOSTATEIMAGEMASK(image), LVIS_STATEIMAGEMASK);
 }
 
-void Driver::ListUntick(const Command& c) {
-    HWND list = Control(c.Number(0));
-    ListSetState(list, Row(list, c.args[1]), INDEXTOSTATEIMAGEMASK(1), LVIS_STATEIMAGEMASK);
-}
+void Driver::ListTick(const Command& c) { SetStateImage(c, 2); }
+
+void Driver::ListUntick(const Command& c) { SetStateImage(c, 1); }
 
 void Driver::Browse(const Command& c) {
     HWND dialog = WaitForWindow("the folder dialog", [&] { return m_program.FindFolderDialog(); });
@@ -338,15 +373,7 @@ void Driver::BrowseStatus(const Command& c) {
     HWND dialog = WaitForWindow("the folder dialog", [&] { return m_program.FindFolderDialog(); });
     HWND status = GetDlgItem(dialog, kFolderStatusId);
     Expect(status != nullptr, "the folder dialog has no status line");
-    std::string last;
-    try {
-        WaitUntil("the status line " + Quote(c.args[0]), [&] {
-            last = WindowText(status);
-            return last == c.args[0];
-        });
-    } catch (const Failure& failure) {
-        throw Failure{failure.message + "; it shows " + Quote(last)};
-    }
+    Eventually([&] { return TextMismatch("the status line", WindowText(status), c.args[0]); });
 }
 
 void Driver::BrowseCancel(const Command&) {

@@ -36,11 +36,17 @@ private:
     HWND Current() const;
     HWND Control(int id) const;
     HWND MessageBoxWindow() const;
-    int Row(HWND list, const std::string& row) const;
+    int Row(HWND list, const std::string& row, std::string& failure) const;
     std::string ListItemText(HWND list, int row, int column) const;
     void ListSetState(HWND list, int row, UINT state, UINT mask);
     void Expect(bool condition, const std::string& failure) const;
-    void ExpectText(const std::string& what, const std::string& actual, const std::string& expected) const;
+    // Polls mismatch every 50 ms until it answers empty; fails with its last answer after the
+    // time-out, or at once when the program ends. Every state check waits this way, so a
+    // page that is still filling itself in cannot make a check fail early.
+    void Eventually(const std::function<std::string()>& mismatch);
+    static std::string TextMismatch(const std::string& what, const std::string& actual, const std::string& expected);
+    void ExpectStateImage(const Command& c, unsigned image);
+    void SetStateImage(const Command& c, unsigned image);
 
     void Launch(const Command& c);
     void Timeout(const Command& c);
@@ -49,7 +55,6 @@ private:
     void Hidden(const Command& c);
     void NoWindow(const Command& c);
     void Text(const Command& c);
-    void WaitText(const Command& c);
     void Enabled(const Command& c);
     void Disabled(const Command& c);
     void Checked(const Command& c);
