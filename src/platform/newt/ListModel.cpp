@@ -74,4 +74,6 @@ unsigned ListModel::Toggled(unsigned state) {
     return (state & ~kItemStateImageMask) | (image == 2 ? kStateImageUnchecked : kStateImageChecked);
 }
 
+bool ListModel::IsTicked(unsigned state) { return ((state & kItemStateImageMask) >> 12) == 2; }
+
 }  // namespace setup::newtui

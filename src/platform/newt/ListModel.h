@@ -46,6 +46,8 @@ public:
     // The state after the user toggles the row's check box: an empty or missing box
     // becomes ticked, a ticked one empty.
     static unsigned Toggled(unsigned state);
+    // The state shows a ticked box.
+    static bool IsTicked(unsigned state);
 
 private:
     bool m_sorted;

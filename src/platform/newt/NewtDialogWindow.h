@@ -41,7 +41,8 @@ public:
     void SetCheck(int id, bool checked) override;
     bool GetCheck(int id) const override;
     bool AppendSystemMenuItem(unsigned commandId, const std::string& text) override;
-    void SetIcons(IconHandle icon) override { m_icon = icon; }
+    // A terminal window shows no icons.
+    void SetIcons(IconHandle) override {}
 
     void ListSetExtendedStyle(int id, unsigned mask, unsigned style) override;
     void ListInsertColumn(int id, int column, const std::string& heading, int format, int width) override;
@@ -122,12 +123,10 @@ private:
     std::vector<Control> m_controls;  // template order
     std::string m_sysMenuText;        // the item the page added, shown as F10
     unsigned m_sysMenuCommand = 0;
-    IconHandle m_icon = nullptr;
 
     newtComponent m_form = nullptr;
     bool m_rebuild = true;
     int m_focus = -1;  // template index of the focused control
-    bool m_running = false;
     bool m_ended = false;
     int m_result = 0;
 };

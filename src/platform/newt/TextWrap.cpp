@@ -61,4 +61,10 @@ std::string FitText(const std::string& text, int width) {
     return text.size() <= static_cast<size_t>(std::max(width, 0)) ? text : text.substr(0, std::max(width, 0));
 }
 
+std::string PadText(const std::string& text, int width, bool right) {
+    std::string out = FitText(text, width);
+    const std::string blanks(static_cast<size_t>(std::max(width, 0)) - out.size(), ' ');
+    return right ? out.insert(0, blanks) : out.append(blanks);
+}
+
 }  // namespace setup::newtui

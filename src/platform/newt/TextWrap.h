@@ -17,4 +17,7 @@ std::vector<std::string> WrapText(const std::string& text, int width);
 // The text cut to at most width columns.
 std::string FitText(const std::string& text, int width);
 
+// The text cut or filled with blanks to exactly width columns, flush left or right.
+std::string PadText(const std::string& text, int width, bool right = false);
+
 }  // namespace setup::newtui

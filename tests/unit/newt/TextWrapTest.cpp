@@ -48,6 +48,13 @@ TEST(WrapText, NoLineIsWiderThanTheWidth) {
         for (const std::string& line : WrapText(text, width)) EXPECT_LE(line.size(), static_cast<size_t>(width));
 }
 
+TEST(PadText, CutsOrFillsToTheWidth) {
+    EXPECT_EQ("ab   ", PadText("ab", 5));
+    EXPECT_EQ("   ab", PadText("ab", 5, true));
+    EXPECT_EQ("abc", PadText("abcdef", 3, true));
+    EXPECT_EQ("", PadText("abc", 0));
+}
+
 TEST(Mnemonic, AmpersandsOfControlTexts) {
     const struct {
         std::string text, shown;
