@@ -29,6 +29,15 @@ void Complain(const TerminalText& terminal, const std::string& text) {
     std::fputs(line.c_str(), stderr);
 }
 
+}  // namespace
+
+// The leak checker of the sanitizer build reads this. newt's right-to-left text support
+// leaks a little on some redraws (scrolling a text box, for one); that is none of this
+// program's leaks. (The checker can name only the library, not the function.)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libnewt.so\n"; }
+
+namespace {
+
 // Leaves the terminal usable when the program is ended from outside.
 extern "C" void EndOnSignal(int signal) {
     newtFinished();

@@ -1,7 +1,9 @@
 #!/bin/bash
-# A complete installation of the sample medium onto drive C: with the default choices.
+# A complete installation of the sample medium onto drive C: with the default choices,
+# and the readme, longer than its box, scrolled to its end.
 source "$(dirname "$0")/lib.sh" "$@"
 prepare_medium
+for line in $(seq 1 40); do printf 'Zeile %d\r\n' "$line"; done >>"$MEDIUM/Dorv.txt"
 start_setup
 
 wait_for "Willkommen"
@@ -24,7 +26,10 @@ keys Enter
 wait_for "Kopiervorgang abgeschlossen"
 wait_for "Willkommen zu den 3D Daten zur Computerplanung im DORV® Datenformat"
 wait_for "Nobilia Küchen (Bestandsnummer 1017)"
-keys Enter
+screen | grep -qF "Zeile 40" && fail "the whole readme fits its box; nothing to scroll"
+keys Tab PgDn PgDn PgDn PgDn PgDn  # from "Beenden" to the readme, and down
+wait_for "Zeile 40"
+keys Enter  # the default button, "Beenden"
 wait_exit 0
 screen | grep -qF "Setupvorgang abgebrochen" && fail "the run was reported as cancelled"
 
