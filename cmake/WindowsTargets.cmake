@@ -45,3 +45,13 @@ foreach(probe IN LISTS SETUP_WINE_PROBES)
   target_link_libraries(${probe_name} PRIVATE setup_win32 setup_core ${SETUP_WIN32_SYSTEM_LIBS})
   setup_static_exe(${probe_name})
 endforeach()
+
+# A Setup32.dll that reports only 10 K free, for the end-to-end test of a drive that is too
+# full: build/<dir>/lowspace/Setup32.dll, put beside SETUP.EXE in place of the real one.
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/lowspace/Setup32.cpp)
+  add_library(Setup32_lowspace SHARED ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/lowspace/Setup32.cpp)
+  set_target_properties(Setup32_lowspace PROPERTIES PREFIX "" OUTPUT_NAME Setup32 SUFFIX .dll
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lowspace ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lowspace
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lowspace)
+  target_link_options(Setup32_lowspace PRIVATE -static-libgcc -static-libstdc++)
+endif()

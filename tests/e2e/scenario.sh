@@ -81,3 +81,38 @@ e2e_expect_missing() {
   [ ! -e "$1" ] || e2e_fail "$1 exists"
   echo "e2e: $1 does not exist"
 }
+
+# Kilobytes that the stock directory $1 (a Unix path) needs on drive C: as the wizard counts
+# them: every file takes its whole clusters plus one more, the sum is cut to kilobytes. Wine
+# reports the host file system's block size as the cluster size.
+e2e_stock_k() {
+  local cluster
+  cluster=$(stat -f -c %S "$E2E_DRIVE_C/") || e2e_fail "cannot read the cluster size of drive C:"
+  find "$1" -type f -printf '%s\n' | awk -v c="$cluster" '{ t += (int($1 / c) + 1) * c } END { printf "%d\n", t / 1024 }'
+}
+
+# The Windows-1252 file $1 as a quoted text for a driver script (line breaks as \r and \n).
+e2e_script_text() {
+  python3 - "$1" <<'PY'
+import sys
+text = open(sys.argv[1], encoding="cp1252", newline="").read()
+for a, b in (("\\", "\\\\"), ('"', '\\"'), ("\r", "\\r"), ("\n", "\\n"), ("\t", "\\t")):
+    text = text.replace(a, b)
+print('"' + text + '"')
+PY
+}
+
+# Puts a stock of $1 small files in ten folders on the medium, first in Setup.ini (section
+# "Gross", "Großbestand", stock number 4711), so that copying takes long enough to watch the
+# copy page or cancel on it. Call it after e2e_begin and before the flow.
+e2e_add_big_stock() {
+  local files=$1 i dir
+  for ((i = 0; i < files; i++)); do
+    dir="$E2E_MEDIUM/Dorv/Gross/Teil$((i % 10))"
+    [ -d "$dir" ] || mkdir -p "$dir" || e2e_fail "cannot make $dir"
+    printf 'Planungsdatei %d\r\n' "$i" >"$dir/datei$i.dat" || e2e_fail "cannot write the big stock"
+  done
+  { printf '[Gross]\r\nKurzform=Gro\xdfbestand\r\nBestandsnummer=4711\r\n\r\n'; cat "$E2E_MEDIUM/Setup.ini"; } \
+    >"$E2E_MEDIUM/Setup.ini.new" && mv "$E2E_MEDIUM/Setup.ini.new" "$E2E_MEDIUM/Setup.ini" ||
+    e2e_fail "cannot add the big stock to Setup.ini"
+}

@@ -1,0 +1,60 @@
+#!/bin/bash
+# "Von aktuellem Pfad registrieren": nothing is copied, and the chosen stocks are registered
+# with "Pfad" in the medium's Dorv directory. First a custom choice of two stocks registers
+# exactly those two; then a complete run registers every stock with a stock number.
+source "$(dirname "$0")/../scenario.sh"
+e2e_begin "$1"
+key='SOFTWARE\Kelvaro\Version 2.0'
+
+e2e_flow <<'FLOW'
+launch D:\SETUP.EXE
+window Willkommen
+click 1012
+window Zielpfad wählen
+click 1044
+checked 1044
+disabled 1003
+click 1012
+window Installationsart wählen
+click 1027
+click 1012
+window Auswahl der zu installierenden Datenbestände
+list-count 1028 4
+list-tick 1028 Keramag
+list-tick 1028 Hansgrohe
+click 1012
+window Kopiervorgang abgeschlossen
+hidden Auswahl der zu installierenden Datenbestände
+click 1012
+exit
+FLOW
+
+e2e_expect_missing "$E2E_DRIVE_C/Dorv"
+e2e_expect_registry "$key\\Keramag" Pfad 'REG_SZ D:\Dorv\Keramag'
+e2e_expect_registry "$key\\Keramag" Herstellername 'REG_SZ Keramag'
+e2e_expect_registry "$key\\Keramag" Bestandsnummer 'REG_DWORD 0x7ef'
+e2e_expect_registry "$key\\Hansgrohe" Pfad 'REG_SZ D:\Dorv\Hansgrohe'
+for section in Nobilia Villeroy Muster; do e2e_expect_no_registry_key "$key\\$section"; done
+
+e2e_flow <<'FLOW'
+launch D:\SETUP.EXE
+window Willkommen
+click 1012
+window Zielpfad wählen
+click 1044
+click 1012
+window Installationsart wählen
+checked 1026
+click 1012
+window Kopiervorgang abgeschlossen
+click 1012
+exit
+FLOW
+
+e2e_expect_missing "$E2E_DRIVE_C/Dorv"
+for section in Nobilia Keramag Villeroy Hansgrohe; do
+  e2e_expect_registry "$key\\$section" Pfad "REG_SZ D:\\Dorv\\$section"
+done
+e2e_expect_registry "$key\\Villeroy" Herstellername 'REG_SZ Villeroy & Boch'
+e2e_expect_registry "$key\\Villeroy" Bestandsnummer 'REG_DWORD 0x7fc'
+e2e_expect_no_registry_key "$key\\Muster"
