@@ -1,7 +1,9 @@
 #!/bin/bash
 # Pictures of the wizard for docs/screenshots: SETUP.EXE runs on the Wine desktop "shots"
 # (1024x768) on a virtual display, the end-to-end driver walks through the pages like a user
-# and asks for a picture of each; this script takes them with ImageMagick's import.
+# and asks for a picture of each; this script takes them with ImageMagick's import. The
+# sample medium gets a stock of 3000 small files, so that the copy page stays up long
+# enough to be seen.
 #
 #   scripts/screenshots.sh [WIN32_BUILD_DIR]      (build/win32 by default)
 set -u
@@ -12,16 +14,19 @@ OUT=$ROOT/docs/screenshots
 DESKTOP=1024x768
 
 e2e_begin "${1:-$ROOT/build/win32}"
+e2e_add_big_stock 3000
 SHOTS=$WINE_ENV_DIR/shots
 mkdir -p "$SHOTS" "$OUT"
 
 # Answers the driver's requests: NAME.request asks for NAME.png, which appears at once whole.
+# The copy page is taken a few seconds after it asked, when the bar has grown.
 take_pictures() {
   local request name
   while :; do
     for request in "$SHOTS"/*.request; do
       [ -e "$request" ] || continue
       name=$(basename "$request" .request)
+      case $name in *copy-progress) sleep 4 ;; esac
       import -display "$DISPLAY" -window root -crop "$DESKTOP+0+0" +repage "$SHOTS/$name.part.png" &&
         mv "$SHOTS/$name.part.png" "$SHOTS/$name.png"
       rm -f "$request"
@@ -57,19 +62,31 @@ snapshot 05-install-type
 click 1027
 click 1012
 window Auswahl der zu installierenden Datenbestände
-list-tick 1028 Keramag
+list-tick 1028 Großbestand
 list-tick 1028 Nobilia Küchen
 snapshot 06-dataset-select
 click 1012
+window Kopiervorgang läuft
+snapshot 07-copy-progress
+timeout 120
 window Kopiervorgang abgeschlossen
-snapshot 07-finish
+snapshot 08-finish
 click 1012
 exit
+timeout 25
 launch D:\SETUP.EXE
 window Willkommen
+click 1012
+window Zielpfad wählen
+click 1012
+window Installationsart wählen
+click 1026
+click 1012
+window Kopiervorgang läuft
 click 2
 window SETUP
-snapshot 08-cancelled
+snapshot 09-message
+message Kopiervorgang abgebrochen
 message Setupvorgang abgebrochen
 exit
 FLOW
@@ -84,5 +101,7 @@ cat "$LOG" 2>/dev/null
 # The desktop does not hand the driver's exit code on; its log says how the run went.
 grep -q "^driver: all .* steps passed" "$LOG" 2>/dev/null || e2e_fail "the screenshot run did not finish"
 
+# The pictures of this run replace all earlier ones.
+rm -f "$OUT"/*.png
 cp "$SHOTS"/*.png "$OUT/"
 echo "screenshots: $(ls "$SHOTS"/*.png | wc -l) pictures in $OUT"
