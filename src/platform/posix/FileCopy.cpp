@@ -99,15 +99,16 @@ std::optional<mode_t> CurrentUmask() {
 }  // namespace
 
 bool CopyHostFile(const std::string& source, const std::string& destination) {
-    FileDescriptor in(open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    // Non-blocking, so that a fifo under the name cannot hold the open; it is refused below.
+    FileDescriptor in(open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (in.Get() < 0) return false;
     struct stat st {};
     if (fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (destination.empty() || destination.back() == '/') return false;
 
     // Made with the source's permission bits at once; changed afterwards only when the
-    // creation mask took some away. The directories are made only when the first attempt
-    // finds them missing.
+    // creation mask (read once) took some away. The directories are made only when the first
+    // attempt finds them missing.
     static const std::optional<mode_t> umask = CurrentUmask();
     const mode_t mode = st.st_mode & 0777;
     TempFile out;

@@ -99,8 +99,10 @@ TEST_F(PosixFileSystemTest, FailsWithoutTouchingTheDestination) {
     WriteFile(target / "adir/inside", "x");
     WriteFile(target / "plainfile", "x");
     WriteFile(medium / "src.txt", "src");
+    ASSERT_EQ(0, mkfifo((medium / "fifo").c_str(), 0644));
 
     EXPECT_FALSE(Copy("D:\\vanished.txt", "C:\\keep.txt"));  // source missing
+    EXPECT_FALSE(Copy("D:\\fifo", "C:\\keep.txt"));          // not a file (and no hang)
     EXPECT_FALSE(Copy("D:\\dir", "C:\\keep.txt"));           // source is a directory
     EXPECT_FALSE(Copy("D:\\src.txt", "C:\\adir"));           // destination is a directory
     EXPECT_FALSE(Copy("D:\\src.txt", "C:\\plainfile\\sub\\x.txt"));  // a file where a directory must go
@@ -204,6 +206,8 @@ TEST_F(PosixFileSystemTest, ReadsAFileByteByByteWhileHoldingItExclusively) {
     close(other);
 
     EXPECT_EQ(nullptr, fs.OpenForReading("D:\\missing.txt"));
+    ASSERT_EQ(0, mkfifo((medium / "fifo").c_str(), 0644));
+    EXPECT_EQ(nullptr, fs.OpenForReading("D:\\fifo"));
     EXPECT_EQ(nullptr, fs.OpenForReading("D:\\"));
 }
 
