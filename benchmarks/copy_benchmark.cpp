@@ -1,8 +1,9 @@
 // Times the copy engine on the Linux file system against `cp -r` on the same trees:
 // a stock of 20,000 small files (1 to 64 KiB) in 2,000 directories, and a stock of a few
 // files of 256 MiB. Both copies run in the same rounds under the same conditions (nothing
-// is dropped from the caches; dirty data are written out between runs, untimed). Prints the
-// time ratios against the targets and the engine's peak memory.
+// is dropped from the caches; dirty data are written out between runs, untimed), taking
+// turns at going first. Prints the ratio of the median times against the targets (the
+// disk of a shared machine makes single runs noisy) and the engine's peak memory.
 //
 //   copy_benchmark [WORK_DIR] [ROUNDS]
 //
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +120,12 @@ int MakeLargeStock(const fs::path& root, const std::vector<char>& pattern) {
     return kLargeFiles;
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 long PeakKiB() {
@@ -196,7 +204,7 @@ int main(int argc, char** argv) {
         work = templ;
         ownWork = true;
     }
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const fs::path medium = work / "medium";
     const fs::path target = work / "target";
     setenv("SETUP_DRIVE_M", medium.c_str(), 1);
@@ -218,9 +226,9 @@ int main(int argc, char** argv) {
         const char* name;
         int files;
         double target;
-        double engine = 0, cp = 0;
+        std::vector<double> engine, cp;
     };
-    Stock stocks[] = {{"Klein", smallFiles, kSmallTarget}, {"Gross", largeFiles, kLargeTarget}};
+    Stock stocks[] = {{"Klein", smallFiles, kSmallTarget, {}, {}}, {"Gross", largeFiles, kLargeTarget, {}, {}}};
     for (int round = 1; round <= rounds; ++round) {
         for (Stock& stock : stocks) {
             const std::string run = std::string(stock.name) + std::to_string(round);
@@ -236,8 +244,8 @@ int main(int argc, char** argv) {
                 }
                 Settle();
             }
-            stock.engine += engine;
-            stock.cp += cp;
+            stock.engine.push_back(engine);
+            stock.cp.push_back(cp);
             std::printf("round %d %-5s engine %7.3f s   cp -r %7.3f s   ratio %.3f\n", round, stock.name, engine, cp,
                         engine / cp);
             std::fflush(stdout);
@@ -246,12 +254,13 @@ int main(int argc, char** argv) {
 
     bool met = true;
     for (const Stock& stock : stocks) {
-        const double ratio = stock.engine / stock.cp;
+        const double engine = Median(stock.engine);
+        const double cp = Median(stock.cp);
+        const double ratio = engine / cp;
         const bool ok = ratio <= stock.target;
         met = met && ok;
-        std::printf("%-5s (%d files): engine %.3f s, cp -r %.3f s over %d rounds: ratio %.3f (target %.2f) %s\n",
-                    stock.name, stock.files, stock.engine, stock.cp, rounds, ratio, stock.target,
-                    ok ? "met" : "MISSED");
+        std::printf("%-5s (%d files): median of %d rounds: engine %.3f s, cp -r %.3f s: ratio %.3f (target %.2f) %s\n",
+                    stock.name, stock.files, rounds, engine, cp, ratio, stock.target, ok ? "met" : "MISSED");
     }
     std::printf("peak memory: %ld KiB before copying, %ld KiB after all copies\n", baselineKiB, PeakKiB());
     std::printf("%s\n", met ? "all targets met" : "target missed");
