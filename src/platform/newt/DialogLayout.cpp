@@ -22,12 +22,12 @@ bool Drawn(const ControlTemplate& c) { return c.kind != ControlKind::Icon && c.k
 struct Block {
     int control = 0;  // template index
     enum Part { Whole, GroupTop, GroupBottom } part = Whole;
-    int unitY = 0;    // where it starts in dialog units (ordering)
+    int unitY = 0;  // where it starts in dialog units (ordering)
     int unitX = 0;
     int col = 0, width = 0;
     int baseRow = 0;  // its row at this scale
     int rows = 1;
-    int row = 0;      // its row once pushed below what lies above it
+    int row = 0;  // its row once pushed below what lies above it
 };
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
@@ -66,8 +66,8 @@ void WidenToText(std::vector<Block>& blocks, std::span<const ControlTemplate> co
 }  // namespace
 
 std::string DisplayText(const ControlTemplate& control, const std::string& text, const TerminalText& terminal) {
-    const bool prefix = control.kind != ControlKind::Edit && control.kind != ControlKind::ListView &&
-                        !(control.flags & kNoPrefix);
+    const bool prefix =
+        control.kind != ControlKind::Edit && control.kind != ControlKind::ListView && !(control.flags & kNoPrefix);
     return terminal.Fold(prefix ? StripMnemonic(text) : text);
 }
 
@@ -161,7 +161,8 @@ DialogLayout LayOutDialog(const DialogTemplate& dialog, int screenCols, int scre
     const int pad = total + 2 <= maxRows ? 1 : 0;
     int contentCols = 0;
     for (const Block& b : blocks) contentCols = std::max(contentCols, b.col + b.width);
-    layout.window = CentredWindow(contentCols + 2 * kPadCols, std::min(total, maxRows) + 2 * pad, screenCols, screenRows);
+    layout.window =
+        CentredWindow(contentCols + 2 * kPadCols, std::min(total, maxRows) + 2 * pad, screenCols, screenRows);
 
     for (const Block& b : blocks) {
         ControlPlace& place = layout.controls[b.control];

@@ -23,7 +23,7 @@ struct ControlPlace {
 };
 
 struct DialogLayout {
-    CellRect window;  // the window's inside on the screen (the frame lies around it)
+    CellRect window;                     // the window's inside on the screen (the frame lies around it)
     std::vector<ControlPlace> controls;  // one per template control, in template order
 };
 

@@ -102,8 +102,10 @@ void FolderChooser::Build() {
                                reinterpret_cast<void*>(static_cast<intptr_t>(i + 1)));
         if (entries[i].path == m_highlight) current = index;
     }
-    if (index == 0) newtComponentTakesFocus(m_list, 0);
-    else newtListboxSetCurrent(m_list, current);
+    if (index == 0)
+        newtComponentTakesFocus(m_list, 0);
+    else
+        newtListboxSetCurrent(m_list, current);
     newtFormAddComponent(m_form, m_list);
     row += m_listRows + 1;
 
@@ -119,7 +121,8 @@ void FolderChooser::Build() {
     m_cancel = newtCompactButton(cancelCol, row, kCancel);
     newtFormAddComponent(m_form, m_ok);
     newtFormAddComponent(m_form, m_cancel);
-    for (int key : std::initializer_list<int>{NEWT_KEY_ESCAPE, NEWT_KEY_F10, NEWT_KEY_BKSPC, static_cast<int>(' '), static_cast<int>(NEWT_KEY_ENTER)})
+    for (int key : std::initializer_list<int>{NEWT_KEY_ESCAPE, NEWT_KEY_F10, NEWT_KEY_BKSPC, static_cast<int>(' '),
+                                              static_cast<int>(NEWT_KEY_ENTER)})
         newtFormAddHotKey(m_form, key);
     // Every printable byte, for typing the start of a folder's name.
     for (int key = 0x21; key < 0x100; ++key)
@@ -132,7 +135,8 @@ void FolderChooser::Draw() {
     if (m_rebuild || !m_form) Build();
     if (m_statusBox) {
         const std::string status = FitPath(m_screen.Text().Fold(m_status), m_rect.width - 2);
-        newtTextboxSetText(m_statusBox, m_screen.Text().Encode(status + std::string(m_rect.width - 2 - status.size(), ' ')).c_str());
+        newtTextboxSetText(m_statusBox,
+                           m_screen.Text().Encode(status + std::string(m_rect.width - 2 - status.size(), ' ')).c_str());
     }
     newtDrawForm(m_form);
 }

@@ -16,8 +16,8 @@ namespace setup::newtui {
 
 // What an item identifier list stands for here.
 struct FolderItem {
-    std::string path;         // DOS path; empty for the drive list
-    bool fileSystem = true;   // false for the drive list, which has no path
+    std::string path;        // DOS path; empty for the drive list
+    bool fileSystem = true;  // false for the drive list, which has no path
 };
 
 class FolderChooser : public Layer {

@@ -27,7 +27,8 @@ std::string FolderNavigator::Normalise(const std::string& path) {
     std::replace(p.begin(), p.end(), '/', '\\');
     if (p.size() == 2 && p[1] == ':') p += '\\';
     while (p.size() > 3 && p.back() == '\\') p.pop_back();
-    if (p.size() == 3 && p[1] == ':' && p[2] == '\\') p[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(p[0])));
+    if (p.size() == 3 && p[1] == ':' && p[2] == '\\')
+        p[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(p[0])));
     return p;
 }
 

@@ -8,7 +8,7 @@ namespace setup::newtui {
 
 struct ListColumn {
     std::string heading;
-    int format = 0;      // kColumnLeft or kColumnRight
+    int format = 0;  // kColumnLeft or kColumnRight
     int widthPixels = 0;
 };
 

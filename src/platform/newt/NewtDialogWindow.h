@@ -76,7 +76,7 @@ private:
         bool checked = false;
         ListModel list;
         ProgressModel progress;
-        bool changed = true;  // the component does not show the current value yet
+        bool changed = true;                // the component does not show the current value yet
         newtComponent component = nullptr;  // null when not on the screen or a plain frame
         int builtRows = 0;                  // list rows the component was made with
         std::vector<newtComponent> frame;   // a group box's lines

@@ -32,7 +32,10 @@ std::string NewtDialogWindow::Help(bool busy) const {
     const bool cancelButton = cancel && cancel->tmpl->kind == ControlKind::PushButton;
     const std::string about =
         m_sysMenuText.empty() ? std::string() : std::string(" | F10: ").append(StripMnemonic(m_sysMenuText));
-    if (busy) return std::string("Bitte warten...").append(cancelButton && cancel->enabled ? " | Esc: Abbrechen" : "").append(about);
+    if (busy)
+        return std::string("Bitte warten...")
+            .append(cancelButton && cancel->enabled ? " | Esc: Abbrechen" : "")
+            .append(about);
     const std::string keys = "Tab: Feld wechseln | Leertaste: wählen";
     if (!about.empty()) return keys + about;
     if (!cancelButton) return keys + " | Esc: schließen";
@@ -89,8 +92,9 @@ void NewtDialogWindow::BuildForm() {
     });
     for (size_t i : order) AddControl(m_controls[i]);
 
-    for (int key : std::initializer_list<int>{NEWT_KEY_ESCAPE, NEWT_KEY_F10, static_cast<int>(' '), static_cast<int>(NEWT_KEY_ENTER),
-                    static_cast<int>('+'), static_cast<int>('-'), static_cast<int>('*')})
+    for (int key : std::initializer_list<int>{NEWT_KEY_ESCAPE, NEWT_KEY_F10, static_cast<int>(' '),
+                                              static_cast<int>(NEWT_KEY_ENTER), static_cast<int>('+'),
+                                              static_cast<int>('-'), static_cast<int>('*')})
         newtFormAddHotKey(m_form, key);
     for (const Control& c : m_controls) {
         if (const char letter = MnemonicOf(c.text);
@@ -196,8 +200,7 @@ void NewtDialogWindow::ShowValue(Control& c) {
         }
         case ControlKind::Edit: {
             std::string text;
-            for (const std::string& line : WrapText(Shown(c, c.text), std::max(1, r.width - 2)))
-                text += line + "\n";
+            for (const std::string& line : WrapText(Shown(c, c.text), std::max(1, r.width - 2))) text += line + "\n";
             newtTextboxSetText(c.component, terminal.Encode(text).c_str());
             break;
         }
@@ -205,7 +208,8 @@ void NewtDialogWindow::ShowValue(Control& c) {
         case ControlKind::ListView:
             for (const ListRow& row : c.list.Rows()) {
                 newtCheckboxTreeSetEntry(c.component, RowData(row.key), terminal.Encode(ListRowText(c, row)).c_str());
-                newtCheckboxTreeSetEntryValue(c.component, RowData(row.key), ListModel::IsTicked(row.state) ? '*' : ' ');
+                newtCheckboxTreeSetEntryValue(c.component, RowData(row.key),
+                                              ListModel::IsTicked(row.state) ? '*' : ' ');
             }
             break;
         case ControlKind::Progress:

@@ -44,13 +44,15 @@ void NewtMessageBox::Draw() {
         m_form = newtForm(nullptr, nullptr, NEWT_FLAG_NOF12);
         newtFormAddComponent(m_form, newtLabel(2, 1, "(!)"));
         for (size_t i = 0; i < m_lines.size(); ++i)
-            newtFormAddComponent(m_form, newtLabel(kTextCol, 1 + static_cast<int>(i), terminal.Encode(m_lines[i]).c_str()));
+            newtFormAddComponent(m_form,
+                                 newtLabel(kTextCol, 1 + static_cast<int>(i), terminal.Encode(m_lines[i]).c_str()));
         // A compact button is drawn as " <OK>".
         const int buttonWidth = static_cast<int>(std::string(kOk).size()) + 3;
         newtComponent button = newtCompactButton((m_rect.width - buttonWidth) / 2, m_rect.height - 2, kOk);
         newtFormAddComponent(m_form, button);
         newtFormSetCurrent(m_form, button);
-        for (int key : std::initializer_list<int>{NEWT_KEY_ESCAPE, NEWT_KEY_F10, static_cast<int>(' '), static_cast<int>(NEWT_KEY_ENTER)})
+        for (int key : std::initializer_list<int>{NEWT_KEY_ESCAPE, NEWT_KEY_F10, static_cast<int>(' '),
+                                                  static_cast<int>(NEWT_KEY_ENTER)})
             newtFormAddHotKey(m_form, key);
     }
     newtDrawForm(m_form);

@@ -73,7 +73,8 @@ TEST_P(DialogLayoutTest, EveryTemplateFitsTheScreenWithoutOverlaps) {
                     // A control lies wholly inside a group box's frame or wholly outside it.
                     const CellRect& group = c.kind == ControlKind::GroupBox ? p.rect : q.rect;
                     const CellRect& other = c.kind == ControlKind::GroupBox ? q.rect : p.rect;
-                    EXPECT_TRUE(!Overlap(group, other) || Inside(other, group)) << Name(dialog, c) << " / " << Name(dialog, d);
+                    EXPECT_TRUE(!Overlap(group, other) || Inside(other, group))
+                        << Name(dialog, c) << " / " << Name(dialog, d);
                 } else {
                     EXPECT_FALSE(Overlap(p.rect, q.rect)) << Name(dialog, c) << " / " << Name(dialog, d);
                 }
