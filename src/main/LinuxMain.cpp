@@ -7,6 +7,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/SetupApp.h"
@@ -64,6 +65,12 @@ int main() {
                                std::to_string(size.ws_row) + " Zeichen). Das Setup braucht mindestens " +
                                std::to_string(setup::newtui::kMinScreenCols) + " × " +
                                std::to_string(setup::newtui::kMinScreenRows) + " Zeichen.");
+        return 1;
+    }
+    const char* term = std::getenv("TERM");
+    if (!term || !*term || std::string(term) == "dumb") {
+        Complain(terminal, "Das Terminal kann keine Fenster darstellen (TERM ist " +
+                               std::string(term && *term ? term : "nicht gesetzt") + ").");
         return 1;
     }
     if (newtInit() != 0) {
