@@ -122,8 +122,7 @@ std::optional<std::string> DriveDirectory(char letter) {
     return dir;
 }
 
-std::optional<std::string> ToHostPath(const std::string& dosPath, bool& exists) {
-    exists = false;
+std::optional<HostPath> ResolveDosPath(const std::string& dosPath) {
     std::string base;
     std::vector<std::string> components;
     if (!SplitDosPath(dosPath, base, components)) return std::nullopt;
@@ -136,12 +135,17 @@ std::optional<std::string> ToHostPath(const std::string& dosPath, bool& exists) 
         if (i + 1 == components.size()) exactParent = exact;
         AppendComponent(exact, utf8[i]);
     }
-    struct stat st {};
-    if (lstat(exact.c_str(), &st) == 0) {
-        exists = true;
-        return exact;
+    HostPath result;
+    if (lstat(exact.c_str(), &result.entry) == 0) {
+        result.path = std::move(exact);
+        result.exists = true;
+        return result;
     }
-    if (components.empty()) return exact;
+    result.entry = {};
+    if (components.empty()) {
+        result.path = std::move(exact);
+        return result;
+    }
 
     // Some component differs: walk them, matching each without regard to case until one
     // does not exist at all; from there on the components are kept as given. Mostly only
@@ -149,38 +153,47 @@ std::optional<std::string> ToHostPath(const std::string& dosPath, bool& exists) 
     std::string path = base;
     size_t first = 0;
     bool exactSoFar = true;  // path is the start of exact
-    if (components.size() > 1 && lstat(exactParent.c_str(), &st) == 0) {
+    struct stat st {};
+    const struct stat* knownDirectory = nullptr;  // the status of path, when known
+    if (components.size() > 1 && stat(exactParent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         path = exactParent;
         first = components.size() - 1;
+        knownDirectory = &st;
     }
     bool resolving = true;
     for (size_t i = first; i < components.size(); ++i) {
+        const bool last = i + 1 == components.size();
         if (resolving) {
             std::string candidate = path;
             AppendComponent(candidate, utf8[i]);
             // The whole exact path is known to be missing; no need to ask again.
-            const bool knownMissing = exactSoFar && i + 1 == components.size();
-            if (!knownMissing && lstat(candidate.c_str(), &st) == 0) {
+            const bool knownMissing = exactSoFar && last;
+            if (!knownMissing && lstat(candidate.c_str(), &result.entry) == 0) {
                 path = std::move(candidate);
-                exists = i + 1 == components.size();
+                result.exists = last;
+                knownDirectory = nullptr;
                 continue;
             }
-            if (auto match = FindNameNoCase(path, components[i])) {
+            if (auto match = FindNameNoCase(path, components[i], knownDirectory)) {
                 exactSoFar = exactSoFar && *match == utf8[i];
                 AppendComponent(path, *match);
-                exists = i + 1 == components.size();
+                result.exists = last && lstat(path.c_str(), &result.entry) == 0;
+                knownDirectory = nullptr;
                 continue;
             }
             resolving = false;
         }
         AppendComponent(path, utf8[i]);
     }
-    return path;
+    if (!result.exists) result.entry = {};
+    result.path = std::move(path);
+    return result;
 }
 
 std::optional<std::string> ToHostPath(const std::string& dosPath) {
-    bool exists = false;
-    return ToHostPath(dosPath, exists);
+    auto resolved = ResolveDosPath(dosPath);
+    if (!resolved) return std::nullopt;
+    return std::move(resolved->path);
 }
 
 std::string ToDosPath(const std::string& hostPath) {

@@ -3,6 +3,8 @@
 // directories (Z: is "/", C: a configurable directory), backslashes separate, and a name
 // that does not exist exactly is looked up without regard to case. DOS paths are
 // Windows-1252; host paths are UTF-8.
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 
@@ -19,8 +21,15 @@ std::optional<std::string> DriveDirectory(char letter);
 // without a drive letter is taken on the drive of the current directory (rooted) or
 // below the current directory (relative).
 std::optional<std::string> ToHostPath(const std::string& dosPath);
-// The same, telling whether the path found names an existing entry (a dangling link too).
-std::optional<std::string> ToHostPath(const std::string& dosPath, bool& exists);
+
+// The host path of ToHostPath and what is there: whether an entry of that name exists (a
+// dangling link too) and, if so, its status as lstat gives it.
+struct HostPath {
+    std::string path;
+    bool exists = false;
+    struct stat entry {};
+};
+std::optional<HostPath> ResolveDosPath(const std::string& dosPath);
 
 // A host path as a DOS path on the drive whose directory contains it most closely
 // (Z: for anything else).

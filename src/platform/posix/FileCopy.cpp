@@ -98,22 +98,28 @@ std::optional<mode_t> CurrentUmask() {
 
 }  // namespace
 
-bool CopyHostFile(const std::string& source, const std::string& destination) {
+bool CopyHostFile(const std::string& source, const std::string& destination, const struct stat* sourceStatus) {
     // Non-blocking, so that a fifo under the name cannot hold the open; it is refused below.
     FileDescriptor in(open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (in.Get() < 0) return false;
     struct stat st {};
-    if (fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (sourceStatus) st = *sourceStatus;
+    else if (fstat(in.Get(), &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) return false;
     if (destination.empty() || destination.back() == '/') return false;
 
     // Made with the source's permission bits at once; changed afterwards only when the
-    // creation mask (read once) took some away. The directories are made only when the first
-    // attempt finds them missing.
+    // creation mask (read once) took some away. A new file is written under its own name
+    // (and removed again on failure); an existing one is replaced by renaming a complete
+    // copy over it, so it stays as it was until then. The directories are made only when
+    // the first attempt finds them missing.
     static const std::optional<mode_t> umask = CurrentUmask();
     const mode_t mode = st.st_mode & 0777;
     TempFile out;
-    if (!out.Create(destination, mode) &&
-        !(errno == ENOENT && MakeHostDirectories(ParentDirectory(destination)) && out.Create(destination, mode))) {
+    const auto create = [&] {
+        return out.CreateInPlace(destination, mode) || (errno == EEXIST && out.Create(destination, mode));
+    };
+    if (!create() && !(errno == ENOENT && MakeHostDirectories(ParentDirectory(destination)) && create())) {
         return false;
     }
     if (!CopyData(in.Get(), out.Fd(), st.st_size > 0)) return false;
@@ -121,8 +127,8 @@ bool CopyHostFile(const std::string& source, const std::string& destination) {
     const timespec times[2] = {{0, UTIME_NOW}, st.st_mtim};
     if (futimens(out.Fd(), times) != 0) return false;
     // Not flushed file by file: that would make an installation of many small files many
-    // times slower than a plain copy. A failed or cancelled copy still never leaves a partial
-    // file under the destination's name.
+    // times slower than a plain copy. A failed copy still never leaves a partial file under
+    // the destination's name.
     if (!out.Commit(TempFile::Durability::kNone)) return false;
     NoteNameAdded(destination);
     return true;

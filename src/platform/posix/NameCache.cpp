@@ -31,10 +31,12 @@ struct Stamp {
     }
 };
 
+Stamp StampOf(const struct stat& st) { return Stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, st.st_size, st.st_nlink}; }
+
 std::optional<Stamp> StampOf(const std::string& dir) {
     struct stat st {};
     if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
-    return Stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, st.st_size, st.st_nlink};
+    return StampOf(st);
 }
 
 std::string Folded(std::string_view cp1252) {
@@ -72,8 +74,9 @@ std::list<KeptDirectory> g_kept;  // most recently used first
 
 }  // namespace
 
-std::optional<std::string> FindNameNoCase(const std::string& dir, std::string_view name) {
-    const auto stamp = StampOf(dir);
+std::optional<std::string> FindNameNoCase(const std::string& dir, std::string_view name,
+                                          const struct stat* dirStatus) {
+    const auto stamp = dirStatus ? std::optional<Stamp>(StampOf(*dirStatus)) : StampOf(dir);
     if (!stamp) return std::nullopt;
     std::lock_guard lock(g_mutex);
     auto it = g_kept.begin();

@@ -3,6 +3,8 @@
 // names kept for the next look-up: copying many new files into one directory asks for a
 // name that is not there once per file, and reading the whole directory each time would
 // make that quadratic.
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +15,9 @@ namespace setup::posix {
 // to case; of several such entries the first in byte order. Entries whose names cannot be
 // written in Windows-1252 never match. The names of a few directories are kept while the
 // directories stay unchanged (same inode, times, size and link count).
-std::optional<std::string> FindNameNoCase(const std::string& dir, std::string_view name);
+// dirStatus, when given, is the directory's status just taken (saves asking again).
+std::optional<std::string> FindNameNoCase(const std::string& dir, std::string_view name,
+                                          const struct stat* dirStatus = nullptr);
 
 // Tells the kept names that this program has just made the entry at hostPath, so that
 // making it does not count as a change by someone else. (A name someone else adds to the

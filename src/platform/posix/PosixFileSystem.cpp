@@ -46,23 +46,25 @@ bool PosixFileSystem::MakeDirectory(const std::string& path) {
 bool PosixFileSystem::CopyOneFile(const CopyRequest& request) {
     if (request.func != kFoCopy || !request.from || !request.to) return false;
     // Each list holds one path; the first NUL ends it.
-    const auto source = ToHostPath(std::string(request.from));
+    const auto source = ResolveDosPath(std::string(request.from));
     const auto destination = ToHostPath(std::string(request.to));
-    return source && destination && CopyHostFile(*source, *destination);
+    if (!source || !source->exists || !destination) return false;
+    return CopyHostFile(source->path, *destination, S_ISREG(source->entry.st_mode) ? &source->entry : nullptr);
 }
 
 bool PosixFileSystem::FileExists(const std::string& path) {
-    bool exists = false;
-    return ToHostPath(path, exists) && exists;
+    const auto resolved = ResolveDosPath(path);
+    return resolved && resolved->exists;
 }
 
 bool PosixFileSystem::ResetAttributes(const std::string& path) {
-    const auto host = ToHostPath(path);
-    if (!host) return false;
-    const int fd = open(host->c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const auto resolved = ResolveDosPath(path);
+    if (!resolved || !resolved->exists || S_ISLNK(resolved->entry.st_mode)) return false;
+    if (resolved->entry.st_mode & S_IWUSR) return true;  // nothing to change
+    const int fd = open(resolved->path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    const bool ok = fstat(fd, &st) == 0 && !S_ISLNK(st.st_mode) && MakeOwnerWritable(fd, st.st_mode, *host);
+    const bool ok = fstat(fd, &st) == 0 && !S_ISLNK(st.st_mode) && MakeOwnerWritable(fd, st.st_mode, resolved->path);
     close(fd);
     return ok;
 }

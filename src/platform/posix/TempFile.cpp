@@ -55,12 +55,22 @@ bool TempFile::Create(const std::string& destination, unsigned mode) {
     return false;
 }
 
+bool TempFile::CreateInPlace(const std::string& destination, unsigned mode) {
+    Discard();
+    const int fd = open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0) return false;
+    m_fd = fd;
+    m_path = destination;
+    m_destination = destination;
+    return true;
+}
+
 bool TempFile::Commit(Durability durability) {
     if (m_fd < 0) return false;
     bool ok = durability == Durability::kNone || fsync(m_fd) == 0;
     ok = (close(m_fd) == 0) && ok;
     m_fd = -1;
-    ok = ok && rename(m_path.c_str(), m_destination.c_str()) == 0;
+    ok = ok && (m_path == m_destination || rename(m_path.c_str(), m_destination.c_str()) == 0);
     if (!ok) {
         Discard();
         return false;
