@@ -114,7 +114,7 @@ TEST_F(PosixFileSystemTest, FailsWithoutTouchingTheDestination) {
     EXPECT_EQ(1, testing::CountEntries(target / "adir"));
 }
 
-TEST_F(PosixFileSystemTest, AFailureDuringTheCopyKeepsTheOldDestination) {
+TEST_F(PosixFileSystemTest, AFailureDuringTheCopyLeavesNoPartialFile) {
     // The file-size limit makes the write fail half-way, for root too.
     WriteFile(medium / "big.bin", std::string(256 * 1024, 'b'));
     WriteFile(target / "big.bin", "previous");
@@ -124,13 +124,16 @@ TEST_F(PosixFileSystemTest, AFailureDuringTheCopyKeepsTheOldDestination) {
     struct rlimit limited = old;
     limited.rlim_cur = 64 * 1024;
     ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
-    const bool copied = Copy("D:\\big.bin", "C:\\big.bin");
+    const bool replaced = Copy("D:\\big.bin", "C:\\big.bin");
+    const bool created = Copy("D:\\big.bin", "C:\\sub\\new.bin");
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_FALSE(copied);
-    EXPECT_EQ("previous", ReadFile(target / "big.bin"));
-    EXPECT_EQ(1, testing::CountEntries(target.Path()));
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ("previous", ReadFile(target / "big.bin"));  // the old destination kept
+    EXPECT_FALSE(created);
+    EXPECT_EQ(0, testing::CountEntries(target / "sub"));    // nothing under the new name
+    EXPECT_EQ(2, testing::CountEntries(target.Path()));
 }
 
 TEST_F(PosixFileSystemTest, AReadOnlyDestinationDirectoryFailsTheCopy) {
