@@ -2,7 +2,8 @@
 # the tricky parts media carry (tests/wine/ini-reference.py).
 if(DEFINED SETUP_WIN32_BUILD_DIR)
   if(EXISTS /usr/lib/wine/wine)
-    add_executable(ini_native ${CMAKE_CURRENT_SOURCE_DIR}/tests/wine/ini_native.cpp)
+    add_executable(ini_native ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/ini_native.cpp)
+    target_include_directories(ini_native PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(ini_native PRIVATE setup_posix)
     find_package(Python3 COMPONENTS Interpreter REQUIRED)
     add_test(NAME wine_ini_reference

@@ -4,7 +4,7 @@
 //   ini_native FILE QUERIES        (FILE is a host path)
 #include <cstdio>
 
-#include "IniQueries.h"
+#include "wine/IniQueries.h"
 #include "platform/posix/DosPath.h"
 #include "platform/posix/IniProfileReader.h"
 
