@@ -51,11 +51,37 @@ TEST_F(WizardFlow, CancelOnTheWelcomePageEndsWithTheCancelMessage) {
     EXPECT_EQ(Strings{kWelcome}, ui.PagesShown());
 }
 
-TEST_F(WizardFlow, MissingCatalogueShowsOneMessageAndNoPage) {
-    fs::remove(Medium() / "Setup.ini");
-    RunSetup();
-    EXPECT_EQ(Strings{"Fehler beim Einlesen der Setup.INI"}, ui.Messages());
-    EXPECT_TRUE(ui.PagesShown().empty());
+TEST_F(WizardFlow, BrokenCataloguesShowTheirMessageAndNoPage) {
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 37 + 11) % 256 == '[' ? 0 : (i * 37 + 11) % 256);
+    const std::string readError = "Fehler beim Einlesen der Setup.INI";
+    struct Case {
+        const char* name;
+        std::optional<std::string> content;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, readError},
+        {"empty", std::string(), readError},
+        {"no section", std::string("; nur ein Kommentar\r\nKurzform=x\r\n"), readError},
+        {"binary", binary, readError},
+        {"empty short name", std::string("[A]\r\nKurzform=\r\nBestandsnummer=1\r\n"),
+         readError + "\nKurzform darf nicht leer sein"},
+        {"unsafe section name", std::string("[..]\r\nKurzform=x\r\n"),
+         readError + "\nUngültiger Bestandsname: .."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Medium() / "Setup.ini");
+        if (c.content) std::ofstream(Medium() / "Setup.ini", std::ios::binary) << *c.content;
+        headless::ScriptedUi run;
+        Sys().ui = &run;
+        CSetupApp app;
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_EQ(Strings{c.message}, run.Messages());
+        EXPECT_TRUE(run.PagesShown().empty());
+        Sys().ui = &ui;
+    }
 }
 
 TEST_F(WizardFlow, AboutBoxOpensOverThePageAndLeavesItAsItWas) {
