@@ -67,11 +67,32 @@ int UnicodeToCp1252(uint32_t codePoint) {
     return -1;
 }
 
+char* WriteCp1252AsUtf8(char* out, unsigned char byte) {
+    if (byte < 0x80) {
+        *out++ = static_cast<char>(byte);
+        return out;
+    }
+    const uint32_t cp = Cp1252ToUnicode(byte);
+    if (cp < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (cp >> 6));
+    } else {
+        *out++ = static_cast<char>(0xE0 | (cp >> 12));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    }
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    return out;
+}
+
 void AppendCp1252AsUtf8(std::string& out, std::string_view text) {
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) out.push_back(c);
-        else AppendUtf8CodePoint(out, Cp1252ToUnicode(byte));
+    size_t i = 0;
+    while (i < text.size()) {
+        // Runs of ASCII, the usual case for file names, are taken over as they are.
+        size_t end = i;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+        out.append(text, i, end - i);
+        if (end == text.size()) return;
+        AppendUtf8CodePoint(out, Cp1252ToUnicode(static_cast<unsigned char>(text[end])));
+        i = end + 1;
     }
 }
 

@@ -18,6 +18,9 @@ int UnicodeToCp1252(uint32_t codePoint);
 // Appends text converted to UTF-8.
 void AppendCp1252AsUtf8(std::string& out, std::string_view text);
 
+// Writes the UTF-8 form of one byte (at most three bytes) at out; returns where it ends.
+char* WriteCp1252AsUtf8(char* out, unsigned char byte);
+
 // Appends UTF-8 text converted to Windows-1252. A character the code page lacks becomes
 // '?'. A byte that is not part of a valid UTF-8 sequence is taken as a Windows-1252 byte
 // unchanged, so names written in a legacy 8-bit encoding stay readable. Returns false when

@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/DosPath.h"
 
@@ -33,15 +37,52 @@ bool MatchFrom(const char* mask, const char* name) {
     return *mask == 0;
 }
 
+// The entries of an open directory, read a buffer at a time straight from the kernel (a
+// directory stream would ask for the descriptor's status and flags first).
+class DirectoryReader {
+public:
+    explicit DirectoryReader(int fd) : m_fd(fd), m_buffer(kBufferSize) {}
+    ~DirectoryReader() { close(m_fd); }
+    DirectoryReader(const DirectoryReader&) = delete;
+    DirectoryReader& operator=(const DirectoryReader&) = delete;
+    int Fd() const { return m_fd; }
+
+    // The next entry; null at the end or on a read error.
+    const dirent64* Next() {
+        if (m_offset >= m_filled) {
+            if (m_ended) return nullptr;
+            ssize_t n;
+            do n = getdents64(m_fd, m_buffer.data(), m_buffer.size());
+            while (n < 0 && errno == EINTR);
+            if (n <= 0) {
+                m_ended = true;
+                return nullptr;
+            }
+            m_filled = static_cast<size_t>(n);
+            m_offset = 0;
+        }
+        const auto* item = reinterpret_cast<const dirent64*>(m_buffer.data() + m_offset);
+        m_offset += item->d_reclen;
+        return item;
+    }
+
+private:
+    static constexpr size_t kBufferSize = 32 * 1024;
+    int m_fd;
+    std::vector<char> m_buffer;
+    size_t m_filled = 0;
+    size_t m_offset = 0;
+    bool m_ended = false;
+};
+
 class PosixDirectorySearch final : public IDirectorySearch {
 public:
-    PosixDirectorySearch(DIR* dir, std::string prefix, std::string mask)
-        : m_dir(dir), m_prefix(std::move(prefix)), m_mask(std::move(mask)),
+    PosixDirectorySearch(int fd, std::string prefix, std::string mask)
+        : m_dir(fd), m_prefix(std::move(prefix)), m_mask(std::move(mask)),
           m_everything(m_mask == "*" || m_mask == "*.*") {}
-    ~PosixDirectorySearch() override { closedir(m_dir); }
 
     bool Next(FindEntry& entry) override {
-        while (const dirent* item = readdir(m_dir)) {
+        while (const dirent64* item = m_dir.Next()) {
             const char* name = item->d_name;
             const bool dot = name[0] == '.' && name[1] == 0;
             const bool dotDot = name[0] == '.' && name[1] == '.' && name[2] == 0;
@@ -74,7 +115,7 @@ private:
         entry.size = 0;
     }
 
-    void Describe(const dirent& item, bool dots, FindEntry& entry) {
+    void Describe(const dirent64& item, bool dots, FindEntry& entry) {
         SetDirectoryEntry(entry, dots);
         if (dots) return;
         entry.isDirectory = false;
@@ -84,7 +125,7 @@ private:
             entry.isDirectory = true;
             return;
         case DT_REG:
-            if (fstatat(dirfd(m_dir), item.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) entry.size = Size(st);
+            if (fstatat(m_dir.Fd(), item.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) entry.size = Size(st);
             return;
         case DT_LNK:
             DescribeLink(item.d_name, entry);
@@ -94,7 +135,7 @@ private:
         default:  // fifo, socket, device: a file of no length
             return;
         }
-        if (fstatat(dirfd(m_dir), item.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+        if (fstatat(m_dir.Fd(), item.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
         if (S_ISLNK(st.st_mode)) DescribeLink(item.d_name, entry);
         else if (S_ISDIR(st.st_mode)) entry.isDirectory = true;
         else entry.size = Size(st);
@@ -104,7 +145,7 @@ private:
     // file is that file; a dangling link is a file of no length.
     void DescribeLink(const char* name, FindEntry& entry) {
         struct stat st {};
-        if (fstatat(dirfd(m_dir), name, &st, 0) != 0) return;
+        if (fstatat(m_dir.Fd(), name, &st, 0) != 0) return;
         if (S_ISDIR(st.st_mode)) {
             entry.isDirectory = true;
             entry.isDirectoryLink = true;
@@ -117,7 +158,7 @@ private:
         return S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
     }
 
-    DIR* m_dir;
+    DirectoryReader m_dir;
     std::string m_prefix;  // the pattern's directory and a backslash
     std::string m_mask;
     bool m_everything;
@@ -152,20 +193,23 @@ std::unique_ptr<IDirectorySearch> StartSearch(const std::string& pattern) {
     }
     if (mask.empty()) return nullptr;
 
-    // The root of a drive keeps its separator ("C:\*.*" searches "C:\", not "C:").
+    // The root of a drive keeps its separator ("C:\*.*" searches "C:\", not "C:"). The
+    // directory's name as given is tried first; only when it is not there are its
+    // components looked up without regard to case.
     const std::string searched = (directory.size() == 2 && directory[1] == ':') ? directory + "\\" : directory;
-    const auto host = ToHostPath(searched.empty() ? "." : searched);
-    if (!host) return nullptr;
-    const int fd = open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    DIR* dir = fdopendir(fd);
-    if (!dir) {
-        close(fd);
-        return nullptr;
+    const std::string dosDirectory = searched.empty() ? "." : searched;
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    const auto exact = ExactHostPath(dosDirectory);
+    if (!exact) return nullptr;
+    int fd = open(exact->c_str(), kFlags);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        const auto host = ToHostPath(dosDirectory);
+        if (host && *host != *exact) fd = open(host->c_str(), kFlags);
     }
+    if (fd < 0) return nullptr;
     std::string prefix = directory;
     if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix.push_back('\\');
-    return std::make_unique<PosixDirectorySearch>(dir, std::move(prefix), std::move(mask));
+    return std::make_unique<PosixDirectorySearch>(fd, std::move(prefix), std::move(mask));
 }
 
 }  // namespace setup::posix

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -32,12 +33,6 @@ void AppendComponent(std::string& path, std::string_view component) {
     path.append(component);
 }
 
-// A configured directory without trailing slashes ("/" stays "/").
-std::string TrimTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
 std::string CurrentDirectory() {
     std::vector<char> buffer(PATH_MAX);
     while (!getcwd(buffer.data(), buffer.size())) {
@@ -47,12 +42,23 @@ std::string CurrentDirectory() {
     return buffer.data();
 }
 
+// The drive's directory as set in the environment (trailing slashes left out), if it is.
+std::optional<std::string_view> EnvironmentDrive(char letter) {
+    if (!IsDriveLetter(letter)) return std::nullopt;
+    char variable[] = "SETUP_DRIVE_?";
+    variable[sizeof variable - 2] = UpperAscii(letter);
+    const char* value = std::getenv(variable);
+    if (!value || !value[0]) return std::nullopt;
+    std::string_view dir(value);
+    while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
+    return dir;
+}
+
 // The drive's directory as configured, without creating anything.
 std::optional<std::string> ConfiguredDrive(char letter) {
     if (!IsDriveLetter(letter)) return std::nullopt;
     letter = UpperAscii(letter);
-    const std::string variable = std::string("SETUP_DRIVE_") + letter;
-    if (const char* value = std::getenv(variable.c_str()); value && value[0]) return TrimTrailingSlashes(value);
+    if (const auto dir = EnvironmentDrive(letter)) return std::string(*dir);
     if (letter == 'Z') return std::string("/");
     if (letter == 'C') return UserDataDirectory() + "/dorv-setup/drive_c";
     return std::nullopt;
@@ -62,38 +68,6 @@ bool IsDefaultDriveC(char letter) {
     if (UpperAscii(letter) != 'C') return false;
     const char* value = std::getenv("SETUP_DRIVE_C");
     return !value || !value[0];
-}
-
-// Splits a DOS path into its starting host directory and its components (Windows-1252),
-// with "." and ".." resolved by name.
-bool SplitDosPath(const std::string& dosPath, std::string& base, std::vector<std::string>& components) {
-    if (dosPath.size() >= 2 && IsSeparator(dosPath[0]) && IsSeparator(dosPath[1])) return false;  // UNC
-    size_t pos = 0;
-    if (dosPath.size() >= 2 && dosPath[1] == ':') {
-        auto drive = DriveDirectory(dosPath[0]);
-        if (!drive) return false;
-        base = *drive;
-        pos = 2;
-    } else if (!dosPath.empty() && IsSeparator(dosPath[0])) {
-        const std::string current = ToDosPath(CurrentDirectory());
-        auto drive = DriveDirectory(current[0]);
-        if (!drive) return false;
-        base = *drive;
-    } else {
-        base = CurrentDirectory();
-    }
-    while (pos < dosPath.size()) {
-        size_t end = pos;
-        while (end < dosPath.size() && !IsSeparator(dosPath[end])) ++end;
-        const std::string_view component(dosPath.data() + pos, end - pos);
-        if (component == "..") {
-            if (!components.empty()) components.pop_back();
-        } else if (!component.empty() && component != ".") {
-            components.emplace_back(component);
-        }
-        pos = end + 1;
-    }
-    return true;
 }
 
 // How much of hostPath the directory dir covers: its length when hostPath is dir or lies
@@ -122,30 +96,129 @@ std::optional<std::string> DriveDirectory(char letter) {
     return dir;
 }
 
-std::optional<HostPath> ResolveDosPath(const std::string& dosPath) {
-    std::string base;
-    std::vector<std::string> components;
-    if (!SplitDosPath(dosPath, base, components)) return std::nullopt;
+namespace {
 
-    std::vector<std::string> utf8(components.size());
-    std::string exact = base;
-    std::string exactParent;
-    for (size_t i = 0; i < components.size(); ++i) {
-        AppendCp1252AsUtf8(utf8[i], components[i]);
-        if (i + 1 == components.size()) exactParent = exact;
-        AppendComponent(exact, utf8[i]);
+// The host directory a DOS path starts from, and in pos where its components begin.
+std::optional<std::string> StartOf(std::string_view dosPath, size_t& pos) {
+    pos = 0;
+    if (dosPath.size() >= 2 && IsSeparator(dosPath[0]) && IsSeparator(dosPath[1])) return std::nullopt;  // UNC
+    if (dosPath.size() >= 2 && dosPath[1] == ':') {
+        pos = 2;
+        return DriveDirectory(dosPath[0]);
     }
+    if (!dosPath.empty() && IsSeparator(dosPath[0])) return DriveDirectory(ToDosPath(CurrentDirectory())[0]);
+    return CurrentDirectory();
+}
+
+// Calls take(component) for every component from pos on, "." and ".." still among them.
+template <typename Take>
+void ForEachComponent(std::string_view dosPath, size_t pos, Take take) {
+    while (pos < dosPath.size()) {
+        size_t end = pos;
+        while (end < dosPath.size() && !IsSeparator(dosPath[end])) ++end;
+        if (end > pos) take(dosPath.substr(pos, end - pos));
+        pos = end + 1;
+    }
+}
+
+}  // namespace
+
+std::optional<DosComponents> SplitDosPath(const std::string& dosPath) {
+    DosComponents result;
+    size_t pos = 0;
+    auto start = StartOf(dosPath, pos);
+    if (!start) return std::nullopt;
+    result.base = std::move(*start);
+    std::vector<std::string>& names = result.names;
+    ForEachComponent(dosPath, pos, [&](std::string_view component) {
+        if (component == "..") {
+            if (!names.empty()) names.pop_back();
+        } else if (component != ".") {
+            names.emplace_back(component);
+        }
+    });
+    return result;
+}
+
+std::optional<std::string> ExactHostPath(std::string_view dosPath) {
+    // One pass over the path, writing into room enough for every byte in UTF-8 and a
+    // separator before each: this runs several times for every file copied.
+    std::string exact;
+    size_t pos = 0;
+    if (dosPath.size() >= 2 && dosPath[1] == ':') {
+        const auto drive = EnvironmentDrive(dosPath[0]);
+        if (drive) exact.reserve(drive->size() + 3 * dosPath.size());
+        if (drive) exact.assign(*drive);
+        else if (auto dir = DriveDirectory(dosPath[0])) exact = std::move(*dir);
+        else return std::nullopt;
+        pos = 2;
+    } else {
+        auto start = StartOf(dosPath, pos);
+        if (!start) return std::nullopt;
+        exact = std::move(*start);
+    }
+    const size_t baseLength = exact.size();
+    exact.resize(baseLength + 3 * (dosPath.size() - pos) + dosPath.size());
+    char* const begin = exact.data();
+    char* const base = begin + baseLength;
+    char* out = base;
+    size_t i = pos;
+    while (i < dosPath.size()) {
+        if (IsSeparator(dosPath[i])) {
+            ++i;
+            continue;
+        }
+        char* const separator = out;
+        if (out == begin || out[-1] != '/') *out++ = '/';
+        char* const name = out;
+        for (; i < dosPath.size() && !IsSeparator(dosPath[i]); ++i) {
+            const auto byte = static_cast<unsigned char>(dosPath[i]);
+            if (byte < 0x80) *out++ = static_cast<char>(byte);
+            else out = WriteCp1252AsUtf8(out, byte);
+        }
+        const auto length = out - name;
+        if (length == 1 && name[0] == '.') {
+            out = separator;
+        } else if (length == 2 && name[0] == '.' && name[1] == '.') {
+            // Back to the previous component, never above the start. A converted name
+            // holds no '/', so the last one marks where the previous component ends.
+            out = separator;
+            char* previous = out;
+            while (previous > base && previous[-1] != '/') --previous;
+            out = previous > base ? previous - 1 : base;
+        }
+    }
+    exact.resize(static_cast<size_t>(out - begin));
+    return exact;
+}
+
+std::string ExactHostPath(const DosComponents& path, size_t count) {
+    count = std::min(count, path.names.size());
+    size_t length = path.base.size();
+    for (size_t i = 0; i < count; ++i) length += path.names[i].size() + 1;
+    std::string exact;
+    exact.reserve(length + 8);
+    exact = path.base;
+    for (size_t i = 0; i < count && i < path.names.size(); ++i) {
+        if (exact.empty() || exact.back() != '/') exact.push_back('/');
+        AppendCp1252AsUtf8(exact, path.names[i]);
+    }
+    return exact;
+}
+
+namespace {
+
+// Resolves the first count components when their exact path is known to be missing.
+HostPath ResolveMissing(const DosComponents& dos, size_t count) {
+    const std::string& base = dos.base;
     HostPath result;
-    if (lstat(exact.c_str(), &result.entry) == 0) {
-        result.path = std::move(exact);
-        result.exists = true;
+    if (count == 0) {
+        result.path = base;
         return result;
     }
-    result.entry = {};
-    if (components.empty()) {
-        result.path = std::move(exact);
-        return result;
-    }
+    std::vector<std::string> utf8(count);
+    for (size_t i = 0; i < count; ++i) AppendCp1252AsUtf8(utf8[i], dos.names[i]);
+    const std::string exactParent = ExactHostPath(dos, count - 1);
 
     // Some component differs: walk them, matching each without regard to case until one
     // does not exist at all; from there on the components are kept as given. Mostly only
@@ -155,14 +228,14 @@ std::optional<HostPath> ResolveDosPath(const std::string& dosPath) {
     bool exactSoFar = true;  // path is the start of exact
     struct stat st {};
     const struct stat* knownDirectory = nullptr;  // the status of path, when known
-    if (components.size() > 1 && stat(exactParent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (count > 1 && stat(exactParent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         path = exactParent;
-        first = components.size() - 1;
+        first = count - 1;
         knownDirectory = &st;
     }
     bool resolving = true;
-    for (size_t i = first; i < components.size(); ++i) {
-        const bool last = i + 1 == components.size();
+    for (size_t i = first; i < count; ++i) {
+        const bool last = i + 1 == count;
         if (resolving) {
             std::string candidate = path;
             AppendComponent(candidate, utf8[i]);
@@ -174,7 +247,7 @@ std::optional<HostPath> ResolveDosPath(const std::string& dosPath) {
                 knownDirectory = nullptr;
                 continue;
             }
-            if (auto match = FindNameNoCase(path, components[i], knownDirectory)) {
+            if (auto match = FindNameNoCase(path, dos.names[i], knownDirectory)) {
                 exactSoFar = exactSoFar && *match == utf8[i];
                 AppendComponent(path, *match);
                 result.exists = last && lstat(path.c_str(), &result.entry) == 0;
@@ -188,6 +261,35 @@ std::optional<HostPath> ResolveDosPath(const std::string& dosPath) {
     if (!result.exists) result.entry = {};
     result.path = std::move(path);
     return result;
+}
+
+}  // namespace
+
+HostPath ResolveComponents(const DosComponents& dos, size_t count) {
+    count = std::min(count, dos.names.size());
+    HostPath result;
+    std::string exact = ExactHostPath(dos, count);
+    if (lstat(exact.c_str(), &result.entry) == 0) {
+        result.path = std::move(exact);
+        result.exists = true;
+        return result;
+    }
+    return ResolveMissing(dos, count);
+}
+
+std::optional<HostPath> ResolveDosPath(const std::string& dosPath) {
+    // Mostly every name is there as given: one look at the file system.
+    auto exact = ExactHostPath(dosPath);
+    if (!exact) return std::nullopt;
+    HostPath result;
+    if (lstat(exact->c_str(), &result.entry) == 0) {
+        result.path = std::move(*exact);
+        result.exists = true;
+        return result;
+    }
+    const auto split = SplitDosPath(dosPath);
+    if (!split) return std::nullopt;
+    return ResolveMissing(*split, split->names.size());
 }
 
 std::optional<std::string> ToHostPath(const std::string& dosPath) {

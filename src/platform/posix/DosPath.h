@@ -5,8 +5,11 @@
 // Windows-1252; host paths are UTF-8.
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace setup::posix {
 
@@ -30,6 +33,24 @@ struct HostPath {
     struct stat entry {};
 };
 std::optional<HostPath> ResolveDosPath(const std::string& dosPath);
+
+// A DOS path taken apart without looking at the file system: the host directory its drive
+// (or the current directory) maps to, and its components in Windows-1252, with "." and
+// ".." resolved by name. Nothing for a UNC path or an unmapped drive.
+struct DosComponents {
+    std::string base;
+    std::vector<std::string> names;
+};
+std::optional<DosComponents> SplitDosPath(const std::string& dosPath);
+
+// The host path of the first count components, each taken exactly as given (no look-up).
+std::string ExactHostPath(const DosComponents& path, size_t count);
+// The same for a whole DOS path, without taking it apart first. Nothing for a UNC path or
+// an unmapped drive.
+std::optional<std::string> ExactHostPath(std::string_view dosPath);
+
+// ResolveDosPath for the first count components.
+HostPath ResolveComponents(const DosComponents& path, size_t count);
 
 // A host path as a DOS path on the drive whose directory contains it most closely
 // (Z: for anything else).

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/DestinationPath.h"
+#include "platform/posix/DosPath.h"
 #include "platform/posix/HostDirectory.h"
 #include "platform/posix/NameCache.h"
 #include "platform/posix/TempFile.h"
@@ -36,33 +39,26 @@ private:
 };
 
 // Each step copies from the current offsets of both files, so a later method carries on
-// where an earlier one stopped. A method that fails, or that delivers nothing although the
-// source is not empty (some file systems do), hands over to the next one; plain read and
-// write decide in the end.
+// where an earlier one stopped. A step ends when it has copied the size the source had
+// when it was opened, or earlier when the source ends. A method that fails, or that delivers
+// nothing although the source is not empty (some file systems do), hands over to the next
+// one; plain read and write decide in the end.
 enum class Step { kDone, kFallBack };
 
-Step CopyFileRange(int in, int out, bool sourceNotEmpty) {
+template <typename Transfer>
+Step CopyWith(Transfer transfer, off_t size, off_t& copied) {
     bool copiedAny = false;
     for (;;) {
-        const ssize_t n = copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
+        const size_t wanted = copied < size ? static_cast<size_t>(std::min<off_t>(size - copied, kChunk)) : kChunk;
+        const ssize_t n = transfer(wanted);
         if (n > 0) {
             copiedAny = true;
+            copied += n;
+            // Done at the size the source had when it was opened: no call to find its end.
+            if (copied == size) return Step::kDone;
             continue;
         }
-        if (n == 0) return (copiedAny || !sourceNotEmpty) ? Step::kDone : Step::kFallBack;
-        if (errno != EINTR) return Step::kFallBack;
-    }
-}
-
-Step SendFile(int in, int out, bool sourceNotEmpty) {
-    bool copiedAny = false;
-    for (;;) {
-        const ssize_t n = sendfile(out, in, nullptr, kChunk);
-        if (n > 0) {
-            copiedAny = true;
-            continue;
-        }
-        if (n == 0) return (copiedAny || !sourceNotEmpty) ? Step::kDone : Step::kFallBack;
+        if (n == 0) return (copiedAny || size == 0) ? Step::kDone : Step::kFallBack;
         if (errno != EINTR) return Step::kFallBack;
     }
 }
@@ -80,9 +76,12 @@ bool ReadWrite(int in, int out) {
     }
 }
 
-bool CopyData(int in, int out, bool sourceNotEmpty) {
-    if (CopyFileRange(in, out, sourceNotEmpty) == Step::kDone) return true;
-    if (SendFile(in, out, sourceNotEmpty) == Step::kDone) return true;
+bool CopyData(int in, int out, off_t size) {
+    off_t copied = 0;
+    const auto copyFileRange = [&](size_t n) { return copy_file_range(in, nullptr, out, nullptr, n, 0); };
+    if (CopyWith(copyFileRange, size, copied) == Step::kDone) return true;
+    const auto sendFile = [&](size_t n) { return sendfile(out, in, nullptr, n); };
+    if (CopyWith(sendFile, size, copied) == Step::kDone) return true;
     return ReadWrite(in, out);
 }
 
@@ -96,43 +95,72 @@ std::optional<mode_t> CurrentUmask() {
     return std::nullopt;
 }
 
+// Opens the source for reading. The name as given is tried first; only when it is not
+// there are its components looked up without regard to case. Non-blocking, so that a fifo
+// under the name cannot hold the open; it is refused afterwards.
+int OpenSource(const std::string& dosPath) {
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    const auto exact = ExactHostPath(dosPath);
+    if (!exact) return -1;
+    const int fd = open(exact->c_str(), kFlags);
+    if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) return fd;
+    const auto resolved = ResolveDosPath(dosPath);
+    return resolved && resolved->exists ? open(resolved->path.c_str(), kFlags) : -1;
+}
+
+// Creates the file that is to become the destination. Its directory is looked up again
+// and made, with any missing parents, only when the first attempt finds it missing.
+bool CreateFor(const std::string& dosPath, mode_t mode, Lookup lookup, std::optional<Destination>& destination,
+               TempFile& out) {
+    const auto create = [&] {
+        // A name that is taken is replaced by renaming over it; a new one is made by
+        // naming a file that had none.
+        const auto kind = destination->nameTaken ? TempFile::Kind::kNamed : TempFile::Kind::kUnnamed;
+        return out.Create(destination->DirectoryFd(), destination->RelativePath(), mode, kind);
+    };
+    destination = PlaceDestination(dosPath, lookup);
+    if (!destination) return false;
+    if (create()) return true;
+    if (errno != ENOENT) return false;
+    destination = PlaceDestination(dosPath, Lookup::kFresh);
+    if (!destination || !MakeHostDirectories(destination->directory)) return false;
+    destination = PlaceDestination(dosPath);  // the directory is there now
+    return destination && create();
+}
+
 }  // namespace
 
-bool CopyHostFile(const std::string& source, const std::string& destination, const struct stat* sourceStatus) {
-    // Non-blocking, so that a fifo under the name cannot hold the open; it is refused below.
-    FileDescriptor in(open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+bool CopyDosFile(const std::string& source, const std::string& destination) {
+    FileDescriptor in(OpenSource(source));
     if (in.Get() < 0) return false;
     struct stat st {};
-    if (sourceStatus) st = *sourceStatus;
-    else if (fstat(in.Get(), &st) != 0) return false;
-    if (!S_ISREG(st.st_mode)) return false;
-    if (destination.empty() || destination.back() == '/') return false;
+    if (fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
 
     // Made with the source's permission bits at once; changed afterwards only when the
-    // creation mask (read once) took some away. A new file is written under its own name
-    // (and removed again on failure); an existing one is replaced by renaming a complete
-    // copy over it, so it stays as it was until then. The directories are made only when
-    // the first attempt finds them missing.
+    // creation mask (read once) took some away.
     static const std::optional<mode_t> umask = CurrentUmask();
     const mode_t mode = st.st_mode & 0777;
-    TempFile out;
-    const auto create = [&] {
-        return out.CreateInPlace(destination, mode) || (errno == EEXIST && out.Create(destination, mode));
-    };
-    if (!create() && !(errno == ENOENT && MakeHostDirectories(ParentDirectory(destination)) && create())) {
-        return false;
+    // Done again, from the start, when the directory turned out to have gone by the time
+    // the copy was to take its name (it is then looked up and made again), or when a file
+    // without a name could not be given one here.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0 && lseek(in.Get(), 0, SEEK_SET) != 0) return false;
+        std::optional<Destination> made;
+        TempFile out;  // declared after made: closed and cleaned up while its directory is open
+        if (!CreateFor(destination, mode, attempt == 0 ? Lookup::kKept : Lookup::kFresh, made, out)) return false;
+        if (!CopyData(in.Get(), out.Fd(), st.st_size)) return false;
+        if ((!umask || (mode & *umask) != 0) && fchmod(out.Fd(), mode) != 0) return false;
+        const timespec times[2] = {{0, UTIME_NOW}, st.st_mtim};
+        if (futimens(out.Fd(), times) != 0) return false;
+        // Not flushed file by file: that would make an installation of many small files
+        // many times slower than a plain copy.
+        if (out.Commit(TempFile::Durability::kNone)) {
+            if (!made->nameTaken) NoteNameAdded(made->directory, made->dosName, made->name);
+            return true;
+        }
+        if (errno != ENOENT && errno != EOPNOTSUPP) return false;
     }
-    if (!CopyData(in.Get(), out.Fd(), st.st_size > 0)) return false;
-    if ((!umask || (mode & *umask) != 0) && fchmod(out.Fd(), mode) != 0) return false;
-    const timespec times[2] = {{0, UTIME_NOW}, st.st_mtim};
-    if (futimens(out.Fd(), times) != 0) return false;
-    // Not flushed file by file: that would make an installation of many small files many
-    // times slower than a plain copy. A failed copy still never leaves a partial file under
-    // the destination's name.
-    if (!out.Commit(TempFile::Durability::kNone)) return false;
-    NoteNameAdded(destination);
-    return true;
+    return false;
 }
 
 }  // namespace setup::posix
-

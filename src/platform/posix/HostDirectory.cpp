@@ -22,6 +22,7 @@ bool MakeHostDirectories(const std::string& path) {
     if (parent != path && parent != "." && !MakeHostDirectories(parent)) return false;
     if (mkdir(path.c_str(), 0777) == 0) {
         NoteNameAdded(path);
+        NoteDirectoryMade(path);
         return true;
     }
     return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

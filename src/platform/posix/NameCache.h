@@ -5,6 +5,7 @@
 // make that quadratic.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,15 +14,35 @@ namespace setup::posix {
 
 // The entry of host directory dir whose name equals the Windows-1252 name without regard
 // to case; of several such entries the first in byte order. Entries whose names cannot be
-// written in Windows-1252 never match. The names of a few directories are kept while the
-// directories stay unchanged (same inode, times, size and link count).
+// written in Windows-1252 never match. The names of a few directories are kept; this
+// look-up uses them only while the directory is unchanged (same inode, times, size and
+// link count), so it asks for the directory's status every time.
 // dirStatus, when given, is the directory's status just taken (saves asking again).
 std::optional<std::string> FindNameNoCase(const std::string& dir, std::string_view name,
                                           const struct stat* dirStatus = nullptr);
 
-// Tells the kept names that this program has just made the entry at hostPath, so that
-// making it does not count as a change by someone else. (A name someone else adds to the
-// same directory at that very moment goes unseen until the directory changes again.)
+// The same look-up for a directory this program is writing into, without asking the file
+// system every time: the kept names, with this program's own additions, are trusted for
+// a short while after they were read (see SetWritingTrustPeriod) and read again after
+// that. A case twin that someone else makes in that directory in the meantime is seen
+// only then. Nothing when the directory cannot be read.
+std::optional<std::string> FindNameNoCaseWhileWriting(const std::string& dir, std::string_view name);
+
+// Tells the kept names that this program has just made the entry at hostPath, without
+// asking the file system: the look-ups while writing count it at once; the look-ups that
+// check the directory's status read it again.
 void NoteNameAdded(const std::string& hostPath);
+// The same for the entry hostName in dir, made for the Windows-1252 name dosName.
+void NoteNameAdded(const std::string& dir, std::string_view dosName, std::string_view hostName);
+
+// Tells the kept names that this program has just made the directory at hostPath: it is
+// empty, so its names are known without reading it.
+void NoteDirectoryMade(const std::string& hostPath);
+
+// How long kept names are trusted while writing: the period given (one second unless
+// changed), and longer for a directory whose reading took more than a fiftieth of that,
+// so that reading a huge directory again costs at most that share of the time.
+void SetWritingTrustPeriod(std::chrono::steady_clock::duration period);
+std::chrono::steady_clock::duration WritingTrustPeriod();
 
 }  // namespace setup::posix

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/DestinationPath.h"
 #include "platform/posix/DirectorySearch.h"
 #include "platform/posix/DosPath.h"
 #include "platform/posix/FileCopy.h"
@@ -37,19 +38,19 @@ std::unique_ptr<IDirectorySearch> PosixFileSystem::FindFirst(const std::string& 
 }
 
 bool PosixFileSystem::MakeDirectory(const std::string& path) {
-    const auto host = ToHostPath(path);
-    if (!host || mkdir(host->c_str(), 0777) != 0) return false;
-    NoteNameAdded(*host);
+    const auto destination = PlaceDestination(path);
+    if (!destination || mkdirat(destination->DirectoryFd(), destination->RelativePath().c_str(), 0777) != 0) {
+        return false;
+    }
+    NoteNameAdded(destination->directory, destination->dosName, destination->name);
+    NoteDestinationDirectoryMade(path, *destination);
     return true;
 }
 
 bool PosixFileSystem::CopyOneFile(const CopyRequest& request) {
     if (request.func != kFoCopy || !request.from || !request.to) return false;
     // Each list holds one path; the first NUL ends it.
-    const auto source = ResolveDosPath(std::string(request.from));
-    const auto destination = ToHostPath(std::string(request.to));
-    if (!source || !source->exists || !destination) return false;
-    return CopyHostFile(source->path, *destination, S_ISREG(source->entry.st_mode) ? &source->entry : nullptr);
+    return CopyDosFile(request.from, request.to);
 }
 
 bool PosixFileSystem::FileExists(const std::string& path) {

@@ -1,6 +1,6 @@
 #include "platform/posix/TempFile.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,41 +13,85 @@
 namespace setup::posix {
 namespace {
 
-std::string NameOf(const std::string& path) {
+std::atomic<bool> g_unnamedUsable{true};
+std::atomic<bool> g_linkThroughProc{false};
+
+// The directory part of a path relative to a directory descriptor ("." for a bare name).
+std::string DirectoryOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return slash == std::string::npos ? "." : ParentDirectory(path);
 }
 
-// A hidden name beside the destination that no other writer picks at the same time.
+// A hidden name beside the destination that no other writer picks at the same time (the
+// creation is exclusive, so a clash only costs another attempt).
 std::string TemporaryName(const std::string& destination, unsigned attempt) {
     static std::atomic<unsigned> counter{0};
+    static const long pid = static_cast<long>(getpid());
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".%ld.%u.%lx.tmp", static_cast<long>(getpid()), counter++ + attempt,
+    std::snprintf(suffix, sizeof suffix, ".%ld.%u.%lx.tmp", pid, counter++ + attempt,
                   static_cast<unsigned long>(now.tv_nsec));
     // Keep the name within NAME_MAX however long the destination's name is.
-    std::string path = ParentDirectory(destination);
-    if (path.back() != '/') path.push_back('/');
+    const size_t slash = destination.find_last_of('/');
+    const size_t leaf = slash == std::string::npos ? 0 : slash + 1;
+    std::string path = destination.substr(0, leaf);
     path.push_back('.');
-    path.append(NameOf(destination), 0, 160);
+    path.append(destination, leaf, 160);
     path.append(suffix);
     return path;
 }
 
+// Gives the file without a name open as fd the name path. Kernels before 6.10 allow this
+// through the descriptor itself only to privileged callers (ENOENT otherwise); its /proc
+// entry works for everyone, and is used from then on.
+bool LinkUnnamed(int fd, int directory, const std::string& path) {
+    if (!g_linkThroughProc.load(std::memory_order_relaxed)) {
+        if (linkat(fd, "", directory, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+        if (errno != ENOENT && errno != EPERM) return false;
+    }
+    char proc[48];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    if (linkat(AT_FDCWD, proc, directory, path.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+    g_linkThroughProc = true;
+    return true;
+}
+
 }  // namespace
+
+bool UnnamedFilesUsable() { return g_unnamedUsable.load(std::memory_order_relaxed); }
 
 TempFile::~TempFile() { Discard(); }
 
-bool TempFile::Create(const std::string& destination, unsigned mode) {
+bool TempFile::Create(int directoryFd, const std::string& destination, unsigned mode, Kind kind) {
     Discard();
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        std::string path = TemporaryName(destination, attempt);
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    m_directory = directoryFd;
+    m_destination = destination;
+    m_unnamed = false;
+    if (kind == Kind::kUnnamed && UnnamedFilesUsable()) {
+        const int fd = openat(directoryFd, DirectoryOf(destination).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd >= 0) {
             m_fd = fd;
-            m_path = std::move(path);
-            m_destination = destination;
+            m_unnamed = true;
+            return true;
+        }
+        // Not offered by this file system (or kernel): a named file instead.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+    }
+    return CreateNamed(mode);
+}
+
+bool TempFile::Create(const std::string& destination, unsigned mode) {
+    return Create(AT_FDCWD, destination, mode, Kind::kNamed);
+}
+
+bool TempFile::CreateNamed(unsigned mode) {
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        std::string path = TemporaryName(m_destination, attempt);
+        const int fd = openat(m_directory, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_temporary = std::move(path);
             return true;
         }
         if (errno != EEXIST) return false;
@@ -55,28 +99,60 @@ bool TempFile::Create(const std::string& destination, unsigned mode) {
     return false;
 }
 
-bool TempFile::CreateInPlace(const std::string& destination, unsigned mode) {
-    Discard();
-    const int fd = open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-    if (fd < 0) return false;
-    m_fd = fd;
-    m_path = destination;
-    m_destination = destination;
+bool TempFile::Commit(Durability durability) {
+    if (m_fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    bool ok = (durability == Durability::kNone || fsync(m_fd) == 0) && Publish();
+    int error = ok ? 0 : errno;
+    // A named file is closed before it takes the name, so that an error reported only
+    // when closing keeps it from replacing the destination.
+    if (close(m_fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    m_fd = -1;
+    if (ok && !m_temporary.empty() &&
+        renameat(m_directory, m_temporary.c_str(), m_directory, m_destination.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        Discard();
+        errno = error;
+        return false;
+    }
+    m_temporary.clear();
     return true;
 }
 
-bool TempFile::Commit(Durability durability) {
-    if (m_fd < 0) return false;
-    bool ok = durability == Durability::kNone || fsync(m_fd) == 0;
-    ok = (close(m_fd) == 0) && ok;
-    m_fd = -1;
-    ok = ok && (m_path == m_destination || rename(m_path.c_str(), m_destination.c_str()) == 0);
-    if (!ok) {
-        Discard();
+// For a file without a name: links it under the destination's name when that is free,
+// else under a hidden name to be renamed over the destination. A named file has nothing
+// to do here.
+bool TempFile::Publish() {
+    if (!m_unnamed) return true;
+    if (LinkUnnamed(m_fd, m_directory, m_destination)) return true;
+    if (errno == EEXIST) {
+        for (unsigned attempt = 0; attempt < 100; ++attempt) {
+            std::string path = TemporaryName(m_destination, attempt);
+            if (LinkUnnamed(m_fd, m_directory, path)) {
+                m_temporary = std::move(path);
+                return true;
+            }
+            if (errno != EEXIST) return false;
+        }
         return false;
     }
-    m_path.clear();
-    return true;
+    if (errno == ENOENT || errno == EPERM) {
+        // Either the directory has gone, or no way of linking works here.
+        struct stat st {};
+        const bool directoryThere =
+            fstatat(m_directory, DirectoryOf(m_destination).c_str(), &st, 0) == 0 && st.st_nlink > 0;
+        if (directoryThere) g_unnamedUsable = false;
+        errno = directoryThere ? EOPNOTSUPP : ENOENT;
+    }
+    return false;
 }
 
 void TempFile::Discard() {
@@ -84,9 +160,9 @@ void TempFile::Discard() {
         close(m_fd);
         m_fd = -1;
     }
-    if (!m_path.empty()) {
-        unlink(m_path.c_str());
-        m_path.clear();
+    if (!m_temporary.empty()) {
+        unlinkat(m_directory, m_temporary.c_str(), 0);
+        m_temporary.clear();
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// A new file written beside its destination under a temporary name and then renamed over
-// it, so that the destination is always either its old content or the complete new one.
-// Where there is no destination yet, the file may instead be made under the destination's
-// own name and removed again if it cannot be completed.
+// A new file written beside its destination and given the destination's name only when
+// it is complete, so that the destination is always either its old content or the
+// complete new one.
+#include <fcntl.h>
+
 #include <string>
 
 namespace setup::posix {
@@ -10,30 +11,52 @@ namespace setup::posix {
 class TempFile {
 public:
     TempFile() = default;
-    ~TempFile();  // removes the temporary file unless it was committed
+    ~TempFile();  // removes the file unless it was committed
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    // Creates the temporary file in the destination's directory, with mode (less the umask).
+    enum class Kind {
+        kUnnamed,  // a file without a name in the directory where the file system offers
+                   // them (else as kNamed): nothing is left of it if the process dies
+        kNamed,    // a hidden file beside the destination, renamed over it at the end
+    };
+    // Creates the file that is to become destination, a path relative to the directory
+    // open as directoryFd (AT_FDCWD: the current directory), with mode (less the umask).
+    // directoryFd must stay open until the file is committed or discarded. Fails as making
+    // a file in that directory fails (ENOENT when it is missing).
+    bool Create(int directoryFd, const std::string& destination, unsigned mode, Kind kind);
+    // A named temporary file for the destination path.
     bool Create(const std::string& destination, unsigned mode);
-    // Creates the destination itself, which must not exist yet (EEXIST otherwise).
-    bool CreateInPlace(const std::string& destination, unsigned mode);
     int Fd() const { return m_fd; }
+
     enum class Durability {
         kFlushed,  // on the disk before it takes the destination's name: survives a crash
-        kNone,     // left to the file system, as a plain copy does
+        kNone,     // left to the file system, as a plain copy does: a crash of the machine
+                   // soon after may lose it, but a failed or killed copy never leaves an
+                   // incomplete file under the destination's name
     };
-    // Closes the file (after flushing it to the disk when asked) and renames it over the
-    // destination; on failure the file is removed and the destination left as it was.
+    // Gives the complete file the destination's name (after flushing it to the disk when
+    // asked) and closes it: a name that is free is taken at once, an existing entry is
+    // replaced by renaming over it. On failure the file is removed, the destination is
+    // left as it was, and errno tells why; ENOENT when the directory has gone meanwhile.
     bool Commit(Durability durability);
 
 private:
+    bool CreateNamed(unsigned mode);
+    bool Publish();
     void Discard();
 
     int m_fd = -1;
-    std::string m_path;  // the file being written; the destination itself when made in place
-    std::string m_destination;
+    int m_directory = AT_FDCWD;
+    bool m_unnamed = false;
+    std::string m_destination;  // relative to m_directory
+    std::string m_temporary;    // the hidden name while named, relative to m_directory
 };
+
+// Whether files without a name can be given one here; false after an attempt showed that
+// neither way of linking them works (old kernel without /proc). Copies then fall back to
+// named temporary files.
+bool UnnamedFilesUsable();
 
 // Writes all of data to fd; false on an error.
 bool WriteAll(int fd, const char* data, size_t size);
