@@ -93,7 +93,8 @@ bool Read(KeptDirectory& kept) {
     }
     const auto end = Clock::now();
     kept.known = true;
-    kept.trustedUntil = end + std::max(Clock::duration(g_trustPeriod.load()), (end - start) * kReadCostFactor);
+    const Clock::duration period(g_trustPeriod.load());
+    kept.trustedUntil = period == Clock::duration::zero() ? end : end + std::max(period, (end - start) * kReadCostFactor);
     return true;
 }
 

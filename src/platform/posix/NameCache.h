@@ -41,7 +41,8 @@ void NoteDirectoryMade(const std::string& hostPath);
 
 // How long kept names are trusted while writing: the period given (one second unless
 // changed), and longer for a directory whose reading took more than a fiftieth of that,
-// so that reading a huge directory again costs at most that share of the time.
+// so that reading a huge directory again costs at most that share of the time. With a
+// period of zero the names are read again for every look-up.
 void SetWritingTrustPeriod(std::chrono::steady_clock::duration period);
 std::chrono::steady_clock::duration WritingTrustPeriod();
 

@@ -38,10 +38,17 @@ std::unique_ptr<IDirectorySearch> PosixFileSystem::FindFirst(const std::string& 
 }
 
 bool PosixFileSystem::MakeDirectory(const std::string& path) {
-    const auto destination = PlaceDestination(path);
-    if (!destination || mkdirat(destination->DirectoryFd(), destination->RelativePath().c_str(), 0777) != 0) {
-        return false;
-    }
+    const auto make = [&](Lookup lookup) -> std::optional<Destination> {
+        auto destination = PlaceDestination(path, lookup);
+        if (!destination || mkdirat(destination->DirectoryFd(), destination->RelativePath().c_str(), 0777) != 0) {
+            return std::nullopt;
+        }
+        return destination;
+    };
+    auto destination = make(Lookup::kKept);
+    // A parent kept open that has gone meanwhile: looked up again.
+    if (!destination && errno == ENOENT) destination = make(Lookup::kFresh);
+    if (!destination) return false;
     NoteNameAdded(destination->directory, destination->dosName, destination->name);
     NoteDestinationDirectoryMade(path, *destination);
     return true;

@@ -76,7 +76,11 @@ bool TempFile::Create(int directoryFd, const std::string& destination, unsigned 
             return true;
         }
         // Not offered by this file system (or kernel): a named file instead.
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            // A directory removed meanwhile may refuse with EPERM (ext4): told as ENOENT.
+            if (errno == EPERM && DirectoryGone()) errno = ENOENT;
+            return false;
+        }
     }
     return CreateNamed(mode);
 }
@@ -146,13 +150,16 @@ bool TempFile::Publish() {
     }
     if (errno == ENOENT || errno == EPERM) {
         // Either the directory has gone, or no way of linking works here.
-        struct stat st {};
-        const bool directoryThere =
-            fstatat(m_directory, DirectoryOf(m_destination).c_str(), &st, 0) == 0 && st.st_nlink > 0;
-        if (directoryThere) g_unnamedUsable = false;
-        errno = directoryThere ? EOPNOTSUPP : ENOENT;
+        const bool gone = DirectoryGone();
+        if (!gone) g_unnamedUsable = false;
+        errno = gone ? ENOENT : EOPNOTSUPP;
     }
     return false;
+}
+
+bool TempFile::DirectoryGone() const {
+    struct stat st {};
+    return fstatat(m_directory, DirectoryOf(m_destination).c_str(), &st, 0) != 0 || st.st_nlink == 0;
 }
 
 void TempFile::Discard() {

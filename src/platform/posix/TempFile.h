@@ -44,6 +44,7 @@ public:
 private:
     bool CreateNamed(unsigned mode);
     bool Publish();
+    bool DirectoryGone() const;
     void Discard();
 
     int m_fd = -1;

@@ -75,6 +75,16 @@ TEST_F(DirectorySearchTest, AnEmptyDirectoryHasItsDotsAndAMissingOneNoSearch) {
     EXPECT_EQ(nullptr, fs.FindFirst("Q:\\*.*"));
 }
 
+TEST_F(DirectorySearchTest, DeliversADirectoryLargerThanOneReadOfIt) {
+    // Long names, so that the entries take several reads from the directory.
+    ASSERT_EQ(0, mkdir((drive / "big").c_str(), 0755));
+    const std::string stem(100, 'n');
+    for (int i = 0; i < 1500; ++i) testing::WriteFile(drive / ("big/" + stem + std::to_string(i)), "");
+    const auto entries = List("C:\\big\\*.*");
+    EXPECT_EQ(1502u, entries.size());
+    EXPECT_EQ(1u, entries.count(stem + "1499"));
+}
+
 TEST_F(DirectorySearchTest, AnUnreadableDirectoryIsLikeAMissingOne) {
     ASSERT_EQ(0, chmod(drive.Path().c_str(), 0755));
     ASSERT_EQ(0, mkdir((drive / "locked").c_str(), 0311));  // may be entered, not listed

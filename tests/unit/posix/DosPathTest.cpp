@@ -96,6 +96,26 @@ TEST_F(DosPathTest, DefaultDriveCIsMadeBelowTheUserDataDirectory) {
     EXPECT_EQ(data / ".local/share/dorv-setup/drive_c", DriveDirectory('C'));
 }
 
+TEST_F(DosPathTest, TakesAPathExactlyAsGivenWithoutTakingItApart) {
+    // The one-pass conversion gives what the components give, "." and ".." included.
+    ScopedEnv root("SETUP_DRIVE_Z", "/");
+    const char* const paths[] = {
+        "C:\\a\\b.txt", "C:/a//b/", "C:\\a\\.\\..\\..\\b", "C:\\..", "C:", "C:\\", "C:x\\y",
+        "c:\\Gr\xF6\xDF" "e\\\x80.txt", "Z:\\etc\\passwd", "Z:\\..\\etc\\.\\x\\..", "Z:\\", "D:\\a\\..\\b",
+        "rel\\a\\..\\b", "\\\\server\\share\\x", "E:\\x",
+    };
+    for (const char* path : paths) {
+        const auto split = SplitDosPath(path);
+        const auto exact = ExactHostPath(std::string_view(path));
+        ASSERT_EQ(split.has_value(), exact.has_value()) << path;
+        if (!split) continue;
+        EXPECT_EQ(ExactHostPath(*split, split->names.size()), *exact) << path;
+    }
+    EXPECT_EQ(drive / "Gr\xC3\xB6\xC3\x9F" "e/\xE2\x82\xAC.txt", ExactHostPath(std::string_view("C:\\Gr\xF6\xDF" "e\\\x80.txt")));
+    EXPECT_EQ("/", ExactHostPath(std::string_view("Z:\\..\\etc\\..")));
+    EXPECT_EQ(other / "b", ExactHostPath(std::string_view("D:\\a\\..\\b")));
+}
+
 TEST_F(DosPathTest, MatchesExistingComponentsWithoutRegardToCase) {
     ASSERT_EQ(0, mkdir((drive / "Dorv").c_str(), 0755));
     ASSERT_EQ(0, mkdir((drive / "Dorv/Hersteller M\xC3\xBCller").c_str(), 0755));  // UTF-8 on disk

@@ -3,21 +3,80 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
 
 #include "platform/posix/DosPath.h"
+#include "platform/posix/NameCache.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/TempFile.h"
 #include "PosixTestSupport.h"
 
 namespace setup::posix {
 namespace {
 
+using testing::Names;
 using testing::ReadFile;
 using testing::ScopedEnv;
 using testing::TempDir;
 using testing::WriteFile;
+
+// Limits the size of files this process writes; a write beyond it fails (EFBIG) instead of
+// ending the process, for root too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : m_handler(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        struct rlimit limited = m_old;
+        limited.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    bool Set() const { return m_set; }
+
+private:
+    struct rlimit m_old {};
+    void (*m_handler)(int);
+    bool m_set = false;
+};
+
+// Exit codes of the child processes below.
+constexpr int kKilledWhileWriting = 3;
+constexpr int kCannotRestrict = 4;
+
+// Makes files without a name unavailable to this process, as on a file system (or kernel)
+// that does not offer them, or makes giving them a name fail, as on a kernel before 6.10
+// without /proc.
+enum class Restriction { kNone, kNoUnnamedFiles, kNoLinking };
+
+bool Restrict(Restriction restriction) {
+    switch (restriction) {
+    case Restriction::kNone:
+        return true;
+    case Restriction::kNoUnnamedFiles:
+        return testing::FailSystemCall(SYS_openat, EOPNOTSUPP, O_TMPFILE & ~O_DIRECTORY);
+    case Restriction::kNoLinking:
+        return testing::FailSystemCall(SYS_linkat, ENOENT);
+    }
+    return false;
+}
+
+const char* NameOf(Restriction restriction) {
+    switch (restriction) {
+    case Restriction::kNone:
+        return "as this system allows";
+    case Restriction::kNoUnnamedFiles:
+        return "without files that have no name";
+    case Restriction::kNoLinking:
+        return "without linking such files";
+    }
+    return "";
+}
 
 class PosixFileSystemTest : public ::testing::Test {
 protected:
@@ -115,25 +174,147 @@ TEST_F(PosixFileSystemTest, FailsWithoutTouchingTheDestination) {
 }
 
 TEST_F(PosixFileSystemTest, AFailureDuringTheCopyLeavesNoPartialFile) {
-    // The file-size limit makes the write fail half-way, for root too.
+    // The file-size limit makes the write fail half-way, for root too. Run in a child, so
+    // that the ways of writing a file can be restricted there.
     WriteFile(medium / "big.bin", std::string(256 * 1024, 'b'));
-    WriteFile(target / "big.bin", "previous");
-    struct rlimit old {};
-    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = old;
-    limited.rlim_cur = 64 * 1024;
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
-    const bool replaced = Copy("D:\\big.bin", "C:\\big.bin");
-    const bool created = Copy("D:\\big.bin", "C:\\sub\\new.bin");
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previousHandler);
+    for (const Restriction restriction : {Restriction::kNone, Restriction::kNoUnnamedFiles, Restriction::kNoLinking}) {
+        SCOPED_TRACE(NameOf(restriction));
+        WriteFile(target / "big.bin", "previous");
+        const auto exit = testing::RunInChild([&] {
+            if (!Restrict(restriction)) return kCannotRestrict;
+            FileSizeLimit limit(64 * 1024);
+            if (!limit.Set()) return kCannotRestrict;
+            const bool replaced = Copy("D:\\big.bin", "C:\\big.bin");
+            const bool created = Copy("D:\\big.bin", "C:\\sub\\new.bin");
+            return (replaced || created) ? 1 : 0;
+        });
+        if (exit == kCannotRestrict) GTEST_SKIP() << "cannot restrict the child process here";
+        EXPECT_EQ(0, exit);  // both copies failed
+        EXPECT_EQ("previous", ReadFile(target / "big.bin"));  // the old destination kept
+        EXPECT_EQ(std::vector<std::string>{}, Names(target / "sub"));  // nothing under the new name
+        EXPECT_EQ((std::vector<std::string>{"big.bin", "sub"}), Names(target.Path()));  // no temporary file
+    }
+}
 
-    EXPECT_FALSE(replaced);
-    EXPECT_EQ("previous", ReadFile(target / "big.bin"));  // the old destination kept
-    EXPECT_FALSE(created);
-    EXPECT_EQ(0, testing::CountEntries(target / "sub"));    // nothing under the new name
-    EXPECT_EQ(2, testing::CountEntries(target.Path()));
+TEST_F(PosixFileSystemTest, AKilledCopyNeverLeavesAnIncompleteFileUnderTheDestinationsName) {
+    // The copying process dies half-way through writing (at the file-size limit), leaving
+    // no chance to clean up. A new name must not exist, an old file must be as it was;
+    // anything left over is a hidden temporary file.
+    WriteFile(medium / "big.bin", std::string(256 * 1024, 'b'));
+    WriteFile(target / "old.bin", "previous");
+    struct Case {
+        const char* to;
+        const char* hostName;
+        const char* before;  // null: not there before
+    } const cases[] = {
+        {"C:\\new.bin", "new.bin", nullptr},
+        {"C:\\Neu\\Unter\\new.bin", "Neu/Unter/new.bin", nullptr},
+        {"C:\\old.bin", "old.bin", "previous"},
+    };
+    for (const Restriction restriction : {Restriction::kNone, Restriction::kNoUnnamedFiles}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(NameOf(restriction)) + ": " + c.to);
+            const auto exit = testing::RunInChild([&] {
+                if (!Restrict(restriction)) return kCannotRestrict;
+                struct rlimit limit {64 * 1024, RLIM_INFINITY};
+                if (std::signal(SIGXFSZ, [](int) { _exit(kKilledWhileWriting); }) == SIG_ERR ||
+                    setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                    return kCannotRestrict;
+                }
+                Copy("D:\\big.bin", c.to);
+                return 0;
+            });
+            if (exit == kCannotRestrict) GTEST_SKIP() << "cannot restrict the child process here";
+            ASSERT_EQ(kKilledWhileWriting, exit);
+            if (c.before) EXPECT_EQ(c.before, ReadFile(target / c.hostName));
+            else EXPECT_FALSE(testing::Exists(target / c.hostName));
+            for (const std::string& dir : {target.Path(), target / "Neu/Unter"}) {
+                for (const std::string& name : Names(dir)) {
+                    if (name == "old.bin" || name == "Neu") continue;
+                    EXPECT_EQ('.', name[0]) << name;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(PosixFileSystemTest, CopiesWhereFilesWithoutANameAreNotAvailable) {
+    WriteFile(medium / "a.txt", "new a");
+    WriteFile(medium / "b.txt", "new b");
+    for (const Restriction restriction : {Restriction::kNoUnnamedFiles, Restriction::kNoLinking}) {
+        SCOPED_TRACE(NameOf(restriction));
+        WriteFile(target / "b.txt", "old b");
+        const auto exit = testing::RunInChild([&] {
+            if (!Restrict(restriction)) return kCannotRestrict;
+            const bool copied = Copy("D:\\a.txt", "C:\\Sub\\a.txt") && Copy("D:\\b.txt", "C:\\B.TXT") &&
+                                Copy("D:\\a.txt", "C:\\Sub\\c.txt");
+            // Where linking fails, the copies have gone over to named temporary files.
+            const bool expected = restriction != Restriction::kNoLinking || !UnnamedFilesUsable();
+            return copied && expected ? 0 : 1;
+        });
+        if (exit == kCannotRestrict) GTEST_SKIP() << "cannot restrict the child process here";
+        EXPECT_EQ(0, exit);
+        EXPECT_EQ("new a", ReadFile(target / "Sub/a.txt"));
+        EXPECT_EQ("new a", ReadFile(target / "Sub/c.txt"));
+        EXPECT_EQ("new b", ReadFile(target / "b.txt"));
+        EXPECT_EQ((std::vector<std::string>{"Sub", "b.txt"}), Names(target.Path()));
+        EXPECT_EQ((std::vector<std::string>{"a.txt", "c.txt"}), Names(target / "Sub"));
+        ASSERT_EQ(0, std::system(("rm -rf '" + target / "Sub" + "'").c_str()));
+    }
+}
+
+TEST_F(PosixFileSystemTest, CopiesIntoADirectoryThatWasRemovedOrReplacedMeanwhile) {
+    WriteFile(medium / "a.txt", "a");
+    ASSERT_TRUE(fs.MakeDirectory("C:\\Dir"));
+    ASSERT_TRUE(Copy("D:\\a.txt", "C:\\Dir\\one.txt"));
+
+    // Someone else removes the directory: it is made again.
+    ASSERT_EQ(0, unlink((target / "Dir/one.txt").c_str()));
+    ASSERT_EQ(0, rmdir((target / "Dir").c_str()));
+    ASSERT_TRUE(Copy("D:\\a.txt", "C:\\Dir\\two.txt"));
+    EXPECT_EQ((std::vector<std::string>{"two.txt"}), Names(target / "Dir"));
+
+    // Someone else puts another directory in its place, named in other letters: the copy
+    // goes there, as the name is looked up again.
+    ASSERT_EQ(0, unlink((target / "Dir/two.txt").c_str()));
+    ASSERT_EQ(0, rmdir((target / "Dir").c_str()));
+    ASSERT_EQ(0, mkdir((target / "DIR").c_str(), 0755));
+    ASSERT_TRUE(Copy("D:\\a.txt", "C:\\Dir\\three.txt"));
+    ASSERT_TRUE(fs.MakeDirectory("C:\\Dir\\Sub"));
+    EXPECT_EQ((std::vector<std::string>{"DIR"}), Names(target.Path()));
+    EXPECT_EQ((std::vector<std::string>{"Sub", "three.txt"}), Names(target / "DIR"));
+}
+
+TEST_F(PosixFileSystemTest, ReplacesACaseTwinMadeBySomeoneElseOnceTheKeptNamesAreOld) {
+    // Names kept for a directory being written into are read again after a while; here
+    // at once.
+    const auto period = WritingTrustPeriod();
+    SetWritingTrustPeriod(std::chrono::steady_clock::duration::zero());
+    WriteFile(medium / "one.txt", "one");
+    WriteFile(medium / "two.txt", "two");
+    ASSERT_TRUE(fs.MakeDirectory("C:\\Dir"));
+    ASSERT_TRUE(Copy("D:\\one.txt", "C:\\Dir\\one.txt"));
+    WriteFile(target / "Dir/TWIN.TXT", "someone else's");
+    const bool copied = Copy("D:\\two.txt", "C:\\Dir\\twin.txt");
+    SetWritingTrustPeriod(period);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ((std::vector<std::string>{"TWIN.TXT", "one.txt"}), Names(target / "Dir"));
+    EXPECT_EQ("two", ReadFile(target / "Dir/TWIN.TXT"));
+}
+
+TEST_F(PosixFileSystemTest, AmongCaseTwinsReplacesTheNameAsGivenElseTheFirst) {
+    ASSERT_EQ(0, mkdir((target / "Dir").c_str(), 0755));
+    WriteFile(target / "Dir/name.txt", "lower");
+    WriteFile(target / "Dir/NAME.TXT", "upper");
+    WriteFile(medium / "one.txt", "one");
+    WriteFile(medium / "two.txt", "two");
+    ASSERT_TRUE(Copy("D:\\one.txt", "C:\\Dir\\name.txt"));
+    EXPECT_EQ("one", ReadFile(target / "Dir/name.txt"));
+    EXPECT_EQ("upper", ReadFile(target / "Dir/NAME.TXT"));
+    ASSERT_TRUE(Copy("D:\\two.txt", "C:\\Dir\\Name.Txt"));
+    EXPECT_EQ("two", ReadFile(target / "Dir/NAME.TXT"));  // the first in byte order
+    EXPECT_EQ("one", ReadFile(target / "Dir/name.txt"));
+    EXPECT_EQ((std::vector<std::string>{"NAME.TXT", "name.txt"}), Names(target / "Dir"));
 }
 
 TEST_F(PosixFileSystemTest, AReadOnlyDestinationDirectoryFailsTheCopy) {
