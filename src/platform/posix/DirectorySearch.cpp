@@ -6,8 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <vector>
+#include <memory>
 
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/DosPath.h"
@@ -41,7 +40,7 @@ bool MatchFrom(const char* mask, const char* name) {
 // directory stream would ask for the descriptor's status and flags first).
 class DirectoryReader {
 public:
-    explicit DirectoryReader(int fd) : m_fd(fd), m_buffer(kBufferSize) {}
+    explicit DirectoryReader(int fd) : m_fd(fd), m_buffer(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
     ~DirectoryReader() { close(m_fd); }
     DirectoryReader(const DirectoryReader&) = delete;
     DirectoryReader& operator=(const DirectoryReader&) = delete;
@@ -52,7 +51,7 @@ public:
         if (m_offset >= m_filled) {
             if (m_ended) return nullptr;
             ssize_t n;
-            do n = getdents64(m_fd, m_buffer.data(), m_buffer.size());
+            do n = getdents64(m_fd, m_buffer.get(), kBufferSize);
             while (n < 0 && errno == EINTR);
             if (n <= 0) {
                 m_ended = true;
@@ -61,7 +60,7 @@ public:
             m_filled = static_cast<size_t>(n);
             m_offset = 0;
         }
-        const auto* item = reinterpret_cast<const dirent64*>(m_buffer.data() + m_offset);
+        const auto* item = reinterpret_cast<const dirent64*>(m_buffer.get() + m_offset);
         m_offset += item->d_reclen;
         return item;
     }
@@ -69,7 +68,7 @@ public:
 private:
     static constexpr size_t kBufferSize = 32 * 1024;
     int m_fd;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer;
     size_t m_filled = 0;
     size_t m_offset = 0;
     bool m_ended = false;

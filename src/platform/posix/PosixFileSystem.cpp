@@ -34,10 +34,12 @@ bool MakeOwnerWritable(int pathFd, mode_t mode, const std::string& hostPath) {
 }  // namespace
 
 std::unique_ptr<IDirectorySearch> PosixFileSystem::FindFirst(const std::string& pattern) {
+    m_lastStatus.reset();
     return StartSearch(pattern);
 }
 
 bool PosixFileSystem::MakeDirectory(const std::string& path) {
+    m_lastStatus.reset();
     const auto make = [&](Lookup lookup) -> std::optional<Destination> {
         auto destination = PlaceDestination(path, lookup);
         if (!destination || mkdirat(destination->DirectoryFd(), destination->RelativePath().c_str(), 0777) != 0) {
@@ -55,20 +57,33 @@ bool PosixFileSystem::MakeDirectory(const std::string& path) {
 }
 
 bool PosixFileSystem::CopyOneFile(const CopyRequest& request) {
+    m_lastStatus.reset();
     if (request.func != kFoCopy || !request.from || !request.to) return false;
     // Each list holds one path; the first NUL ends it.
     return CopyDosFile(request.from, request.to);
 }
 
 bool PosixFileSystem::FileExists(const std::string& path) {
-    const auto resolved = ResolveDosPath(path);
-    return resolved && resolved->exists;
+    auto resolved = ResolveDosPath(path);
+    const bool exists = resolved && resolved->exists;
+    m_lastStatus = Status{path, std::move(resolved), std::chrono::steady_clock::now()};
+    return exists;
 }
 
 bool PosixFileSystem::ResetAttributes(const std::string& path) {
-    const auto resolved = ResolveDosPath(path);
+    // The status FileExists has just read about this path, when that was the last call and
+    // no more than a moment ago; else it is read now.
+    constexpr auto kMoment = std::chrono::milliseconds(50);
+    std::optional<HostPath> resolved;
+    if (m_lastStatus && m_lastStatus->dosPath == path && std::chrono::steady_clock::now() - m_lastStatus->read < kMoment) {
+        resolved = std::move(m_lastStatus->host);
+    } else {
+        resolved = ResolveDosPath(path);
+    }
+    m_lastStatus.reset();
     if (!resolved || !resolved->exists || S_ISLNK(resolved->entry.st_mode)) return false;
     if (resolved->entry.st_mode & S_IWUSR) return true;  // nothing to change
+    // Changed through a descriptor of what is there now, checked again.
     const int fd = open(resolved->path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
@@ -78,11 +93,13 @@ bool PosixFileSystem::ResetAttributes(const std::string& path) {
 }
 
 std::unique_ptr<IFileReader> PosixFileSystem::OpenForReading(const std::string& path) {
+    m_lastStatus.reset();
     const auto host = ToHostPath(path);
     return host ? OpenLockedReader(*host) : nullptr;
 }
 
 std::string PosixFileSystem::ModuleFileName() {
+    m_lastStatus.reset();
     std::vector<char> buffer(256);
     for (;;) {
         const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());

@@ -1,7 +1,12 @@
 #pragma once
 // The file system of the Linux build: DOS paths (Windows-1252, backslashes, drive letters)
 // mapped onto the host through the DOS view of DosPath.h.
+#include <chrono>
+#include <optional>
+#include <string>
+
 #include "platform/FileSystem.h"
+#include "platform/posix/DosPath.h"
 
 namespace setup::posix {
 
@@ -20,11 +25,22 @@ public:
     bool FileExists(const std::string& path) override;
     // Makes the file writable by its owner (u+w, the other bits kept); its times stay as
     // they are. A symbolic link is never followed: it is left alone and the result is false.
+    // Asked right after FileExists about the same path (as the copy does for every file),
+    // it starts from the status that call read a moment ago instead of reading it again.
     bool ResetAttributes(const std::string& path) override;
     // See LockedFileReader.h.
     std::unique_ptr<IFileReader> OpenForReading(const std::string& path) override;
     // /proc/self/exe as a DOS path.
     std::string ModuleFileName() override;
+
+private:
+    // What FileExists found last, until the next call.
+    struct Status {
+        std::string dosPath;
+        std::optional<HostPath> host;
+        std::chrono::steady_clock::time_point read;
+    };
+    std::optional<Status> m_lastStatus;
 };
 
 }  // namespace setup::posix

@@ -348,6 +348,32 @@ TEST_F(PosixFileSystemTest, ResettingAttributesMakesAFileWritableAndKeepsItsTime
     EXPECT_FALSE(fs.ResetAttributes("C:\\missing.txt"));
 }
 
+TEST_F(PosixFileSystemTest, ResettingAttributesRightAfterAskingWhetherTheFileExists) {
+    // As the copy asks for every file: first whether it exists, then the reset.
+    WriteFile(target / "a.txt", "a");
+    WriteFile(target / "b.txt", "b");
+    ASSERT_EQ(0, chmod((target / "a.txt").c_str(), 0444));
+    ASSERT_EQ(0, chmod((target / "b.txt").c_str(), 0444));
+    ASSERT_TRUE(fs.FileExists("C:\\A.TXT"));
+    ASSERT_TRUE(fs.ResetAttributes("C:\\A.TXT"));
+    EXPECT_EQ(0644u, Stat(target / "a.txt").st_mode & 07777);
+
+    // Another path, or a change made by this program in between, is read afresh.
+    ASSERT_TRUE(fs.FileExists("C:\\a.txt"));
+    ASSERT_TRUE(fs.ResetAttributes("C:\\b.txt"));
+    EXPECT_EQ(0644u, Stat(target / "b.txt").st_mode & 07777);
+    WriteFile(medium / "ro.txt", "ro");
+    ASSERT_EQ(0, chmod((medium / "ro.txt").c_str(), 0444));
+    ASSERT_TRUE(fs.FileExists("C:\\a.txt"));  // writable now
+    ASSERT_TRUE(Copy("D:\\ro.txt", "C:\\a.txt"));  // read-only again
+    ASSERT_TRUE(fs.ResetAttributes("C:\\a.txt"));
+    EXPECT_EQ(0644u, Stat(target / "a.txt").st_mode & 07777);
+    EXPECT_EQ("ro", ReadFile(target / "a.txt"));
+
+    EXPECT_FALSE(fs.FileExists("C:\\gone.txt"));
+    EXPECT_FALSE(fs.ResetAttributes("C:\\gone.txt"));
+}
+
 TEST_F(PosixFileSystemTest, ResettingAttributesLeavesLinksAlone) {
     WriteFile(medium / "readonly.txt", "x");
     ASSERT_EQ(0, chmod((medium / "readonly.txt").c_str(), 0444));
