@@ -49,8 +49,8 @@ void KeepMapping(std::string_view exact, const std::string& resolved, std::share
     g_mappings.push_front(Mapping{std::string(exact), resolved, std::move(handle), now + WritingTrustPeriod()});
 }
 
-std::shared_ptr<const DirectoryHandle> OpenDirectory(int at, const std::string& path) {
-    const int fd = openat(at, path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+std::shared_ptr<const DirectoryHandle> OpenDirectory(const std::string& path) {
+    const int fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     return fd < 0 ? nullptr : std::make_shared<const DirectoryHandle>(fd);
 }
 
@@ -79,7 +79,13 @@ std::optional<Destination> PlaceDestination(const std::string& dosPath, Lookup l
     if (!last.empty() && last != "." && last != "..") {
         auto exact = ExactHostPath(dosPath);
         if (!exact) return std::nullopt;
-        exactDirectory = ParentDirectory(*exact);
+        const size_t slash = exact->find_last_of('/');
+        if (slash == std::string::npos) {
+            exactDirectory = ".";
+        } else {
+            exactDirectory = std::move(*exact);
+            exactDirectory.resize(std::max<size_t>(slash, 1));  // a name in the root: "/"
+        }
         result.dosName = last;
     } else {
         split = SplitDosPath(dosPath);
@@ -104,7 +110,7 @@ std::optional<Destination> PlaceDestination(const std::string& dosPath, Lookup l
         HostPath directory = ResolveComponents(*split, split->names.size() - 1);
         result.directory = std::move(directory.path);
         // Only a directory that is there is kept: a missing one is made and then looked up.
-        if (directory.exists) result.handle = OpenDirectory(AT_FDCWD, result.directory);
+        if (directory.exists) result.handle = OpenDirectory(result.directory);
         if (result.handle) {
             std::lock_guard lock(g_mutex);
             KeepMapping(exactDirectory, result.directory, result.handle, now);

@@ -199,7 +199,7 @@ std::string ExactHostPath(const DosComponents& path, size_t count) {
     std::string exact;
     exact.reserve(length + 8);
     exact = path.base;
-    for (size_t i = 0; i < count && i < path.names.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if (exact.empty() || exact.back() != '/') exact.push_back('/');
         AppendCp1252AsUtf8(exact, path.names[i]);
     }
