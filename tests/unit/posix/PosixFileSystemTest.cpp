@@ -283,6 +283,12 @@ TEST_F(PosixFileSystemTest, CopiesIntoADirectoryThatWasRemovedOrReplacedMeanwhil
     ASSERT_TRUE(fs.MakeDirectory("C:\\Dir\\Sub"));
     EXPECT_EQ((std::vector<std::string>{"DIR"}), Names(target.Path()));
     EXPECT_EQ((std::vector<std::string>{"Sub", "three.txt"}), Names(target / "DIR"));
+
+    // A directory made in a parent that was removed and made again meanwhile.
+    ASSERT_EQ(0, std::system(("rm -rf '" + target / "DIR" + "'").c_str()));
+    ASSERT_EQ(0, mkdir((target / "DIR").c_str(), 0755));
+    EXPECT_TRUE(fs.MakeDirectory("C:\\Dir\\Sub"));
+    EXPECT_EQ((std::vector<std::string>{"Sub"}), Names(target / "DIR"));
 }
 
 TEST_F(PosixFileSystemTest, ReplacesACaseTwinMadeBySomeoneElseOnceTheKeptNamesAreOld) {
