@@ -79,13 +79,11 @@ std::optional<Destination> PlaceDestination(const std::string& dosPath, Lookup l
     if (!last.empty() && last != "." && last != "..") {
         auto exact = ExactHostPath(dosPath);
         if (!exact) return std::nullopt;
+        // Cut back to its directory, as ParentDirectory would, without copying it.
         const size_t slash = exact->find_last_of('/');
-        if (slash == std::string::npos) {
-            exactDirectory = ".";
-        } else {
-            exactDirectory = std::move(*exact);
-            exactDirectory.resize(std::max<size_t>(slash, 1));  // a name in the root: "/"
-        }
+        if (slash == std::string::npos) exact->assign(1, '.');
+        else exact->resize(std::max<size_t>(slash, 1));  // a name in the root: "/"
+        exactDirectory = std::move(*exact);
         result.dosName = last;
     } else {
         split = SplitDosPath(dosPath);
