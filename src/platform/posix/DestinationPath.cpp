@@ -1,5 +1,7 @@
 #include "platform/posix/DestinationPath.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <list>
@@ -18,10 +20,11 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kKeptMappings = 8;
 
 // A DOS directory, by its host path taken exactly as given (which names the drive's
-// directory too), and the host directory it resolved to.
+// directory too), and the host directory it resolved to, open.
 struct Mapping {
     std::string exact;
     std::string resolved;
+    std::shared_ptr<const DirectoryHandle> handle;
     Clock::time_point trustedUntil;
 };
 
@@ -39,10 +42,16 @@ const Mapping* KeptMapping(std::string_view exact, Clock::time_point now) {
     return &g_mappings.front();
 }
 
-void KeepMapping(std::string_view exact, const std::string& resolved, Clock::time_point now) {
+void KeepMapping(std::string_view exact, const std::string& resolved, std::shared_ptr<const DirectoryHandle> handle,
+                 Clock::time_point now) {
     g_mappings.remove_if([&](const Mapping& m) { return m.exact == exact; });
     if (g_mappings.size() >= kKeptMappings) g_mappings.pop_back();
-    g_mappings.push_front(Mapping{std::string(exact), resolved, now + WritingTrustPeriod()});
+    g_mappings.push_front(Mapping{std::string(exact), resolved, std::move(handle), now + WritingTrustPeriod()});
+}
+
+std::shared_ptr<const DirectoryHandle> OpenDirectory(const std::string& path) {
+    const int fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return fd < 0 ? nullptr : std::make_shared<const DirectoryHandle>(fd);
 }
 
 // The last component of a DOS path as written (trailing separators left out).
@@ -55,6 +64,10 @@ std::string_view LastComponent(std::string_view dosPath) {
 }
 
 }  // namespace
+
+DirectoryHandle::~DirectoryHandle() {
+    if (m_fd >= 0) close(m_fd);
+}
 
 std::optional<Destination> PlaceDestination(const std::string& dosPath, Lookup lookup) {
     Destination result;
@@ -80,25 +93,25 @@ std::optional<Destination> PlaceDestination(const std::string& dosPath, Lookup l
     }
 
     const auto now = Clock::now();
-    bool kept = false;
     {
         std::lock_guard lock(g_mutex);
         if (lookup == Lookup::kFresh) {
             g_mappings.remove_if([&](const Mapping& m) { return m.exact == exactDirectory; });
-        } else if (const Mapping* mapping = KeptMapping(exactDirectory, now)) {
-            result.directory = mapping->resolved;
-            kept = true;
+        } else if (const Mapping* kept = KeptMapping(exactDirectory, now)) {
+            result.directory = kept->resolved;
+            result.handle = kept->handle;
         }
     }
-    if (!kept) {
+    if (!result.handle) {
         if (!split) split = SplitDosPath(dosPath);
         if (!split || split->names.empty()) return std::nullopt;
         HostPath directory = ResolveComponents(*split, split->names.size() - 1);
         result.directory = std::move(directory.path);
         // Only a directory that is there is kept: a missing one is made and then looked up.
-        if (directory.exists) {
+        if (directory.exists) result.handle = OpenDirectory(result.directory);
+        if (result.handle) {
             std::lock_guard lock(g_mutex);
-            KeepMapping(exactDirectory, result.directory, now);
+            KeepMapping(exactDirectory, result.directory, result.handle, now);
         }
     }
 
@@ -115,8 +128,13 @@ void NoteDestinationDirectoryMade(const std::string& dosPath, const Destination&
     NoteDirectoryMade(path);
     const auto exact = ExactHostPath(dosPath);
     if (!exact) return;
+    // Opened without following a link, so that it is the directory just made.
+    const int fd = openat(destination.DirectoryFd(), destination.RelativePath().c_str(),
+                          O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    auto handle = std::make_shared<const DirectoryHandle>(fd);
     std::lock_guard lock(g_mutex);
-    KeepMapping(*exact, path, Clock::now());
+    KeepMapping(*exact, path, std::move(handle), Clock::now());
 }
 
 }  // namespace setup::posix

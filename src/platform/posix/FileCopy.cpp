@@ -116,7 +116,7 @@ bool CreateFor(const std::string& dosPath, mode_t mode, Lookup lookup, std::opti
         // A name that is taken is replaced by renaming over it; a new one is made by
         // naming a file that had none.
         const auto kind = destination->nameTaken ? TempFile::Kind::kNamed : TempFile::Kind::kUnnamed;
-        return out.Create(destination->Path(), mode, kind);
+        return out.Create(destination->DirectoryFd(), destination->RelativePath(), mode, kind);
     };
     destination = PlaceDestination(dosPath, lookup);
     if (!destination) return false;
@@ -146,7 +146,7 @@ bool CopyDosFile(const std::string& source, const std::string& destination) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt > 0 && lseek(in.Get(), 0, SEEK_SET) != 0) return false;
         std::optional<Destination> made;
-        TempFile out;
+        TempFile out;  // declared after made: closed and cleaned up while its directory is open
         if (!CreateFor(destination, mode, attempt == 0 ? Lookup::kKept : Lookup::kFresh, made, out)) return false;
         if (!CopyData(in.Get(), out.Fd(), st.st_size)) return false;
         if ((!umask || (mode & *umask) != 0) && fchmod(out.Fd(), mode) != 0) return false;

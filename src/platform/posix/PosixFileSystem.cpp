@@ -42,13 +42,13 @@ bool PosixFileSystem::MakeDirectory(const std::string& path) {
     m_lastStatus.reset();
     const auto make = [&](Lookup lookup) -> std::optional<Destination> {
         auto destination = PlaceDestination(path, lookup);
-        if (!destination || mkdir(destination->Path().c_str(), 0777) != 0) {
+        if (!destination || mkdirat(destination->DirectoryFd(), destination->RelativePath().c_str(), 0777) != 0) {
             return std::nullopt;
         }
         return destination;
     };
     auto destination = make(Lookup::kKept);
-    // A parent whose kept mapping led nowhere (it has gone meanwhile): looked up again.
+    // A parent kept open that has gone meanwhile: looked up again.
     if (!destination && errno == ENOENT) destination = make(Lookup::kFresh);
     if (!destination) return false;
     NoteNameAdded(destination->directory, destination->dosName, destination->name);

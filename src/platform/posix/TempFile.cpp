@@ -1,6 +1,5 @@
 #include "platform/posix/TempFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,12 @@ namespace {
 
 std::atomic<bool> g_unnamedUsable{true};
 std::atomic<bool> g_linkThroughProc{false};
+
+// The directory part of a path relative to a directory descriptor ("." for a bare name).
+std::string DirectoryOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : ParentDirectory(path);
+}
 
 // A hidden name beside the destination that no other writer picks at the same time (the
 // creation is exclusive, so a clash only costs another attempt).
@@ -40,14 +45,14 @@ std::string TemporaryName(const std::string& destination, unsigned attempt) {
 // Gives the file without a name open as fd the name path. Kernels before 6.10 allow this
 // through the descriptor itself only to privileged callers (ENOENT otherwise); its /proc
 // entry works for everyone, and is used from then on.
-bool LinkUnnamed(int fd, const std::string& path) {
+bool LinkUnnamed(int fd, int directory, const std::string& path) {
     if (!g_linkThroughProc.load(std::memory_order_relaxed)) {
-        if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+        if (linkat(fd, "", directory, path.c_str(), AT_EMPTY_PATH) == 0) return true;
         if (errno != ENOENT && errno != EPERM) return false;
     }
     char proc[48];
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-    if (linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+    if (linkat(AT_FDCWD, proc, directory, path.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
     g_linkThroughProc = true;
     return true;
 }
@@ -58,27 +63,36 @@ bool UnnamedFilesUsable() { return g_unnamedUsable.load(std::memory_order_relaxe
 
 TempFile::~TempFile() { Discard(); }
 
-bool TempFile::Create(const std::string& destination, unsigned mode, Kind kind) {
+bool TempFile::Create(int directoryFd, const std::string& destination, unsigned mode, Kind kind) {
     Discard();
+    m_directory = directoryFd;
     m_destination = destination;
     m_unnamed = false;
     if (kind == Kind::kUnnamed && UnnamedFilesUsable()) {
-        const int fd = open(ParentDirectory(destination).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        const int fd = openat(directoryFd, DirectoryOf(destination).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd >= 0) {
             m_fd = fd;
             m_unnamed = true;
             return true;
         }
         // Not offered by this file system (or kernel): a named file instead.
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            // A directory removed meanwhile may refuse with EPERM (ext4): told as ENOENT.
+            if (errno == EPERM && DirectoryGone()) errno = ENOENT;
+            return false;
+        }
     }
     return CreateNamed(mode);
+}
+
+bool TempFile::Create(const std::string& destination, unsigned mode) {
+    return Create(AT_FDCWD, destination, mode, Kind::kNamed);
 }
 
 bool TempFile::CreateNamed(unsigned mode) {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         std::string path = TemporaryName(m_destination, attempt);
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        const int fd = openat(m_directory, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0) {
             m_fd = fd;
             m_temporary = std::move(path);
@@ -103,7 +117,8 @@ bool TempFile::Commit(Durability durability) {
         error = errno;
     }
     m_fd = -1;
-    if (ok && !m_temporary.empty() && rename(m_temporary.c_str(), m_destination.c_str()) != 0) {
+    if (ok && !m_temporary.empty() &&
+        renameat(m_directory, m_temporary.c_str(), m_directory, m_destination.c_str()) != 0) {
         ok = false;
         error = errno;
     }
@@ -121,11 +136,11 @@ bool TempFile::Commit(Durability durability) {
 // to do here.
 bool TempFile::Publish() {
     if (!m_unnamed) return true;
-    if (LinkUnnamed(m_fd, m_destination)) return true;
+    if (LinkUnnamed(m_fd, m_directory, m_destination)) return true;
     if (errno == EEXIST) {
         for (unsigned attempt = 0; attempt < 100; ++attempt) {
             std::string path = TemporaryName(m_destination, attempt);
-            if (LinkUnnamed(m_fd, path)) {
+            if (LinkUnnamed(m_fd, m_directory, path)) {
                 m_temporary = std::move(path);
                 return true;
             }
@@ -144,7 +159,7 @@ bool TempFile::Publish() {
 
 bool TempFile::DirectoryGone() const {
     struct stat st {};
-    return stat(ParentDirectory(m_destination).c_str(), &st) != 0 || st.st_nlink == 0;
+    return fstatat(m_directory, DirectoryOf(m_destination).c_str(), &st, 0) != 0 || st.st_nlink == 0;
 }
 
 void TempFile::Discard() {
@@ -153,7 +168,7 @@ void TempFile::Discard() {
         m_fd = -1;
     }
     if (!m_temporary.empty()) {
-        unlink(m_temporary.c_str());
+        unlinkat(m_directory, m_temporary.c_str(), 0);
         m_temporary.clear();
     }
 }

@@ -2,6 +2,8 @@
 // A new file written beside its destination and given the destination's name only when
 // it is complete, so that the destination is always either its old content or the
 // complete new one.
+#include <fcntl.h>
+
 #include <string>
 
 namespace setup::posix {
@@ -18,10 +20,13 @@ public:
                    // them (else as kNamed): nothing is left of it if the process dies
         kNamed,    // a hidden file beside the destination, renamed over it at the end
     };
-    // Creates the file that is to become the file at path destination, in its directory,
-    // with mode (less the umask). Fails as making a file in that directory fails (ENOENT
-    // when it is missing).
-    bool Create(const std::string& destination, unsigned mode, Kind kind = Kind::kNamed);
+    // Creates the file that is to become destination, a path relative to the directory
+    // open as directoryFd (AT_FDCWD: the current directory), with mode (less the umask).
+    // directoryFd must stay open until the file is committed or discarded. Fails as making
+    // a file in that directory fails (ENOENT when it is missing).
+    bool Create(int directoryFd, const std::string& destination, unsigned mode, Kind kind);
+    // A named temporary file for the destination path.
+    bool Create(const std::string& destination, unsigned mode);
     int Fd() const { return m_fd; }
 
     enum class Durability {
@@ -43,9 +48,10 @@ private:
     void Discard();
 
     int m_fd = -1;
+    int m_directory = AT_FDCWD;
     bool m_unnamed = false;
-    std::string m_destination;
-    std::string m_temporary;  // the hidden name while there is one
+    std::string m_destination;  // relative to m_directory
+    std::string m_temporary;    // the hidden name while named, relative to m_directory
 };
 
 // Whether files without a name can be given one here; false after an attempt showed that
