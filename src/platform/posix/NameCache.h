@@ -25,7 +25,8 @@ std::optional<std::string> FindNameNoCase(const std::string& dir, std::string_vi
 // system every time: the kept names, with this program's own additions, are trusted for
 // a short while after they were read (see SetWritingTrustPeriod) and read again after
 // that. A case twin that someone else makes in that directory in the meantime is seen
-// only then. Nothing when the directory cannot be read.
+// only then. Of several entries that differ only in case, the one named exactly as given
+// is preferred. Nothing when the directory cannot be read.
 std::optional<std::string> FindNameNoCaseWhileWriting(const std::string& dir, std::string_view name);
 
 // Tells the kept names that this program has just made the entry at hostPath, without
