@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/SetupData.h"
 #include "install/CopyEngine.h"
 #include "platform/Platform.h"
@@ -31,7 +32,10 @@
 #include "platform/posix/PosixFileSystem.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Median;
+using bench::PeakKiB;
+using bench::Seconds;
 
 namespace {
 
@@ -120,19 +124,8 @@ int MakeLargeStock(const fs::path& root, const std::vector<char>& pattern) {
     return kLargeFiles;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-long PeakKiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 void Settle() { sync(); }
 
@@ -192,19 +185,9 @@ double TimeEngine(const std::string& stock, int files, const std::string& runNam
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path work;
-    bool ownWork = false;
-    if (argc > 1) {
-        work = argv[1];
-        fs::create_directories(work);
-    } else {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/copy-benchmark.XXXXXX";
-        if (!mkdtemp(templ.data())) return 1;
-        work = templ;
-        ownWork = true;
-    }
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const bench::WorkDirectory workDirectory(argc > 1 ? argv[1] : nullptr, "copy-benchmark");
+    const fs::path& work = workDirectory.Path();
+    const int rounds = bench::Rounds(argc, argv, 5);
     const fs::path medium = work / "medium";
     const fs::path target = work / "target";
     setenv("SETUP_DRIVE_M", medium.c_str(), 1);
@@ -267,6 +250,5 @@ int main(int argc, char** argv) {
 
     fs::remove_all(medium);
     fs::remove_all(target);
-    if (ownWork) fs::remove(work);
     return 0;
 }

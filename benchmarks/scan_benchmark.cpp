@@ -23,13 +23,17 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/SetupData.h"
 #include "platform/Platform.h"
 #include "platform/posix/DosPath.h"
 #include "platform/posix/PosixFileSystem.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Median;
+using bench::PeakKiB;
+using bench::Seconds;
 
 namespace {
 
@@ -73,19 +77,8 @@ Tree MakeTree(const fs::path& root, int topDirectories) {
     return tree;
 }
 
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-long PeakKiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 // Runs du on the tree; returns its time and the bytes it reports.
 double TimeDu(const Tree& tree, uint64_t& bytes) {
@@ -135,19 +128,9 @@ double TimeScan(setup::CSetupData& data, const Tree& tree) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path work;
-    bool ownWork = false;
-    if (argc > 1) {
-        work = argv[1];
-        fs::create_directories(work);
-    } else {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/scan-benchmark.XXXXXX";
-        if (!mkdtemp(templ.data())) return 1;
-        work = templ;
-        ownWork = true;
-    }
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    const bench::WorkDirectory workDirectory(argc > 1 ? argv[1] : nullptr, "scan-benchmark");
+    const fs::path& work = workDirectory.Path();
+    const int rounds = bench::Rounds(argc, argv, 7);
 
     std::printf("making the trees in %s ...\n", work.c_str());
     const Tree small = MakeTree(work / "klein", kSmallTopDirectories);
@@ -189,6 +172,5 @@ int main(int argc, char** argv) {
 
     fs::remove_all(small.root);
     fs::remove_all(medium.root);
-    if (ownWork) fs::remove(work);
     return ratio <= kTarget ? 0 : 1;
 }
