@@ -4,62 +4,17 @@
 # cluster size against the host file system's block size. Then runs it as Windows 98, where
 # the cluster size comes from the VWIN32 device, and without Setup32.dll, where loading fails.
 #
-#   tests/wine/drive-probe.sh [WIN32_BUILD_DIR]
-#
-# drive_probe.exe and Setup32.dll are taken from WIN32_BUILD_DIR when they are there, and
-# built here with mingw-w64 otherwise.
+#   tests/wine/drive-probe.sh WIN32_BUILD_DIR
 set -euo pipefail
 
-ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-BUILD_DIR=${1:-}
-WINE=/usr/lib/wine/wine
-WINESERVER=/usr/lib/wine/wineserver
-CXX=i686-w64-mingw32-g++
+source "$(dirname "$0")/probe-env.sh"
 # Free space may move while the probe runs (other programs write); this much is allowed
 # beyond what df saw before and after.
 MARGIN_K=65536
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/drive-probe.XXXXXX")
-export WINEPREFIX=$WORK/prefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-cleanup() {
-    "$WINESERVER" -k >/dev/null 2>&1 || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok   - $what"
-    else
-        echo "FAIL - $what"
-        failures=$((failures + 1))
-    fi
-}
-
-# The probe and the library: from the build directory, or built here.
-FLAGS=(-std=c++20 -O2 -Wall -Wextra -Werror -fexec-charset=CP1252 -I"$ROOT/src" -I"$ROOT" -static)
-if [[ -n $BUILD_DIR && -f $BUILD_DIR/drive_probe.exe ]]; then
-    PROBE=$BUILD_DIR/drive_probe.exe
-else
-    PROBE=$WORK/drive_probe.exe
-    "$CXX" "${FLAGS[@]}" -o "$PROBE" "$ROOT/tests/wine/drive_probe.cpp" "$ROOT/src/drive/QueryDiskSpace.cpp" \
-        "$ROOT/src/drive/DrivePath.cpp" "$ROOT/src/app/SetupData.cpp" "$ROOT/src/platform/Platform.cpp" \
-        "$ROOT/src/platform/win32/Win32SystemInfo.cpp"
-fi
-if [[ -n $BUILD_DIR && -f $BUILD_DIR/Setup32.dll ]]; then
-    LIBRARY=$BUILD_DIR/Setup32.dll
-else
-    LIBRARY=$WORK/Setup32.dll
-    "$CXX" "${FLAGS[@]}" -shared -o "$LIBRARY" "$ROOT/src/dll/Setup32.cpp"
-fi
-
-"$WINE" wineboot -i >/dev/null 2>&1
-"$WINESERVER" -w
+probe_begin "${1:-}" drive_probe.exe Setup32.dll
+PROBE=$PROBE_BUILD_DIR/drive_probe.exe
+LIBRARY=$PROBE_BUILD_DIR/Setup32.dll
 
 DRIVE_C=$WINEPREFIX/drive_c
 PROBE_DIR=$DRIVE_C/probe
@@ -109,8 +64,4 @@ check "without Setup32.dll: the load message and no result" \
     test "$(field result "$output")" = 0 -a "$(field message "$output")" = "Konnte Setup32.dll nicht laden!" \
     -a -z "$(field freespace "$output")"
 
-if ((failures)); then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
+probe_end

@@ -5,72 +5,15 @@
 # view with their values and types. A second run over the first checks that the three
 # values are overwritten and a foreign value stays.
 #
-#   tests/wine/engine-probe.sh [WIN32_BUILD_DIR]
-#
-# engine_probe.exe is taken from WIN32_BUILD_DIR when it is there, and built here with
-# mingw-w64 otherwise.
+#   tests/wine/engine-probe.sh WIN32_BUILD_DIR
 set -euo pipefail
 
-ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-BUILD_DIR=${1:-}
-WINE=/usr/lib/wine/wine
-WINESERVER=/usr/lib/wine/wineserver
-CXX=i686-w64-mingw32-g++
+source "$(dirname "$0")/probe-env.sh"
 KEY='HKLM\SOFTWARE\Kelvaro\Version 2.0'
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/engine-probe.XXXXXX")
-export WINEPREFIX=$WORK/prefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-XVFB_PID=
-cleanup() {
-    "$WINESERVER" -k >/dev/null 2>&1 || true
-    [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null || true
-    chmod -R u+w "$WORK" 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok   - $what"
-    else
-        echo "FAIL - $what"
-        failures=$((failures + 1))
-    fi
-}
-
-# The probe: from the build directory, or built here.
-if [[ -n $BUILD_DIR && -f $BUILD_DIR/engine_probe.exe ]]; then
-    PROBE=$BUILD_DIR/engine_probe.exe
-else
-    PROBE=$WORK/engine_probe.exe
-    FLAGS=(-std=c++20 -O2 -Wall -Wextra -Werror -fexec-charset=CP1252 -I"$ROOT/src" -I"$ROOT" -static)
-    "$CXX" "${FLAGS[@]}" -o "$PROBE" "$ROOT/tests/wine/engine_probe.cpp" "$ROOT"/src/install/*.cpp \
-        "$ROOT/src/app/SetupData.cpp" "$ROOT/src/platform/Platform.cpp" "$ROOT/src/platform/Dialog.cpp" \
-        "$ROOT/res/Templates.cpp" "$ROOT"/src/platform/win32/*.cpp \
-        -lcomctl32 -lshell32 -lole32 -lgdi32 -ladvapi32 -luser32
-fi
-
-# A virtual display for the wait box.
-for display in $(seq 91 140); do
-    [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]] && continue
-    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    sleep 1
-    if kill -0 "$XVFB_PID" 2>/dev/null; then
-        export DISPLAY=:$display
-        break
-    fi
-    XVFB_PID=
-done
-[[ -n $XVFB_PID ]] || { echo "FAIL - no virtual display could be started"; exit 1; }
-
-"$WINE" wineboot -i >/dev/null 2>&1
-"$WINESERVER" -w
+probe_begin "${1:-}" engine_probe.exe
+PROBE=$PROBE_BUILD_DIR/engine_probe.exe
+WORK=$PROBE_WORK
 
 # The medium: the database file (read-only, as on a CD), a stock with a nested tree and an
 # empty directory, a stock with read-only and hidden files, and a stock not selected.
@@ -84,7 +27,7 @@ head -c 500 /dev/urandom >"$MEDIUM/Dorv/Beta/schreibgeschuetzt.dat"
 head -c 600 /dev/urandom >"$MEDIUM/Dorv/Beta/.versteckt"
 head -c 50 /dev/urandom >"$MEDIUM/Dorv/Gamma/g.dat"
 chmod a-w "$MEDIUM/Dorv/Dorv_cbp.mdw" "$MEDIUM/Dorv/Beta/schreibgeschuetzt.dat"
-ln -s "$MEDIUM" "$WINEPREFIX/dosdevices/d:"
+wine_env_map_drive d "$MEDIUM"
 
 run_probe() {  # run_probe TARGET
     "$WINE" "$PROBE" 'D:\' "$1" 'Alpha,AL,11,3,1' 'Gamma,GA,33,1,0' 'Beta,Beta & Co,70000,2,1' 2>/dev/null |
@@ -152,8 +95,4 @@ check "third run over the first: code 0 without a message" \
     test "$(field result "$output")" = 0 -a -z "$(field message "$output")"
 check "third run: the changed file is replaced" cmp -s "$WORK/neu" "$TARGET/Alpha/Sub/s1.dat"
 
-if ((failures)); then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
+probe_end
