@@ -295,18 +295,36 @@ struct BrowseRecord {
     bool cancel = false;
 };
 
-int BrowseCallback(WindowHandle dialog, unsigned message, intptr_t, void* data) {
+// Confirms the dialog if the selection never arrives, so a broken build cannot hang the probe.
+void CALLBACK ConfirmLate(HWND dialog, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(dialog, timer);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+int BrowseCallback(WindowHandle dialog, unsigned message, intptr_t lParam, void* data) {
     auto* record = static_cast<BrowseRecord*>(data);
     record->messages.push_back(message);
+    static const char path[] = "C:\\windows";
     if (message == kBffmInitialized) {
-        static const char path[] = "C:\\windows";
         record->folders->Send(dialog, kBffmSetSelectionA, 1, reinterpret_cast<intptr_t>(path));
         static const char status[] = "C:\\windows";
         record->folders->Send(dialog, kBffmSetStatusTextA, 0, reinterpret_cast<intptr_t>(status));
         char shown[MAX_PATH] = {};
         GetDlgItemTextA(static_cast<HWND>(dialog), 0x3743, shown, sizeof shown);
         if (std::strcmp(shown, status) != 0) record->messages.push_back(999);
-        PostMessageA(static_cast<HWND>(dialog), WM_COMMAND, record->cancel ? IDCANCEL : IDOK, 0);
+        if (record->cancel)
+            PostMessageA(static_cast<HWND>(dialog), WM_COMMAND, IDCANCEL, 0);
+        else
+            SetTimer(static_cast<HWND>(dialog), 1, 10000, &ConfirmLate);
+    } else if (message == kBffmSelChanged && !record->cancel) {
+        // The shell may move to the folder asked for only after it has filled its tree:
+        // confirm once the selection has arrived there.
+        char selected[MAX_PATH] = {};
+        if (record->folders->GetPathFromIdList(reinterpret_cast<ItemIdList>(lParam), selected) &&
+            lstrcmpiA(selected, path) == 0) {
+            KillTimer(static_cast<HWND>(dialog), 1);
+            PostMessageA(static_cast<HWND>(dialog), WM_COMMAND, IDOK, 0);
+        }
     }
     return 0;
 }
