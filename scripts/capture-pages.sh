@@ -54,9 +54,9 @@ wait_for "Installationsart wählen"
 save 05-install-type
 keys b Enter
 wait_for "Auswahl der zu installierenden Datenbestände"
-wait_for "Villeroy & Boch"
+wait_for "Tonhagen & Sohn"
 keys Tab Tab Space Down Space
-wait_for "[*] Keramag"
+wait_for "[*] Glasora"
 save 06-dataset-selection
 
 exec 9>"$REGISTRY.lock"

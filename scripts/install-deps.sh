@@ -1,19 +1,31 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and testing need, if they are missing.
+#
+#   bash scripts/install-deps.sh            everything: both Windows builds, Wine, the tests
+#   bash scripts/install-deps.sh --linux    only what the Linux program needs to build and run
 set -euo pipefail
 
+LINUX_PACKAGES=(cmake ninja-build g++ pkg-config libnewt-dev)
 PACKAGES=(
-  cmake ninja-build g++ python3 pkg-config
+  "${LINUX_PACKAGES[@]}" python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libnewt-dev tmux
+  tmux
   mingw-w64
   wine wine32:i386 wine64 xvfb xauth x11-utils imagemagick
 )
 
+case "${1:-}" in
+  --linux) PACKAGES=("${LINUX_PACKAGES[@]}") ;;
+  "") ;;
+  *) echo "usage: $0 [--linux]" >&2; exit 2 ;;
+esac
+
 SUDO=()
 if [ "$(id -u)" -ne 0 ]; then SUDO=(sudo); fi
 
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+needs_i386=false
+for pkg in "${PACKAGES[@]}"; do [[ $pkg == *:i386 ]] && needs_i386=true; done
+if $needs_i386 && ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${SUDO[@]}" dpkg --add-architecture i386
 fi
 

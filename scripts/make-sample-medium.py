@@ -8,14 +8,14 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples"
 
 STOCKS = [
     # section, short name, stock number, {relative file: size}
-    ("Nobilia", "Nobilia Küchen", "1017", {"Kataloge/Unterschraenke.dat": 5200, "Kataloge/Oberschraenke.dat": 3100,
+    ("Norholz", "Norholz Küchen", "1017", {"Kataloge/Unterschraenke.dat": 5200, "Kataloge/Oberschraenke.dat": 3100,
                                            "Grafik/Fronten/Front_Lack.bmp": 7000, "Grafik/Fronten/Front_Holz.bmp": 6400,
-                                           "nobilia.cfg": 120}),
-    ("Keramag", "Keramag", "2031", {"Sanitaer/WC/wand_wc.dat": 2300, "Sanitaer/Waschtisch/wt60.dat": 1800,
+                                           "norholz.cfg": 120}),
+    ("Glasora", "Glasora", "2031", {"Sanitaer/WC/wand_wc.dat": 2300, "Sanitaer/Waschtisch/wt60.dat": 1800,
                                      "Sanitaer/Waschtisch/wt80.dat": 1900, "Texturen/weiss.bmp": 4096}),
-    ("Villeroy", "Villeroy & Boch", "2044", {"Fliesen/Serie_A/a10.dat": 1500, "Fliesen/Serie_A/a20.dat": 1500,
+    ("Tonhagen", "Tonhagen & Sohn", "2044", {"Fliesen/Serie_A/a10.dat": 1500, "Fliesen/Serie_A/a20.dat": 1500,
                                              "Fliesen/Serie_B/b10.dat": 2500, "LIESMICH": 300}),
-    ("Hansgrohe", "Hansgrohe", "3005", {"Armaturen/brause.dat": 900, "Armaturen/wanne.dat": 1100,
+    ("Brausfeld", "Brausfeld", "3005", {"Armaturen/brause.dat": 900, "Armaturen/wanne.dat": 1100,
                                          "Armaturen/Leer/.keep": 0}),
     ("Muster", "Musterbestand", "0", {"nur_beispiel.dat": 100}),
 ]

@@ -3,7 +3,8 @@
 #
 #   bash scripts/run-sample.sh
 #
-# It builds the Linux program (preset native-release, target setup), copies
+# It installs the Debian packages it needs where they are missing (scripts/install-deps.sh
+# --linux), builds the Linux program (preset native-release, target setup), copies
 # examples/medium to a work directory, puts the program beside the copy's Setup.ini, maps
 # drive C: to a target directory and the registry to a file, and starts the wizard. When
 # the wizard has ended it tells where the installed files and the registry file are. It
@@ -23,20 +24,17 @@ REGISTRY=$(realpath -m "${SETUP_REGISTRY_FILE:-$ROOT/out/registry.reg}")
 BUILD=$ROOT/build/native-release
 MARK=.sample-medium  # marks a directory this script made, which it may replace
 
-missing=()
-for tool in cmake ninja g++; do command -v "$tool" >/dev/null || missing+=("$tool"); done
-[ -f /usr/include/newt.h ] || missing+=("newt.h")
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Es fehlt: ${missing[*]}. Unter Debian 12 installieren mit:" >&2
-    echo "  sudo apt-get install cmake ninja-build g++ libnewt-dev" >&2
-    exit 1
-fi
+# What building needs, installed where it is missing (as the test command does).
+echo "run-sample: prüfe die benötigten Pakete ..."
+bash "$ROOT/scripts/install-deps.sh" --linux
 
-# The program.
+# The program, with the build's own progress on the screen.
+echo "run-sample: baue das Linux-Programm in $BUILD ..."
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
     (cd "$ROOT" && cmake --preset native-release -G Ninja >/dev/null)
 fi
-cmake --build "$BUILD" --target setup -j2 >/dev/null
+cmake --build "$BUILD" --target setup -j2
+echo "run-sample: starte den Assistenten ..."
 
 # A fresh copy of the medium, the program beside its Setup.ini.
 if [ -e "$MEDIUM" ] && [ ! -e "$MEDIUM/$MARK" ] && [ -n "$(ls -A "$MEDIUM")" ]; then

@@ -5,7 +5,7 @@
 # sample medium gets a stock of 3000 small files, so that the copy page stays up long
 # enough to be seen.
 #
-#   scripts/screenshots.sh [WIN32_BUILD_DIR]      (build/win32 by default)
+#   scripts/screenshots.sh [WINDOWS_BUILD_DIR]   (build/win32, or build/win64 where Wine runs that)
 set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/tests/e2e/scenario.sh"
@@ -13,7 +13,7 @@ source "$ROOT/tests/e2e/scenario.sh"
 OUT=$ROOT/docs/screenshots
 DESKTOP=1024x768
 
-e2e_begin "${1:-$ROOT/build/win32}"
+e2e_begin "${1:-$ROOT/build/win${WINE_ENV_ARCH:-32}}"
 e2e_add_big_stock 3000
 SHOTS=$WINE_ENV_DIR/shots
 mkdir -p "$SHOTS" "$OUT"
@@ -63,7 +63,7 @@ click 1027
 click 1012
 window Auswahl der zu installierenden Datenbestände
 list-tick 1028 Großbestand
-list-tick 1028 Nobilia Küchen
+list-tick 1028 Norholz Küchen
 snapshot 06-dataset-select
 click 1012
 window Kopiervorgang läuft

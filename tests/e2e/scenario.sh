@@ -30,8 +30,9 @@ e2e_fail() {
 e2e_begin() {
   E2E_BUILD=$(cd "${1:?usage: scenario BUILD_DIR}" && pwd) || e2e_fail "no build directory $1"
   local medium=${2:-$E2E_SOURCE_ROOT/examples/medium}
-  [ -f "$E2E_BUILD/SETUP.EXE" ] || e2e_fail "$E2E_BUILD/SETUP.EXE is missing: build the win32 preset first"
+  [ -f "$E2E_BUILD/SETUP.EXE" ] || e2e_fail "$E2E_BUILD/SETUP.EXE is missing: build the win32 or win64 preset first"
   [ -f "$E2E_BUILD/e2e_driver.exe" ] || e2e_fail "$E2E_BUILD/e2e_driver.exe is missing"
+  wine_env_check_program "$E2E_BUILD/SETUP.EXE" || e2e_fail "the build does not suit this Wine"
   wine_env_start || e2e_fail "no Wine environment"
   E2E_MEDIUM=$WINE_ENV_DIR/medium
   cp -r "$medium" "$E2E_MEDIUM" && cp "$E2E_BUILD/SETUP.EXE" "$E2E_MEDIUM/" || e2e_fail "cannot make the medium"
@@ -52,7 +53,7 @@ e2e_flow() {
 
 # "TYPE DATA" of value $2 of key $1 below HKEY_LOCAL_MACHINE, in the 32-bit view that the
 # 32-bit program writes; empty when there is none. For example
-#   e2e_registry_value 'SOFTWARE\Kelvaro\Version 2.0\Keramag' Pfad   ->   REG_SZ C:\Dorv\Keramag
+#   e2e_registry_value 'SOFTWARE\Kelvaro\Version 2.0\Glasora' Pfad   ->   REG_SZ C:\Dorv\Glasora
 # reg writes into a pipe in the OEM code page, 437 with the locale wine-env.sh sets.
 e2e_registry_value() {
   timeout 60 "$WINE" reg query "HKLM\\$1" /v "$2" /reg:32 2>/dev/null | iconv -f CP437 -t UTF-8 | tr -d '\r' |
@@ -71,7 +72,7 @@ e2e_expect_no_registry_key() {
   echo "e2e: no registry key $1"
 }
 
-# Directory $2 (a Unix path, e.g. "$E2E_DRIVE_C/Dorv/Keramag") holds exactly the tree $1.
+# Directory $2 (a Unix path, e.g. "$E2E_DRIVE_C/Dorv/Glasora") holds exactly the tree $1.
 e2e_expect_same_tree() {
   diff -r "$1" "$2" >/dev/null || e2e_fail "$2 differs from $1: $(diff -rq "$1" "$2" 2>&1 | head -5)"
   echo "e2e: $2 is a copy of $1"

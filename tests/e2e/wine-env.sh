@@ -6,13 +6,73 @@
 #   wine_env_map_drive d /some/dir      # the directory becomes drive D:
 #   "$WINE" 'D:\SETUP.EXE'
 #
+# The Wine is the one for the Windows build the tests drive (SETUP_WINE_ARCH, see
+# wine_env_arch): the 32-bit loader for build/win32, wine64 for build/win64.
+#
 # Creating a prefix takes 10 to 20 seconds. When SETUP_WINE_TEMPLATE names a prefix made by
 #   bash tests/e2e/wine-env.sh --prepare DIR
 # each run starts from a private copy of it instead (the Windows system files are shared as
 # hard links, everything else is copied), which takes well under a second.
 
-WINE=${WINE:-/usr/lib/wine/wine}
+WINE_ENV_LOADER_32=/usr/lib/wine/wine
+WINE_ENV_LOADER_64=/usr/lib/wine/wine64
 WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver}
+
+wine_env_log() { echo "wine-env: $*" >&2; }
+
+# Which Windows build the tests drive, 32 or 64: SETUP_WINE_ARCH when set, otherwise 32 where
+# this machine runs the 32-bit Wine loader (tried by running it: some kernels cannot execute
+# 32-bit programs at all, whatever their settings say), else 64 where wine64 runs.
+wine_env_arch() {
+  case "${SETUP_WINE_ARCH:-}" in
+    32 | 64) echo "$SETUP_WINE_ARCH"; return 0 ;;
+    "") ;;
+    *) wine_env_log "SETUP_WINE_ARCH must be 32 or 64, not '$SETUP_WINE_ARCH'"; return 2 ;;
+  esac
+  if "$WINE_ENV_LOADER_32" --version >/dev/null 2>&1; then
+    echo 32
+  elif "$WINE_ENV_LOADER_64" --version >/dev/null 2>&1; then
+    echo 64
+  else
+    wine_env_log "neither the 32-bit Wine ($WINE_ENV_LOADER_32) nor the 64-bit Wine ($WINE_ENV_LOADER_64) starts on this machine"
+    return 1
+  fi
+}
+
+# The Wine loader for a build of bitness $1.
+wine_env_loader() {
+  if [ "$1" = 64 ]; then echo "$WINE_ENV_LOADER_64"; else echo "$WINE_ENV_LOADER_32"; fi
+}
+
+# 32 or 64: the bitness of the Windows program $1, from its PE header.
+wine_env_program_arch() {
+  local header machine
+  header=$(od -An -t u4 -j 60 -N 4 "$1" 2>/dev/null | tr -d ' ') || return 1
+  [ -n "$header" ] || return 1
+  machine=$(od -An -t x2 -j $((header + 4)) -N 2 "$1" 2>/dev/null | tr -d ' ')
+  case $machine in
+    014c) echo 32 ;;
+    8664) echo 64 ;;
+    *) return 1 ;;
+  esac
+}
+
+# Fails with a clear line when the Windows program $1 is not of the bitness that Wine runs.
+wine_env_check_program() {
+  local arch wanted
+  wanted=$(wine_env_arch 2>/dev/null) || { wine_env_arch >/dev/null; return 1; }
+  arch=$(wine_env_program_arch "$1") || { wine_env_log "$1 is not a Windows program"; return 1; }
+  [ "$arch" = "$wanted" ] && return 0
+  wine_env_log "$1 is a $arch-bit build, but the Wine tests run the $wanted-bit build" \
+    "(build/win$wanted; SETUP_WINE_ARCH chooses)"
+  return 1
+}
+
+# Chosen once, quietly; wine_env_start says why when there is none.
+if [ -z "${WINE:-}" ]; then
+  WINE=
+  if WINE_ENV_ARCH=$(wine_env_arch 2>/dev/null); then WINE=$(wine_env_loader "$WINE_ENV_ARCH"); fi
+fi
 
 # Windows-1252 as Wine's ANSI code page, quiet Wine, no desktop integration.
 export LANG=C.UTF-8
@@ -22,8 +82,6 @@ export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 
 WINE_ENV_DIR=
 WINE_ENV_XVFB_PID=
-
-wine_env_log() { echo "wine-env: $*" >&2; }
 
 # Starts Xvfb on a display it picks itself and exports DISPLAY.
 wine_env_start_display() {
@@ -69,6 +127,7 @@ wine_env_clone_prefix() {
 
 # Fresh prefix (or a copy of the template) and display; exports WINEPREFIX and DISPLAY.
 wine_env_start() {
+  [ -n "$WINE" ] || { wine_env_arch >/dev/null; return 1; }
   [ -x "$WINE" ] || { wine_env_log "no Wine at $WINE"; return 1; }
   WINE_ENV_DIR=$(mktemp -d "${TMPDIR:-/tmp}/setup-wine.XXXXXX") || return 1
   trap wine_env_cleanup EXIT
@@ -129,6 +188,11 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
       unset WINEPREFIX  # the template stays; only the display goes
       echo "wine-env: template prefix ready in $target"
       ;;
+    --arch)
+      # The bitness the tests drive and its loader: "32 /usr/lib/wine/wine".
+      arch=$(wine_env_arch) || exit $?
+      echo "$arch $(wine_env_loader "$arch")"
+      ;;
     --remove)
       [ -n "${2:-}" ] || { echo "usage: $0 --remove DIR" >&2; exit 2; }
       if [ -d "$2" ]; then
@@ -137,7 +201,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
       fi
       ;;
     *)
-      echo "usage: source $0, or $0 --prepare DIR | --remove DIR" >&2
+      echo "usage: source $0, or $0 --arch | --prepare DIR | --remove DIR" >&2
       exit 2
       ;;
   esac

@@ -5,8 +5,8 @@
 source "$(dirname "$0")/lib.sh" "$@"
 prepare_medium
 # A stock with very many (empty) files, so that the copy takes a while.
-mkdir -p "$MEDIUM/Dorv/Keramag/Massen"
-(cd "$MEDIUM/Dorv/Keramag/Massen" && seq -f "datei%05g.dat" 1 20000 | xargs touch)
+mkdir -p "$MEDIUM/Dorv/Glasora/Massen"
+(cd "$MEDIUM/Dorv/Glasora/Massen" && seq -f "datei%05g.dat" 1 20000 | xargs touch)
 copied() { find "$DRIVE_C" -type f | wc -l; }
 
 start_setup

@@ -10,9 +10,9 @@ for how in button escape; do
     keys Enter
     wait_for "Zielpfad wählen"
     if [ $how = button ]; then
-        # The focus starts on the first radio button; Tab goes on to the second one,
+        # The focus starts on the checked radio button, as on Windows; Tab goes on to
         # "Durchsuchen...", "< Zurück", "Weiter >" and "Abbrechen".
-        keys Tab Tab Tab Tab Tab Enter
+        keys Tab Tab Tab Tab Enter
     else
         keys Escape
     fi

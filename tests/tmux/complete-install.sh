@@ -25,7 +25,7 @@ keys Enter
 # The copy runs by itself and the finish page shows the readme.
 wait_for "Kopiervorgang abgeschlossen"
 wait_for "Willkommen zu den 3D Daten zur Computerplanung im DORV® Datenformat"
-wait_for "Nobilia Küchen (Bestandsnummer 1017)"
+wait_for "Norholz Küchen (Bestandsnummer 1017)"
 screen | grep -qF "Zeile 40" && fail "the whole readme fits its box; nothing to scroll"
 keys Tab PgDn PgDn PgDn PgDn PgDn  # from "Beenden" to the readme, and down
 wait_for "Zeile 40"
@@ -34,9 +34,9 @@ wait_exit 0
 screen | grep -qF "Setupvorgang abgebrochen" && fail "the run was reported as cancelled"
 
 cmp -s "$MEDIUM/Dorv/Dorv_cbp.mdw" "$DRIVE_C/Dorv/Dorv_cbp.mdw" || fail "the database file was not copied"
-expect_installed Nobilia "Nobilia Küchen" 1017
-expect_installed Keramag "Keramag" 2031
-expect_installed Villeroy "Villeroy & Boch" 2044
-expect_installed Hansgrohe "Hansgrohe" 3005
+expect_installed Norholz "Norholz Küchen" 1017
+expect_installed Glasora "Glasora" 2031
+expect_installed Tonhagen "Tonhagen & Sohn" 2044
+expect_installed Brausfeld "Brausfeld" 3005
 expect_not_installed Muster  # stock number 0
 echo "complete installation: ok"

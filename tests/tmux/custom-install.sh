@@ -7,7 +7,8 @@ start_setup
 wait_for "Willkommen"
 keys Enter
 wait_for "Zielpfad wählen"
-keys Enter
+# The focus starts on the checked radio button, as on Windows: Space keeps the choice.
+keys Space Enter
 wait_for "Installationsart wählen"
 keys b  # the letter of "&Benutzerdefiniert"
 wait_for "(*) Benutzerdefiniert"
@@ -15,32 +16,36 @@ wait_for "( ) Vollständig"
 keys Enter
 
 wait_for "Auswahl der zu installierenden Datenbestände"
-wait_for "Villeroy & Boch"
+wait_for "Tonhagen & Sohn"
 rows=$(screen | grep -E '\[[ *]\] ')
 [ "$(sed -E 's/.*\[[ *]\] ([A-Za-zü& ]+[a-z]) .*/\1/' <<<"$rows" | paste -sd,)" = \
-  "Hansgrohe,Keramag,Nobilia Küchen,Villeroy & Boch" ] || fail "rows not in label order: $rows"
+  "Brausfeld,Glasora,Norholz Küchen,Tonhagen & Sohn" ] || fail "rows not in label order: $rows"
 grep -qF "Musterbestand" <<<"$rows" && fail "a stock with number 0 is listed"
 size_of() { screen | grep -F "] $1 " | grep -oE '[0-9]+ K' | grep -oE '[0-9]+'; }
-hansgrohe=$(size_of Hansgrohe)
-keramag=$(size_of Keramag)
-[ -n "$hansgrohe" ] && [ -n "$keramag" ] || fail "no sizes in the list"
+brausfeld=$(size_of Brausfeld)
+glasora=$(size_of Glasora)
+[ -n "$brausfeld" ] && [ -n "$glasora" ] || fail "no sizes in the list"
 wait_for "Benötigt:              78 K"
 
-# "&Weiter >" has the focus; Tab goes on to "Abbrechen" and then to the list.
-keys Tab Tab Space
-wait_for "[*] Hansgrohe"
-wait_for "Benötigt:              $((78 + hansgrohe)) K"
+# "&Weiter >" has the focus, as on Windows; Shift+Tab goes back to the list, the last tab stop.
+keys BTab Space
+wait_for "[*] Brausfeld"
+wait_for "Benötigt:              $((78 + brausfeld)) K"
 keys Down Enter
-wait_for "[*] Keramag"
-wait_for "Benötigt:              $((78 + hansgrohe + keramag)) K"
+wait_for "[*] Glasora"
+wait_for "Benötigt:              $((78 + brausfeld + glasora)) K"
 # Ticking and unticking a third stock brings the total back.
 keys Down Space
-wait_for "[*] Nobilia Küchen"
+wait_for "[*] Norholz Küchen"
 keys Space
-wait_for "[ ] Nobilia Küchen"
-wait_for "Benötigt:              $((78 + hansgrohe + keramag)) K"
-# Tab leads from the list over "< Zurück" to "Weiter >".
-keys Tab Tab Enter
+wait_for "[ ] Norholz Küchen"
+wait_for "Benötigt:              $((78 + brausfeld + glasora)) K"
+# Tab goes round the tab stops: "Weiter >", "Abbrechen", the list ("< Zurück" has none).
+keys Tab Tab Tab Space
+wait_for "[*] Norholz Küchen"
+keys Space
+wait_for "[ ] Norholz Küchen"
+keys Tab Enter
 
 wait_for "Kopiervorgang abgeschlossen"
 wait_for "Willkommen zu den 3D Daten zur Computerplanung im DORV® Datenformat"
@@ -48,9 +53,9 @@ keys Enter
 wait_exit 0
 
 cmp -s "$MEDIUM/Dorv/Dorv_cbp.mdw" "$DRIVE_C/Dorv/Dorv_cbp.mdw" || fail "the database file was not copied"
-expect_installed Hansgrohe "Hansgrohe" 3005
-expect_installed Keramag "Keramag" 2031
-expect_not_installed Nobilia
-expect_not_installed Villeroy
+expect_installed Brausfeld "Brausfeld" 3005
+expect_installed Glasora "Glasora" 2031
+expect_not_installed Norholz
+expect_not_installed Tonhagen
 expect_not_installed Muster
 echo "custom installation: ok"

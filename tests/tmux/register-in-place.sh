@@ -9,7 +9,7 @@ start_setup
 wait_for "Willkommen"
 keys Enter
 wait_for "Zielpfad wählen"
-keys Space  # the focus starts on the first radio button
+keys Up Space  # the focus starts on the checked radio button; Up leads to the other one
 wait_for "(*) Von aktuellem Pfad registrieren"
 wait_for "( ) Auf Festplatte installieren"
 keys Enter
@@ -29,7 +29,7 @@ wait_exit 0
 [ -z "$(ls -A "$DRIVE_C")" ] || fail "something was copied"
 # The medium as the DOS view shows it: below Z:, which is /.
 dos_medium="Z:$(tr / '\\' <<<"$MEDIUM")"
-for stock in Nobilia Keramag Villeroy Hansgrohe; do
+for stock in Norholz Glasora Tonhagen Brausfeld; do
     registry_text | grep -qxF "\"Pfad\"=\"$(sed 's/\\/\\\\/g' <<<"$dos_medium\\Dorv\\$stock")\"" ||
         fail "$stock is not registered in place: $(registry_text)"
 done

@@ -168,14 +168,14 @@ public:
         SendMessageA(hwndList, LVM_GETCOLUMNA, 1, reinterpret_cast<LPARAM>(&column));
         Check((column.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT && column.cx == 88, "column 1: right-aligned, 88 wide");
 
-        Check(w.ListInsertItem(list, 0, "Villeroy & Boch") == 0, "the first row lands at 0");
-        Check(w.ListInsertItem(list, 1, "Keramag") == 0, "a sorted list puts Keramag first");
-        Check(w.ListInsertItem(list, 2, "Nobilia Küchen") == 1, "and Nobilia Küchen second");
+        Check(w.ListInsertItem(list, 0, "Tonhagen & Sohn") == 0, "the first row lands at 0");
+        Check(w.ListInsertItem(list, 1, "Glasora") == 0, "a sorted list puts Glasora first");
+        Check(w.ListInsertItem(list, 2, "Norholz Küchen") == 1, "and Norholz Küchen second");
         const std::string longLabel(600, 'L');
         Check(w.ListInsertItem(list, 3, longLabel) == 1, "a long label sorts before the others");
         Check(w.ListGetItemCount(list) == 4, "four rows");
         Check(w.ListGetItemText(list, 1, 0) == longLabel, "a label longer than the first buffer is read whole");
-        Check(w.ListGetItemText(list, 2, 0) == "Nobilia Küchen", "a label in Windows-1252");
+        Check(w.ListGetItemText(list, 2, 0) == "Norholz Küchen", "a label in Windows-1252");
         w.ListSetItemText(list, 2, 1, "1500 K");
         Check(w.ListGetItemText(list, 2, 1) == "1500 K", "the size column");
         Check(w.ListGetItemState(list, 3, kItemStateImageMask) == kStateImageUnchecked, "a new row has an empty box");

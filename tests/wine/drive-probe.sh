@@ -4,7 +4,7 @@
 # cluster size against the host file system's block size. Then runs it as Windows 98, where
 # the cluster size comes from the VWIN32 device, and without Setup32.dll, where loading fails.
 #
-#   tests/wine/drive-probe.sh WIN32_BUILD_DIR
+#   tests/wine/drive-probe.sh WINDOWS_BUILD_DIR
 set -euo pipefail
 
 source "$(dirname "$0")/probe-env.sh"
@@ -50,9 +50,19 @@ check "cluster size ${cluster:-none} is the host block size $block_size" test "$
 output=$(run_probe)
 echo "$output" | sed 's/^/     /'
 cluster=$(field cluster "$output")
-check "as Windows 98: the device call answers (no message) with a cluster size of whole sectors" \
-    test "$(field result "$output")" = 1 -a -z "$(field message "$output")" -a "${cluster:-0}" -gt 0 \
-    -a $(( ${cluster:-1} % 512 )) = 0
+if [ "$(wine_env_program_arch "$PROBE")" = 32 ]; then
+    check "as Windows 98: the device call answers (no message) with a cluster size of whole sectors" \
+        test "$(field result "$output")" = 1 -a -z "$(field message "$output")" -a "${cluster:-0}" -gt 0 \
+        -a $(( ${cluster:-1} % 512 )) = 0
+else
+    # Wine has the VWIN32 device for 32-bit programs only (as Windows 98 had no other), so
+    # the 64-bit build meets a device that does not open: the cluster-size message, 32768
+    # bytes assumed, and the free space all the same.
+    message=$(field message "$output" | iconv -f CP1252 -t UTF-8)
+    check "as Windows 98 without the device: the cluster-size message, 32768 bytes assumed" \
+        test "$(field result "$output")" = 1 -a "$cluster" = 32768 \
+        -a "$message" = 'Fehler beim Abfragen der Clustergröße\nAngenommene Clustergröße: 32768 Byte'
+fi
 "$WINE" reg delete 'HKCU\Software\Wine' /v Version /f >/dev/null 2>&1
 "$WINESERVER" -w
 

@@ -5,7 +5,7 @@
 # view with their values and types. A second run over the first checks that the three
 # values are overwritten and a foreign value stays.
 #
-#   tests/wine/engine-probe.sh WIN32_BUILD_DIR
+#   tests/wine/engine-probe.sh WINDOWS_BUILD_DIR
 set -euo pipefail
 
 source "$(dirname "$0")/probe-env.sh"
@@ -74,6 +74,8 @@ check "Beta: Bestandsnummer" test "$(value Beta Bestandsnummer)" = 'REG_DWORD 0x
 check "Beta has exactly its three values" test "$(query 32 Beta | wc -l)" = 3
 check "no key for the stock not selected" test -z "$(query 32 Gamma)"
 check "the keys are in the 32-bit view only" test -z "$(query 64 Alpha)"
+check "64-bit tools see them below Wow6432Node" \
+    grep -qx 'Pfad REG_SZ C:\\Dorv\\Alpha' <<<"$(KEY='HKLM\SOFTWARE\Wow6432Node\Kelvaro\Version 2.0' query 64 Alpha)"
 
 # A second run into another directory, over a key that carries a foreign value.
 "$WINE" reg add "$KEY\\Alpha" /v Fremd /t REG_SZ /d bleibt /reg:32 /f >/dev/null 2>&1

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Compares the Linux profile reader with the Windows profile functions under Wine.
 
-    ini-reference.py INI_NATIVE [WIN32_BUILD_DIR]
+    ini-reference.py INI_NATIVE [WINDOWS_BUILD_DIR]
 
 Writes initialisation files with the tricky parts media carry (blanks, quotes, comments,
 duplicates, line ends, byte-order marks, brackets, NUL bytes, long values, small buffers),
-asks both ini_native and ini_reference.exe (from WIN32_BUILD_DIR, or built here with
+asks both ini_native and ini_reference.exe (from WINDOWS_BUILD_DIR, or built here with
 mingw-w64) the same questions, and compares their answers byte for byte. Answers where
 Windows itself differs from Wine are marked and left out; the native test suite holds the
 Windows answers for them.
@@ -16,10 +16,22 @@ import subprocess
 import sys
 import tempfile
 
-WINE = "/usr/lib/wine/wine"
-WINESERVER = "/usr/lib/wine/wineserver"
-CXX = "i686-w64-mingw32-g++"
 HERE = os.path.dirname(os.path.abspath(__file__))
+WINESERVER = "/usr/lib/wine/wineserver"
+
+
+def wine_choice():
+    """The bitness the Wine tests drive and its loader, as tests/e2e/wine-env.sh decides."""
+    chosen = subprocess.run(["bash", os.path.join(HERE, "..", "e2e", "wine-env.sh"), "--arch"],
+                            stdout=subprocess.PIPE, text=True)
+    if chosen.returncode != 0:
+        sys.exit(1)
+    arch, loader = chosen.stdout.split()
+    return arch, loader
+
+
+ARCH, WINE = wine_choice()
+CXX = "i686-w64-mingw32-g++" if ARCH == "32" else "x86_64-w64-mingw32-g++"
 
 # A query: ("names", size) or (section, key, default, size); None is a null pointer. A
 # trailing "windows" marks an answer in which Windows and Wine differ.

@@ -1,7 +1,7 @@
 # What the Wine probe scripts share: a Wine prefix and display (tests/e2e/wine-env.sh), a
 # work directory removed at the end, and numbered checks. Source it, then:
 #
-#   probe_begin WIN32_BUILD_DIR PROGRAM...   # the programs must be in the build directory
+#   probe_begin WINDOWS_BUILD_DIR PROGRAM...   # the programs must be in the build directory
 #   check "what" COMMAND...                  # prints ok/FAIL, counts failures
 #   probe_end                                # exit status 1 when a check failed
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/wine-env.sh"
@@ -18,6 +18,7 @@ probe_begin() {
         [[ -n $PROBE_BUILD_DIR && -f $PROBE_BUILD_DIR/$program ]] ||
             { echo "FAIL - $program is not in the Windows build directory '${PROBE_BUILD_DIR}'"; exit 1; }
     done
+    wine_env_check_program "$PROBE_BUILD_DIR/$1" || { echo "FAIL - the build does not suit this Wine"; exit 1; }
     wine_env_start || { echo "FAIL - no Wine prefix or display"; exit 1; }
     PROBE_WORK=$WINE_ENV_DIR/work
     mkdir -p "$PROBE_WORK"

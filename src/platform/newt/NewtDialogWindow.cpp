@@ -105,6 +105,8 @@ void NewtDialogWindow::HandleKey(int key, bool pump) {
                 return;
             }
             return Cancel(pump);
+        case NEWT_KEY_TAB:
+        case NEWT_KEY_UNTAB: return MoveFocus(key == NEWT_KEY_TAB);
         case NEWT_KEY_F10:
             // The item the page appended to its system menu.
             if (!m_sysMenuText.empty()) m_host.OnSysCommand(m_sysMenuCommand);

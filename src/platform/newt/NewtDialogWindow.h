@@ -16,6 +16,7 @@
 #include "platform/newt/ListModel.h"
 #include "platform/newt/ProgressModel.h"
 #include "platform/newt/Screen.h"
+#include "platform/newt/TabOrder.h"
 #include "res/Templates.h"
 
 namespace setup::newtui {
@@ -100,7 +101,9 @@ private:
     static bool TakesFocus(const Control& control);
     int FocusIndex() const;
     void RememberFocus();
+    std::vector<FocusStop> FocusStops() const;
     void PickInitialFocus();
+    void MoveFocus(bool forward);
 
     void RunLoop();
     void RunForm(bool pump);

@@ -79,20 +79,15 @@ void NewtDialogWindow::BuildForm() {
     m_form = newtForm(nullptr, nullptr, NEWT_FLAG_NOF12);
 
     // Group frames first, so that the controls inside them are drawn over them; then the
-    // controls in reading order, which is the order Tab and the arrow keys follow.
+    // controls in template order, which the arrow keys follow as on Windows. Tab and
+    // Shift+Tab are the window's own (see TabOrder.h).
     for (Control& c : m_controls)
         if (c.place.shown && c.tmpl->kind == ControlKind::GroupBox) AddGroupFrame(c);
-    std::vector<size_t> order;
-    for (size_t i = 0; i < m_controls.size(); ++i)
-        if (m_controls[i].place.shown && m_controls[i].tmpl->kind != ControlKind::GroupBox) order.push_back(i);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const CellRect& ra = m_controls[a].place.rect;
-        const CellRect& rb = m_controls[b].place.rect;
-        return ra.row != rb.row ? ra.row < rb.row : ra.col < rb.col;
-    });
-    for (size_t i : order) AddControl(m_controls[i]);
+    for (Control& c : m_controls)
+        if (c.place.shown && c.tmpl->kind != ControlKind::GroupBox) AddControl(c);
 
-    for (int key : std::initializer_list<int>{NEWT_KEY_ESCAPE, NEWT_KEY_F10, static_cast<int>(' '),
+    for (int key : std::initializer_list<int>{NEWT_KEY_ESCAPE, NEWT_KEY_F10, NEWT_KEY_TAB, NEWT_KEY_UNTAB,
+                                              static_cast<int>(' '),
                                               static_cast<int>(NEWT_KEY_ENTER), static_cast<int>('+'),
                                               static_cast<int>('-'), static_cast<int>('*')})
         newtFormAddHotKey(m_form, key);
@@ -242,14 +237,26 @@ bool NewtDialogWindow::TakesFocus(const Control& c) {
     }
 }
 
+std::vector<FocusStop> NewtDialogWindow::FocusStops() const {
+    std::vector<FocusStop> stops;
+    stops.reserve(m_controls.size());
+    for (const Control& c : m_controls) {
+        stops.push_back({(c.tmpl->flags & kTabStop) != 0, (c.tmpl->flags & kGroup) != 0,
+                         c.tmpl->kind == ControlKind::RadioButton, c.checked, TakesFocus(c)});
+    }
+    return stops;
+}
+
 void NewtDialogWindow::PickInitialFocus() {
-    // The first enabled tab stop in template order that the screen can hold. The form is
-    // told when the window is drawn or run next.
-    m_focus = -1;
-    for (size_t i = 0; i < m_controls.size() && m_focus < 0; ++i)
-        if ((m_controls[i].tmpl->flags & kTabStop) && TakesFocus(m_controls[i])) m_focus = static_cast<int>(i);
-    for (size_t i = 0; i < m_controls.size() && m_focus < 0; ++i)
-        if (TakesFocus(m_controls[i])) m_focus = static_cast<int>(i);
+    // The form is told when the window is drawn or run next.
+    m_focus = InitialFocus(FocusStops());
+}
+
+void NewtDialogWindow::MoveFocus(bool forward) {
+    const int next = NextFocus(FocusStops(), m_focus, forward);
+    if (next < 0 || next == m_focus) return;
+    m_focus = next;
+    if (m_form && m_controls[next].component) newtFormSetCurrent(m_form, m_controls[next].component);
 }
 
 int NewtDialogWindow::CurrentRow(const Control& control) const {

@@ -6,7 +6,15 @@ namespace setup::win32 {
 
 long Win32Registry::CreateKey(const std::string& subKey, RegistryKey& key) {
     HKEY handle = nullptr;
+#ifdef _WIN64
+    // The planning programs are 32-bit and read the registry's 32-bit view; a 64-bit build
+    // must ask for that view explicitly to record the stocks where they look.
+    const LONG result = RegCreateKeyExA(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                        KEY_WRITE | KEY_WOW64_32KEY, nullptr, &handle, nullptr);
+#else
+    // A 32-bit program lands in the 32-bit view by itself.
     const LONG result = RegCreateKeyA(HKEY_LOCAL_MACHINE, subKey.c_str(), &handle);
+#endif
     key = handle;
     return result;
 }

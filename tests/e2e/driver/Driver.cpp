@@ -41,6 +41,7 @@ const std::vector<std::pair<CommandSpec, Driver::Handler>>& Driver::Table() {
         {{"enabled", {A::Number}, "enabled ID"}, &Driver::Enabled},
         {{"disabled", {A::Number}, "disabled ID"}, &Driver::Disabled},
         {{"checked", {A::Number}, "checked ID: the button is checked"}, &Driver::Checked},
+        {{"focus", {A::Number}, "focus ID: the control has the keyboard focus"}, &Driver::Focus},
         {{"unchecked", {A::Number}, "unchecked ID"}, &Driver::Unchecked},
         {{"click", {A::Number}, "click ID: press the enabled button (BM_CLICK)"}, &Driver::Click},
         {{"command", {A::Number}, "command ID: post WM_COMMAND with the id"}, &Driver::SendCommand},
@@ -246,6 +247,20 @@ void Driver::Enabled(const Command& c) {
 void Driver::Disabled(const Command& c) {
     HWND control = Control(c.Number(0));
     Eventually([&] { return IsWindowEnabled(control) ? "control " + c.args[0] + " is enabled" : ""; });
+}
+
+void Driver::Focus(const Command& c) {
+    HWND control = Control(c.Number(0));
+    Eventually([&] {
+        // The focus of the program's user-interface thread, read from outside.
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(control, nullptr), &info)) return std::string("no focus");
+        if (info.hwndFocus == control) return std::string();
+        return "control " + c.args[0] + " has no focus (" +
+               (info.hwndFocus ? "control " + std::to_string(GetDlgCtrlID(info.hwndFocus)) : std::string("none")) +
+               " has)";
+    });
 }
 
 void Driver::Checked(const Command& c) {

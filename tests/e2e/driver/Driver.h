@@ -58,6 +58,7 @@ private:
     void Enabled(const Command& c);
     void Disabled(const Command& c);
     void Checked(const Command& c);
+    void Focus(const Command& c);
     void Unchecked(const Command& c);
     void Click(const Command& c);
     void SendCommand(const Command& c);

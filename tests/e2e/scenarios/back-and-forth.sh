@@ -8,7 +8,7 @@ source "$(dirname "$0")/../scenario.sh"
 e2e_begin "$1"
 mkdir "$E2E_DRIVE_C/Planung" || e2e_fail "cannot make C:\\Planung"
 root='C:\'
-keramag=$(e2e_stock_k "$E2E_MEDIUM/Dorv/Keramag")
+glasora=$(e2e_stock_k "$E2E_MEDIUM/Dorv/Glasora")
 
 e2e_flow <<FLOW
 launch D:\SETUP.EXE
@@ -56,8 +56,8 @@ checked 1027
 unchecked 1026
 click 1012
 window Auswahl der zu installierenden Datenbestände
-list-tick 1028 Keramag
-text 1030 $((78 + keramag)) K
+list-tick 1028 Glasora
+text 1030 $((78 + glasora)) K
 click 1013
 window Installationsart wählen
 gone Auswahl der zu installierenden Datenbestände
@@ -65,9 +65,9 @@ checked 1027
 click 1012
 window Auswahl der zu installierenden Datenbestände
 list-count 1028 4
-list-unchecked 1028 Keramag
+list-unchecked 1028 Glasora
 text 1030 78 K
-list-tick 1028 Hansgrohe
+list-tick 1028 Brausfeld
 click 1012
 window Kopiervorgang abgeschlossen
 click 1012
@@ -75,7 +75,7 @@ exit
 FLOW
 
 key='SOFTWARE\Kelvaro\Version 2.0'
-e2e_expect_same_tree "$E2E_MEDIUM/Dorv/Hansgrohe" "$E2E_DRIVE_C/Planung/Dorv/Hansgrohe"
-e2e_expect_registry "$key\\Hansgrohe" Pfad 'REG_SZ C:\Planung\Dorv\Hansgrohe'
-e2e_expect_missing "$E2E_DRIVE_C/Planung/Dorv/Keramag"
-e2e_expect_no_registry_key "$key\\Keramag"
+e2e_expect_same_tree "$E2E_MEDIUM/Dorv/Brausfeld" "$E2E_DRIVE_C/Planung/Dorv/Brausfeld"
+e2e_expect_registry "$key\\Brausfeld" Pfad 'REG_SZ C:\Planung\Dorv\Brausfeld'
+e2e_expect_missing "$E2E_DRIVE_C/Planung/Dorv/Glasora"
+e2e_expect_no_registry_key "$key\\Glasora"

@@ -15,7 +15,7 @@ expect_copy_stopped() {
   copied=$(find "$E2E_DRIVE_C/Dorv/Gross" -type f 2>/dev/null | wc -l)
   [ "$copied" -ge 1 ] && [ "$copied" -lt $big_files ] || e2e_fail "$copied of $big_files files copied"
   echo "e2e: $copied of $big_files files copied before the copy stopped"
-  e2e_expect_missing "$E2E_DRIVE_C/Dorv/Nobilia"
+  e2e_expect_missing "$E2E_DRIVE_C/Dorv/Norholz"
   e2e_expect_no_registry_key 'SOFTWARE\Kelvaro'
 }
 

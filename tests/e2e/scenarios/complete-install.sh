@@ -35,7 +35,7 @@ FLOW
 target=$E2E_DRIVE_C/Planung/Dorv
 cmp "$E2E_MEDIUM/Dorv/Dorv_cbp.mdw" "$target/Dorv_cbp.mdw" || e2e_fail "the database file was not copied"
 key='SOFTWARE\Kelvaro\Version 2.0'
-for stock in Nobilia:1017:0x3f9 Keramag:2031:0x7ef Villeroy:2044:0x7fc Hansgrohe:3005:0xbbd; do
+for stock in Norholz:1017:0x3f9 Glasora:2031:0x7ef Tonhagen:2044:0x7fc Brausfeld:3005:0xbbd; do
   IFS=: read -r section number dword <<<"$stock"
   e2e_expect_same_tree "$E2E_MEDIUM/Dorv/$section" "$target/$section"
   readonly_files=$(find "$target/$section" -type f ! -perm -u+w | head -3)
@@ -43,6 +43,6 @@ for stock in Nobilia:1017:0x3f9 Keramag:2031:0x7ef Villeroy:2044:0x7fc Hansgrohe
   e2e_expect_registry "$key\\$section" Pfad "REG_SZ C:\\Planung\\Dorv\\$section"
   e2e_expect_registry "$key\\$section" Bestandsnummer "REG_DWORD $dword"
 done
-e2e_expect_registry "$key\\Nobilia" Herstellername 'REG_SZ Nobilia Küchen'
+e2e_expect_registry "$key\\Norholz" Herstellername 'REG_SZ Norholz Küchen'
 e2e_expect_missing "$target/Muster"
 e2e_expect_no_registry_key "$key\\Muster"

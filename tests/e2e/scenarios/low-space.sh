@@ -8,9 +8,9 @@ source "$(dirname "$0")/../scenario.sh"
 e2e_begin "$1"
 [ -f "$E2E_BUILD/lowspace/Setup32.dll" ] || e2e_fail "$E2E_BUILD/lowspace/Setup32.dll is missing"
 cp "$E2E_BUILD/lowspace/Setup32.dll" "$E2E_MEDIUM/Setup32.dll" || e2e_fail "cannot put the test library on the medium"
-keramag=$(e2e_stock_k "$E2E_MEDIUM/Dorv/Keramag")
+glasora=$(e2e_stock_k "$E2E_MEDIUM/Dorv/Glasora")
 needed=78
-for section in Nobilia Keramag Villeroy Hansgrohe; do
+for section in Norholz Glasora Tonhagen Brausfeld; do
   needed=$((needed + $(e2e_stock_k "$E2E_MEDIUM/Dorv/$section")))
 done
 
@@ -34,14 +34,14 @@ click 1027
 click 1012
 window Auswahl der zu installierenden Datenbestände
 text 1031 10 K frei
-list-tick 1028 Keramag
+list-tick 1028 Glasora
 click 1012
 window Kopiervorgang läuft
-text 1030 Größe der zu installierenden Files: $((78 + keramag)) K
+text 1030 Größe der zu installierenden Files: $((78 + glasora)) K
 message "Der Festplattenplatz reicht nicht zum Kopieren!\nBitte überprüfen Sie Ihre Angaben!"
 window Auswahl der zu installierenden Datenbestände
-list-checked 1028 Keramag
-text 1030 $((78 + keramag)) K
+list-checked 1028 Glasora
+text 1030 $((78 + glasora)) K
 click 2
 message Setupvorgang abgebrochen
 exit

@@ -20,8 +20,8 @@ click 1027
 click 1012
 window Auswahl der zu installierenden Datenbestände
 list-count 1028 4
-list-tick 1028 Keramag
-list-tick 1028 Hansgrohe
+list-tick 1028 Glasora
+list-tick 1028 Brausfeld
 click 1012
 window Kopiervorgang abgeschlossen
 hidden Auswahl der zu installierenden Datenbestände
@@ -30,11 +30,11 @@ exit
 FLOW
 
 e2e_expect_missing "$E2E_DRIVE_C/Dorv"
-e2e_expect_registry "$key\\Keramag" Pfad 'REG_SZ D:\Dorv\Keramag'
-e2e_expect_registry "$key\\Keramag" Herstellername 'REG_SZ Keramag'
-e2e_expect_registry "$key\\Keramag" Bestandsnummer 'REG_DWORD 0x7ef'
-e2e_expect_registry "$key\\Hansgrohe" Pfad 'REG_SZ D:\Dorv\Hansgrohe'
-for section in Nobilia Villeroy Muster; do e2e_expect_no_registry_key "$key\\$section"; done
+e2e_expect_registry "$key\\Glasora" Pfad 'REG_SZ D:\Dorv\Glasora'
+e2e_expect_registry "$key\\Glasora" Herstellername 'REG_SZ Glasora'
+e2e_expect_registry "$key\\Glasora" Bestandsnummer 'REG_DWORD 0x7ef'
+e2e_expect_registry "$key\\Brausfeld" Pfad 'REG_SZ D:\Dorv\Brausfeld'
+for section in Norholz Tonhagen Muster; do e2e_expect_no_registry_key "$key\\$section"; done
 
 e2e_flow <<'FLOW'
 launch D:\SETUP.EXE
@@ -52,9 +52,9 @@ exit
 FLOW
 
 e2e_expect_missing "$E2E_DRIVE_C/Dorv"
-for section in Nobilia Keramag Villeroy Hansgrohe; do
+for section in Norholz Glasora Tonhagen Brausfeld; do
   e2e_expect_registry "$key\\$section" Pfad "REG_SZ D:\\Dorv\\$section"
 done
-e2e_expect_registry "$key\\Villeroy" Herstellername 'REG_SZ Villeroy & Boch'
-e2e_expect_registry "$key\\Villeroy" Bestandsnummer 'REG_DWORD 0x7fc'
+e2e_expect_registry "$key\\Tonhagen" Herstellername 'REG_SZ Tonhagen & Sohn'
+e2e_expect_registry "$key\\Tonhagen" Bestandsnummer 'REG_DWORD 0x7fc'
 e2e_expect_no_registry_key "$key\\Muster"

@@ -117,7 +117,7 @@ TEST_F(CatalogueReader, RefusesSectionNamesThatAreNoPlainDirectoryName) {
 }
 
 TEST(CatalogueNames, PlainDirectoryNames) {
-    for (const char* good : {"Nobilia", "Villeroy & Boch", "Küchen 2.0", "CONSOLE", "COM0", "a.b", "LPT10"})
+    for (const char* good : {"Norholz", "Tonhagen & Sohn", "Küchen 2.0", "CONSOLE", "COM0", "a.b", "LPT10"})
         EXPECT_TRUE(IsPlainDirectoryName(good)) << good;
 }
 

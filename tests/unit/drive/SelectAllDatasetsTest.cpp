@@ -38,9 +38,9 @@ protected:
 
 TEST_F(SelectAllDatasetsTest, MeasuresAndSelectsEveryStockThatHasData) {
     data.m_nClusterSize = 32768;
-    CDataset& withData = Add("Nobilia", 11);
-    fs.AddFile(StockDir("Nobilia"), "a.dat", 1);
-    fs.AddFile(StockDir("Nobilia"), "b.dat", 40000);
+    CDataset& withData = Add("Norholz", 11);
+    fs.AddFile(StockDir("Norholz"), "a.dat", 1);
+    fs.AddFile(StockDir("Norholz"), "b.dat", 40000);
     CDataset& noNumber = Add("Muster", 0);
     fs.AddFile(StockDir("Muster"), "x.dat", 1);
     CDataset& missing = Add("Fehlt", 12);
@@ -71,7 +71,7 @@ TEST_F(SelectAllDatasetsTest, MeasuresAndSelectsEveryStockThatHasData) {
     EXPECT_EQ(0, empty.m_nSize);
     EXPECT_EQ(0, empty.m_nFileCount);
 
-    EXPECT_EQ((std::vector<std::string>{StockDir("Nobilia") + "\\*.*", StockDir("Fehlt") + "\\*.*",
+    EXPECT_EQ((std::vector<std::string>{StockDir("Norholz") + "\\*.*", StockDir("Fehlt") + "\\*.*",
                                         StockDir("AuchWeg") + "\\*.*", StockDir("Leer") + "\\*.*"}),
               fs.patternsSearched);
 }

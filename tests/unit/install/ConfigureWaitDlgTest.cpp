@@ -72,9 +72,9 @@ TEST_F(ConfigureWaitDlgTest, WithNothingSelectedShowsItselfAndWritesNothing) {
 }
 
 TEST_F(ConfigureWaitDlgTest, WritesOneKeyPerSelectedStockInCatalogueOrder) {
-    scope.AddStock("Villeroy", "V&B", 17, true, 3);
-    scope.AddStock("Keramag", "Keramag", 5, false, 2);
-    scope.AddStock("Nobilia", "Nobilia Küchen", 0x01020304, true, 1);
+    scope.AddStock("Tonhagen", "V&B", 17, true, 3);
+    scope.AddStock("Glasora", "Glasora", 5, false, 2);
+    scope.AddStock("Norholz", "Norholz Küchen", 0x01020304, true, 1);
     // The stock number is not looked at: a selected stock is registered whatever it is.
     scope.AddStock("Muster", "Muster", 0, true, 1);
     std::vector<size_t> writtenAtPump;
@@ -84,31 +84,31 @@ TEST_F(ConfigureWaitDlgTest, WritesOneKeyPerSelectedStockInCatalogueOrder) {
 
     EXPECT_THAT(writtenAtPump, ElementsAre(0u)) << "one pump, before any writing";
     EXPECT_THAT(scope.reg.log,
-                ElementsAre("create " + kBase + "Villeroy", "set Pfad", "set Herstellername", "set Bestandsnummer",
-                            "close", "create " + kBase + "Nobilia", "set Pfad", "set Herstellername",
+                ElementsAre("create " + kBase + "Tonhagen", "set Pfad", "set Herstellername", "set Bestandsnummer",
+                            "close", "create " + kBase + "Norholz", "set Pfad", "set Herstellername",
                             "set Bestandsnummer", "close", "create " + kBase + "Muster", "set Pfad",
                             "set Herstellername", "set Bestandsnummer", "close"));
-    ExpectStock("Villeroy", "C:\\Dorv\\Villeroy", "V&B", {17, 0, 0, 0});
-    ExpectStock("Nobilia", "C:\\Dorv\\Nobilia", "Nobilia Küchen", {4, 3, 2, 1});
+    ExpectStock("Tonhagen", "C:\\Dorv\\Tonhagen", "V&B", {17, 0, 0, 0});
+    ExpectStock("Norholz", "C:\\Dorv\\Norholz", "Norholz Küchen", {4, 3, 2, 1});
     ExpectStock("Muster", "C:\\Dorv\\Muster", "Muster", {0, 0, 0, 0});
-    EXPECT_FALSE(registry.HasKey(kBase + "Keramag"));
-    EXPECT_EQ(3u, registry.ValueCount(kBase + "Villeroy"));
+    EXPECT_FALSE(registry.HasKey(kBase + "Glasora"));
+    EXPECT_EQ(3u, registry.ValueCount(kBase + "Tonhagen"));
 }
 
 TEST_F(ConfigureWaitDlgTest, SecondRunOverwritesTheThreeValuesAndKeepsEverythingElse) {
-    registry.Put(kBase + "Villeroy", "Pfad", kRegSz, Sz("E:\\Alt\\Villeroy"));
-    registry.Put(kBase + "Villeroy", "Herstellername", kRegSz, Sz("Alt"));
-    registry.Put(kBase + "Villeroy", "Bestandsnummer", kRegSz, Sz("9"));
-    registry.Put(kBase + "Villeroy", "Fremd", kRegDword, {1, 0, 0, 0});
+    registry.Put(kBase + "Tonhagen", "Pfad", kRegSz, Sz("E:\\Alt\\Tonhagen"));
+    registry.Put(kBase + "Tonhagen", "Herstellername", kRegSz, Sz("Alt"));
+    registry.Put(kBase + "Tonhagen", "Bestandsnummer", kRegSz, Sz("9"));
+    registry.Put(kBase + "Tonhagen", "Fremd", kRegDword, {1, 0, 0, 0});
     registry.Put(kBase + "Frueher", "Pfad", kRegSz, Sz("E:\\Alt\\Frueher"));
-    scope.AddStock("Villeroy", "V&B", 17, true, 3);
+    scope.AddStock("Tonhagen", "V&B", 17, true, 3);
     scope.AddStock("Frueher", "F", 2, false, 3);
 
     EXPECT_EQ(WIZARD_BACK, Run());
 
-    ExpectStock("Villeroy", "C:\\Dorv\\Villeroy", "V&B", {17, 0, 0, 0});
-    ASSERT_TRUE(registry.Value(kBase + "Villeroy", "Fremd"));
-    EXPECT_EQ(4u, registry.ValueCount(kBase + "Villeroy"));
+    ExpectStock("Tonhagen", "C:\\Dorv\\Tonhagen", "V&B", {17, 0, 0, 0});
+    ASSERT_TRUE(registry.Value(kBase + "Tonhagen", "Fremd"));
+    EXPECT_EQ(4u, registry.ValueCount(kBase + "Tonhagen"));
     ASSERT_TRUE(registry.Value(kBase + "Frueher", "Pfad"));
     EXPECT_EQ(Sz("E:\\Alt\\Frueher"), registry.Value(kBase + "Frueher", "Pfad")->data);
 }

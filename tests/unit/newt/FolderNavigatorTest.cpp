@@ -76,7 +76,7 @@ TEST(FolderNavigator, PathForms) {
 
 TEST(FolderNavigator, ListsOnlySubfoldersSortedWithoutRegardToCase) {
     FakeFolders fs;
-    fs.dirs.insert({"C:\\Programme", "C:\\daten", "C:\\Dorv", "C:\\Dorv\\Keramag"});
+    fs.dirs.insert({"C:\\Programme", "C:\\daten", "C:\\Dorv", "C:\\Dorv\\Glasora"});
     fs.files.insert({"C:\\autoexec.bat", "C:\\Dorv\\Dorv_cbp.mdw"});
     FolderNavigator nav(fs, {"C:\\", "D:\\"});
     EXPECT_TRUE(nav.AtDriveList());
@@ -88,8 +88,8 @@ TEST(FolderNavigator, ListsOnlySubfoldersSortedWithoutRegardToCase) {
     EXPECT_EQ("C:\\Dorv", nav.Entries()[1].path);
 
     ASSERT_TRUE(nav.Open(nav.Entries()[1].path));
-    EXPECT_EQ((std::vector<std::string>{"Keramag"}), Names(nav));
-    EXPECT_EQ("C:\\Dorv\\Keramag", nav.Entries()[0].path);
+    EXPECT_EQ((std::vector<std::string>{"Glasora"}), Names(nav));
+    EXPECT_EQ("C:\\Dorv\\Glasora", nav.Entries()[0].path);
 }
 
 TEST(FolderNavigator, UpGoesToTheParentAndFromARootToTheDrives) {

@@ -31,12 +31,12 @@ TEST(FormatListRow, ColumnsShareTheRowAsTheirPixelWidthsShareTheList) {
     const std::vector<ListColumn> columns{{"Hersteller", kColumnLeft, 230}, {"Gr\xF6\xDF" "e", kColumnRight, 88}};
     // 225 dialog units are 337.5 pixels: 230 of them give 40 of 59 columns, 88 give 15,
     // the size flush right in its 15.
-    const std::string row = FormatListRow(columns, {"Nobilia K\xFC" "chen", "32 K"}, 59, 225, ascii);
-    EXPECT_EQ("Nobilia Kuechen" + std::string(25 + 11, ' ') + "32 K", row);
+    const std::string row = FormatListRow(columns, {"Norholz K\xFC" "chen", "32 K"}, 59, 225, ascii);
+    EXPECT_EQ("Norholz Kuechen" + std::string(25 + 11, ' ') + "32 K", row);
     // Little room: each column keeps its share, and nothing spills over.
-    EXPECT_EQ("No  ", FormatListRow(columns, {"Nobilia", "32 K"}, 5, 225, ascii));
+    EXPECT_EQ("No  ", FormatListRow(columns, {"Norholz", "32 K"}, 5, 225, ascii));
     // Without columns the label alone.
-    EXPECT_EQ("Villeroy & Boch", FormatListRow({}, {"Villeroy & Boch"}, 40, 225, ascii));
+    EXPECT_EQ("Tonhagen & Sohn", FormatListRow({}, {"Tonhagen & Sohn"}, 40, 225, ascii));
 }
 
 }  // namespace

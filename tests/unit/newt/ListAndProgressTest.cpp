@@ -18,12 +18,12 @@ std::vector<std::string> Labels(const ListModel& list) {
 
 TEST(ListModel, SortedListPutsRowsInLabelOrderWithoutRegardToCase) {
     ListModel list(true);
-    EXPECT_EQ(0, list.InsertRow(0, "Nobilia"));
-    EXPECT_EQ(0, list.InsertRow(1, "keramag"));
-    EXPECT_EQ(2, list.InsertRow(2, "Villeroy & Boch"));
-    EXPECT_EQ(0, list.InsertRow(3, "Hansgrohe"));
-    EXPECT_EQ(2, list.InsertRow(4, "Keramag"));  // after the equal label
-    EXPECT_EQ((std::vector<std::string>{"Hansgrohe", "keramag", "Keramag", "Nobilia", "Villeroy & Boch"}),
+    EXPECT_EQ(0, list.InsertRow(0, "Norholz"));
+    EXPECT_EQ(0, list.InsertRow(1, "glasora"));
+    EXPECT_EQ(2, list.InsertRow(2, "Tonhagen & Sohn"));
+    EXPECT_EQ(0, list.InsertRow(3, "Brausfeld"));
+    EXPECT_EQ(2, list.InsertRow(4, "Glasora"));  // after the equal label
+    EXPECT_EQ((std::vector<std::string>{"Brausfeld", "glasora", "Glasora", "Norholz", "Tonhagen & Sohn"}),
               Labels(list));
 }
 
@@ -48,7 +48,7 @@ TEST(ListModel, TextsAndStates) {
     ListModel list;
     list.InsertColumn(0, {"Hersteller", kColumnLeft, 230});
     list.InsertColumn(1, {"Größe", kColumnRight, 88});
-    list.InsertRow(0, "Keramag");
+    list.InsertRow(0, "Glasora");
     list.SetText(0, 1, "20 K");
     list.SetText(3, 1, "ignored");
     EXPECT_EQ("20 K", list.Text(0, 1));

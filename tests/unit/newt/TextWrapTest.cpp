@@ -64,7 +64,7 @@ TEST(Mnemonic, AmpersandsOfControlTexts) {
         {"< &Zurück", "< Zurück", 'z'},
         {"D&urchsuchen...", "Durchsuchen...", 'u'},
         {"Abbrechen", "Abbrechen", 0},
-        {"Villeroy && Boch", "Villeroy & Boch", 0},
+        {"Tonhagen && Sohn", "Tonhagen & Sohn", 0},
         {"Setup&", "Setup", 0},
         {"&&&B", "&B", 'b'},
     };

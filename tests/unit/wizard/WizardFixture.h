@@ -38,7 +38,7 @@ protected:
     std::string RegistryText() const;
     // The registry file's keys below SOFTWARE\Kelvaro\Version 2.0, in file order.
     std::vector<std::string> RegisteredStocks() const;
-    // A value line of a stock's key, e.g. "\"Pfad\"=\"C:\\\\Dorv\\\\Keramag\"", or "" when absent.
+    // A value line of a stock's key, e.g. "\"Pfad\"=\"C:\\\\Dorv\\\\Glasora\"", or "" when absent.
     std::string RegistryValue(const std::string& stock, const std::string& name) const;
     // Every file below dir, as paths relative to it, sorted.
     static std::vector<std::string> FilesBelow(const std::filesystem::path& dir);

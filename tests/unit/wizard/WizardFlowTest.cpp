@@ -14,7 +14,7 @@ using headless::HeadlessDialogWindow;
 using Strings = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-const Strings kInstalledStocks{"Nobilia", "Keramag", "Villeroy", "Hansgrohe"};
+const Strings kInstalledStocks{"Norholz", "Glasora", "Tonhagen", "Brausfeld"};
 
 class WizardFlow : public WizardFixture {
 protected:
@@ -127,9 +127,9 @@ TEST_F(WizardFlow, CompleteInstallationOntoTheDisk) {
     EXPECT_EQ((Strings{kWelcome, kTargetPath, kInstallType, kCopy, kWaitBox, kFinish}), ui.PagesShown());
     ExpectInstalled(kInstalledStocks);
     EXPECT_EQ(kInstalledStocks, RegisteredStocks());
-    EXPECT_EQ("\"Pfad\"=\"C:\\\\Dorv\\\\Keramag\"", RegistryValue("Keramag", "Pfad"));
-    EXPECT_EQ("\"Herstellername\"=\"Nobilia Küchen\"", RegistryValue("Nobilia", "Herstellername"));
-    EXPECT_EQ("\"Bestandsnummer\"=dword:000007ef", RegistryValue("Keramag", "Bestandsnummer"));
+    EXPECT_EQ("\"Pfad\"=\"C:\\\\Dorv\\\\Glasora\"", RegistryValue("Glasora", "Pfad"));
+    EXPECT_EQ("\"Herstellername\"=\"Norholz Küchen\"", RegistryValue("Norholz", "Herstellername"));
+    EXPECT_EQ("\"Bestandsnummer\"=dword:000007ef", RegistryValue("Glasora", "Bestandsnummer"));
 }
 
 TEST_F(WizardFlow, CustomInstallationOfTwoTickedStocks) {
@@ -142,7 +142,7 @@ TEST_F(WizardFlow, CustomInstallationOfTwoTickedStocks) {
     ui.On(kSelect, [](HeadlessDialogWindow& p) {
         const int list = IDC_DATASET_LIST;
         ASSERT_EQ(4, p.ListGetItemCount(list));
-        EXPECT_EQ((Strings{"Hansgrohe", "Keramag", "Nobilia Küchen", "Villeroy & Boch"}),
+        EXPECT_EQ((Strings{"Brausfeld", "Glasora", "Norholz Küchen", "Tonhagen & Sohn"}),
                   (Strings{p.ListGetItemText(list, 0, 0), p.ListGetItemText(list, 1, 0), p.ListGetItemText(list, 2, 0),
                            p.ListGetItemText(list, 3, 0)}));
         EXPECT_EQ("78 K", Text(p, IDC_REQUIRED));
@@ -166,8 +166,8 @@ TEST_F(WizardFlow, CustomInstallationOfTwoTickedStocks) {
     Next(kFinish);
     RunSetup();
     EXPECT_TRUE(ui.Messages().empty()) << ::testing::PrintToString(ui.Messages());
-    ExpectInstalled({"Nobilia", "Keramag"});
-    EXPECT_EQ((Strings{"Nobilia", "Keramag"}), RegisteredStocks());
+    ExpectInstalled({"Norholz", "Glasora"});
+    EXPECT_EQ((Strings{"Norholz", "Glasora"}), RegisteredStocks());
 }
 
 class RegisterInPlace : public WizardFlow, public ::testing::WithParamInterface<bool> {};
@@ -187,7 +187,7 @@ TEST_P(RegisterInPlace, RegistersTheStocksWhereTheyLieAndCopiesNothing) {
     });
     if (custom)
         ui.On(kSelect, [](HeadlessDialogWindow& p) {
-            p.ToggleCheck(IDC_DATASET_LIST, p.FindRow(IDC_DATASET_LIST, "Villeroy & Boch"));
+            p.ToggleCheck(IDC_DATASET_LIST, p.FindRow(IDC_DATASET_LIST, "Tonhagen & Sohn"));
             p.Click(IDC_NEXT);
         });
     ui.On(kFinish, [](HeadlessDialogWindow& p) {
@@ -197,9 +197,9 @@ TEST_P(RegisterInPlace, RegistersTheStocksWhereTheyLieAndCopiesNothing) {
     RunSetup();
     EXPECT_TRUE(ui.Messages().empty()) << ::testing::PrintToString(ui.Messages());
     EXPECT_TRUE(FilesBelow(DriveC()).empty());
-    const Strings expected = custom ? Strings{"Villeroy"} : kInstalledStocks;
+    const Strings expected = custom ? Strings{"Tonhagen"} : kInstalledStocks;
     EXPECT_EQ(expected, RegisteredStocks());
-    EXPECT_EQ("\"Pfad\"=\"D:\\\\Dorv\\\\Villeroy\"", RegistryValue("Villeroy", "Pfad"));
+    EXPECT_EQ("\"Pfad\"=\"D:\\\\Dorv\\\\Tonhagen\"", RegistryValue("Tonhagen", "Pfad"));
 }
 
 INSTANTIATE_TEST_SUITE_P(CompleteAndCustom, RegisterInPlace, ::testing::Bool());
@@ -306,7 +306,7 @@ TEST_P(CancelDuringCopy, StopsAfterTheFileInHand) {
     });
     if (custom)
         ui.On(kSelect, [](HeadlessDialogWindow& p) {
-            p.ToggleCheck(IDC_DATASET_LIST, p.FindRow(IDC_DATASET_LIST, "Keramag"));
+            p.ToggleCheck(IDC_DATASET_LIST, p.FindRow(IDC_DATASET_LIST, "Glasora"));
             p.Click(IDC_NEXT);
         });
     RunSetup();
@@ -351,7 +351,7 @@ TEST_F(WizardFlow, BrowsingChoosesTheTargetAndRefusesOverlongPaths) {
     EXPECT_EQ(Strings{"Der gewählte Pfad ist zu lang (höchstens 255 Zeichen).\nBitte wählen Sie einen kürzeren Pfad."},
               ui.Messages());
     EXPECT_FALSE(FilesBelow(DriveC() / "Planung" / "Daten" / "Dorv").empty());
-    EXPECT_EQ("\"Pfad\"=\"C:\\\\Planung\\\\Daten\\\\Dorv\\\\Hansgrohe\"", RegistryValue("Hansgrohe", "Pfad"));
+    EXPECT_EQ("\"Pfad\"=\"C:\\\\Planung\\\\Daten\\\\Dorv\\\\Brausfeld\"", RegistryValue("Brausfeld", "Pfad"));
 }
 
 TEST_F(WizardFlow, CatalogueWithoutDataGoesBackFromTheCopyPage) {
