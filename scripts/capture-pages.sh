@@ -61,7 +61,7 @@ save 06-dataset-selection
 
 exec 9>"$REGISTRY.lock"
 flock 9
-keys Tab Tab Enter
+keys Tab Enter  # from the list to "Weiter >"
 wait_for "Bitte warten Sie, während Setup das System konfiguriert."
 sleep 0.5
 save 07-copy-progress-and-wait-box
