@@ -24,12 +24,12 @@ void UnattendedUi::EndWaitCursor() {
 
 void UnattendedUi::PumpMessages() {
     if (m_shown) m_shown->PumpMessages();
+    ScriptedUi::PumpMessages();
     if (StopRequested()) {
         // The copy page takes the stop as its "Abbrechen" and stops after the file in hand.
         for (HeadlessDialogWindow* window : OpenDialogs())
             if (window->TemplateId() == IDD_COPY_PROGRESS && !window->Ended()) window->PressEscape();
     }
-    ScriptedUi::PumpMessages();
 }
 
 bool UnattendedUi::RunNextStep(HeadlessDialogWindow& window) {
