@@ -1,6 +1,7 @@
 #include "platform/headless/ProgressPrinter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "res/ResourceIds.h"
 
@@ -21,16 +22,26 @@ void ProgressPrinter::Pump(const HeadlessDialogWindow* page) {
     const ControlState& bar = page->Control(IDC_PROGRESS);
     const int span = std::max(1, bar.upper - bar.lower);
     const int done = std::clamp(bar.pos - bar.lower, 0, span);
-    const int filled = done * kBarWidth / span;
-    std::string status = m_stock.empty() ? std::string() : m_stock + ": ";
-    const std::string file = page->Control(IDC_STATUS).text;
-    status += file.substr(file.find("... ") == std::string::npos ? 0 : file.find("... ") + 4);
+    const int filled = static_cast<int>(static_cast<int64_t>(done) * kBarWidth / span);
+    // Built by appending: gcc 12 at -O3 warns falsely (-Wrestrict) on chains of + here.
+    std::string line = "[";
+    line.append(static_cast<size_t>(filled), '#');
+    line.append(static_cast<size_t>(kBarWidth - filled), '-');
+    line += "] ";
+    line += std::to_string(done);
+    line += '/';
+    line += std::to_string(span);
+    line += ' ';
+    std::string status = m_stock;
+    if (!status.empty()) status += ": ";
+    const std::string& file = page->Control(IDC_STATUS).text;
+    const size_t name = file.find("... ");
+    status += name == std::string::npos ? file : file.substr(name + 4);
     if (status.size() > kStatusWidth) status.resize(kStatusWidth);
-    const std::string line = "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "] " +
-                             std::to_string(done) + "/" + std::to_string(span) + " " + status;
+    line += status;
     if (line == m_lastBar) return;
     m_lastBar = line;
-    m_write("\r" + line + "\x1b[K");
+    m_write('\r' + line + "\x1b[K");
 }
 
 void ProgressPrinter::Finish() {
