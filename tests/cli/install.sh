@@ -38,4 +38,14 @@ expect_code 0 "--in-place"
 [ "$(registry_value Tonhagen Pfad)" = "\"Pfad\"=\"$(registry_path "$MEDIUM/Dorv/Tonhagen")\"" ] ||
     fail "Pfad of Tonhagen: $(registry_value Tonhagen Pfad)"
 expect_logged "$ERR" "Ende mit Exitcode 0: installiert oder registriert"
+
+# A registry file that is no registry file is never overwritten: copied, but not registered.
+prepare_medium
+echo "keine Registry" >"$REGISTRY"
+run_setup --silent --stocks=Glasora
+expect_code 6 "an unusable registry file"
+expect_copy_of "$MEDIUM/Dorv/Glasora" "$DRIVE_C/Dorv/Glasora"
+[ "$(cat "$REGISTRY")" = "keine Registry" ] || fail "the registry file was changed"
+expect_logged "$ERR" "Registry: Schlüssel HKEY_LOCAL_MACHINE\SOFTWARE\Kelvaro\Version 2.0\Glasora nicht angelegt (Fehler 1009)"
+expect_logged "$ERR" "Ende mit Exitcode 6: kopiert, aber die Registry konnte nicht geschrieben werden"
 echo "install: ok"

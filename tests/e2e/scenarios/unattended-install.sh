@@ -63,3 +63,12 @@ expect_code 1 "/LOG into a missing folder"
 e2e_expect_missing "$E2E_DRIVE_C/Dorv"
 e2e_expect_missing "$E2E_DRIVE_C/fehlt"
 e2e_expect_no_registry_key 'SOFTWARE\Kelvaro'
+
+# /? shows the switches and exit codes in a message box.
+e2e_flow <<'FLOW'
+arguments /?
+launch D:\SETUP.EXE
+window SETUP
+click 1
+exit-code 0
+FLOW
