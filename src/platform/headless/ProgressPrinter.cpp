@@ -18,7 +18,8 @@ void ProgressPrinter::StockStarting(const std::string& section, int files) {
 }
 
 void ProgressPrinter::Pump(const HeadlessDialogWindow* page) {
-    if (!m_terminal || !page || page->TemplateId() != IDD_COPY_PROGRESS) return;
+    // The bar counts the stocks' files, so it starts with the first stock.
+    if (!m_terminal || m_stock.empty() || !page || page->TemplateId() != IDD_COPY_PROGRESS) return;
     const ControlState& bar = page->Control(IDC_PROGRESS);
     const int span = std::max(1, bar.upper - bar.lower);
     const int done = std::clamp(bar.pos - bar.lower, 0, span);
@@ -32,11 +33,11 @@ void ProgressPrinter::Pump(const HeadlessDialogWindow* page) {
     line += '/';
     line += std::to_string(span);
     line += ' ';
+    // The stock and the name of the file in hand ("Kopiere Badplandatei... <name>").
     std::string status = m_stock;
-    if (!status.empty()) status += ": ";
     const std::string& file = page->Control(IDC_STATUS).text;
     const size_t name = file.find("... ");
-    status += name == std::string::npos ? file : file.substr(name + 4);
+    if (name != std::string::npos) status += ": " + file.substr(name + 4);
     if (status.size() > kStatusWidth) status.resize(kStatusWidth);
     line += status;
     if (line == m_lastBar) return;
