@@ -2,12 +2,12 @@
 
 #include "app/AnswerFile.h"
 #include "app/ExitCode.h"
+#include "app/InstallPlan.h"
 #include "app/LoggingUserInterface.h"
 #include "app/MediumLayout.h"
 #include "app/RegistryRecorder.h"
 #include "app/SetupApp.h"
 #include "app/SetupData.h"
-#include "install/RegistryLayout.h"
 #include "platform/Platform.h"
 
 namespace setup {
@@ -187,26 +187,7 @@ void CSetupRun::CopyEnded(CopyEnd how) {
 void CSetupRun::RegisteredInPlace(const CSetupData&) { m_inPlaceRegistered = true; }
 
 void CSetupRun::MakePlan(const CSetupData& data, std::optional<int64_t> requiredK, std::optional<int32_t> freeK) {
-    if (!m_options.plan) return;
-    const std::string target = data.m_szTargetPath;
-    m_plan.clear();
-    m_plan.push_back("Plan: " + std::string(g_bRegisterInPlace ? "registrieren am aktuellen Pfad " : "installieren nach ") +
-                     target);
-    for (const CDataset* dataset : data.m_datasets) {
-        if (!dataset->m_bSelected) continue;
-        m_plan.push_back("Plan: Bestand " + dataset->m_strSection + " (" + dataset->m_strShortName + "): " +
-                         Kilobytes(dataset->m_nSize) + ", " + std::to_string(dataset->m_nFileCount) + " Dateien");
-    }
-    if (requiredK && freeK) {
-        m_plan.push_back("Plan: benötigt " + Kilobytes(*requiredK) + ", frei " + Kilobytes(*freeK) +
-                         (*requiredK > *freeK ? ": der Platz reicht nicht" : ""));
-    }
-    for (const CDataset* dataset : data.m_datasets) {
-        if (!dataset->m_bSelected) continue;
-        m_plan.push_back("Plan: Registry HKEY_LOCAL_MACHINE\\" + StockKeyPath(dataset->m_strSection) + ": Pfad = \"" +
-                         StockDirectory(target, dataset->m_strSection) + "\", Herstellername = \"" +
-                         dataset->m_strShortName + "\", Bestandsnummer = " + std::to_string(dataset->m_nStockNumber));
-    }
+    if (m_options.plan) m_plan = InstallPlan(data, g_bRegisterInPlace != 0, requiredK, freeK);
 }
 
 void CSetupRun::SaveAnswers(const CSetupData& data) {
