@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "app/HelpText.h"
 
 namespace setup {
 namespace {
@@ -107,6 +108,32 @@ TEST(CommandLine, BadInputNamesItsProblem) {
     for (const Case& c : cases) {
         const SetupOptions o = ParseCommandLine(c.args, c.style);
         EXPECT_EQ(Strings{c.problem}, o.problems) << ::testing::PrintToString(c.args);
+    }
+}
+
+}  // namespace
+}  // namespace setup
+
+namespace setup {
+namespace {
+
+// Every switch the help names is one the command line knows, and every exit code is there.
+TEST(CommandLine, HelpNamesKnownSwitchesAndEveryExitCode) {
+    for (CommandLineStyle style : {CommandLineStyle::Windows, CommandLineStyle::Gnu}) {
+        const std::string help = HelpText(style);
+        const std::string prefix = style == CommandLineStyle::Windows ? "/" : "--";
+        int named = 0;
+        for (size_t at = help.find(prefix); at != std::string::npos; at = help.find(prefix, at + 1)) {
+            if (at > 0 && help[at - 1] != ' ' && help[at - 1] != '\n') continue;
+            const std::string name = help.substr(at, help.find_first_of("=, \n", at) - at);
+            const SetupOptions options = ParseCommandLine({name}, style);
+            for (const std::string& problem : options.problems)
+                EXPECT_EQ(std::string::npos, problem.find("Unbekannter Schalter")) << name;
+            ++named;
+        }
+        EXPECT_GE(named, 10);
+        for (int code = 0; code <= 6; ++code)
+            EXPECT_NE(std::string::npos, help.find(std::to_string(code) + "  ")) << code;
     }
 }
 
