@@ -32,3 +32,9 @@ copied=$(cd "$E2E_DRIVE_C/Dorv/Gross" && find . -type f | wc -l)
   cmp -s "$E2E_MEDIUM/Dorv/Gross/$file" "$E2E_DRIVE_C/Dorv/Gross/$file" || e2e_fail "$file is not whole"
 done || exit 1
 echo "e2e: the copy stopped after $copied of 3000 files"
+
+# Left alone, /SILENT installs and ends with 0; the pages after the copy page stay unseen.
+(cd "$E2E_MEDIUM" && timeout 120 "$WINE" 'D:\SETUP.EXE' /SILENT '/DIR=C:\Still' /STOCKS=Glasora >/dev/null 2>&1) ||
+  e2e_fail "/SILENT ended with exit code $?"
+e2e_expect_same_tree "$E2E_MEDIUM/Dorv/Glasora" "$E2E_DRIVE_C/Still/Dorv/Glasora"
+e2e_expect_registry 'SOFTWARE\Kelvaro\Version 2.0\Glasora' Pfad 'REG_SZ C:\Still\Dorv\Glasora'
