@@ -59,6 +59,8 @@ bool CSetupRun::PrepareAnswers() {
         std::string problem;
         if (!ReadAnswerFile(*m_options.loadAnswers, fromFile, problem)) {
             m_log.Line("Fehler: " + problem);
+            // A person waiting for the pages is told why none opens.
+            if (!m_options.Unattended()) Sys().ui->ShowMessage(problem);
             return false;
         }
         m_log.Line("Antwortdatei gelesen: " + *m_options.loadAnswers);

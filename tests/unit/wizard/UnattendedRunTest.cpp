@@ -364,3 +364,20 @@ TEST_F(UnattendedRun, NothingToInstallIsCode2) {
 
 }  // namespace
 }  // namespace setup::testing
+
+namespace setup::testing {
+namespace {
+
+TEST_F(UnattendedRun, ABadAnswerFileIsShownToAPersonAndNoPageOpens) {
+    const SetupOptions options = ParseCommandLine({"--load-answers=C:\\fehlt.ini"}, CommandLineStyle::Gnu);
+    MemoryLog file;
+    CSetupLog log(&file);
+    CSetupRun run(options, log);
+    EXPECT_EQ(1, run.Run());
+    EXPECT_TRUE(run.Refused());
+    EXPECT_EQ(Strings{"Die Antwortdatei \"C:\\fehlt.ini\" ist nicht vorhanden."}, ui.Messages());
+    EXPECT_TRUE(ui.PagesShown().empty());
+}
+
+}  // namespace
+}  // namespace setup::testing
