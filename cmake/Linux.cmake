@@ -14,7 +14,7 @@ if(NEWT_SOURCES)
   target_link_libraries(setup_newt PUBLIC setup_posix setup_core ${NEWT_LIBRARY} ${SLANG_LIBRARY})
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/src/main/LinuxMain.cpp)
     add_executable(setup src/main/LinuxMain.cpp)
-    target_link_libraries(setup PRIVATE setup_newt setup_posix setup_core)
+    target_link_libraries(setup PRIVATE setup_newt setup_headless setup_posix setup_core)
   endif()
 endif()
 

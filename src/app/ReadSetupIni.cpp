@@ -3,6 +3,7 @@
 
 #include "app/CatalogueNames.h"
 #include "app/LeadingDecimal.h"
+#include "app/MediumLayout.h"
 #include "app/SetupData.h"
 #include "platform/Platform.h"
 
@@ -31,7 +32,7 @@ std::vector<char> ReadSectionNames(const std::string& file) {
 }  // namespace
 
 bool CSetupData::ReadSetupIni() {
-    const std::string file = m_strSourceDir + "Setup.ini";
+    const std::string file = CatalogueFile(m_strSourceDir);
     DestroyDatasets();
 
     const std::vector<char> names = ReadSectionNames(file);

@@ -25,12 +25,15 @@ bool CSetupApp::InitInstance() {
     // No dialog of the program hosts an ActiveX control, so there is nothing to enable for them.
     auto* data = new CSetupData;
     g_pSetupData = data;
+    if (m_pEvents) data->m_pEvents = m_pEvents;
     data->m_hIcon = Sys().ui->LoadIconResource(IDI_SETUP);
     data->SetTargetPath("C:\\");
     data->m_nInstallType = 0;
     data->m_strSourceDir = SourceDirectoryOf(Sys().fs->ModuleFileName());
 
-    if (data->ReadSetupIni()) {
+    const bool catalogueRead = data->ReadSetupIni();
+    if (catalogueRead) data->m_pEvents->CatalogueRead(*data);
+    if (catalogueRead && (!m_pAnswers || PresetAnswers(*data, *m_pAnswers))) {
         CWelcomePage welcome;
         if (welcome.DoModal() == IDCANCEL) Sys().ui->ShowMessage("Setupvorgang abgebrochen");
     }

@@ -5,6 +5,11 @@
 namespace setup {
 
 CSetupData* g_pSetupData = nullptr;
+
+IRunEvents& NoRunEvents() {
+    static IRunEvents none;
+    return none;
+}
 uint8_t g_bRegisterInPlace = 0;
 
 CSetupData::CSetupData() = default;

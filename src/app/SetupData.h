@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/Dataset.h"
+#include "app/RunEvents.h"
+#include "app/SetupOptions.h"
 #include "platform/Ui.h"
 
 namespace setup {
@@ -34,6 +36,11 @@ public:
     std::list<CDataset*> m_datasets;
     CDataset* m_pNewDataset = nullptr;
     IconHandle m_hIcon = nullptr;
+    // Answers given in advance (command line or answer file), which the pages start with;
+    // null when the pages start as they always do.
+    const SetupAnswers* m_pPresets = nullptr;
+    // Who is told about the run; never null.
+    IRunEvents* m_pEvents = &NoRunEvents();
 
     bool ReadSetupIni();
     bool QueryDiskSpace(std::string root);

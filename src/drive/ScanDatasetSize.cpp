@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "app/MediumLayout.h"
 #include "app/SetupData.h"
 #include "platform/Platform.h"
 
@@ -27,7 +28,7 @@ bool CSetupData::ScanDatasetSize(std::string pattern, int64_t& size, int32_t& co
             // A linked directory is not walked: a cycle would never end, and a link into the
             // tree would count its files twice. A subdirectory that cannot be searched adds
             // nothing, like an empty one.
-            if (!entry.isDirectoryLink) ScanDatasetSize(entry.fullPath + "\\*.*", size, count);
+            if (!entry.isDirectoryLink) ScanDatasetSize(entry.fullPath + kAllEntries, size, count);
             continue;
         }
         // Every file takes the clusters its length fills plus one more, and the sum is kept

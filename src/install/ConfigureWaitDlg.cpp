@@ -2,14 +2,14 @@
 
 #include <cstdint>
 
+#include "app/MediumLayout.h"
 #include "app/SetupData.h"
+#include "install/RegistryLayout.h"
 #include "platform/Platform.h"
 
 namespace setup {
 
 namespace {
-
-const char kStockKeyBase[] = "SOFTWARE\\Kelvaro\\Version 2.0\\";
 
 long SetString(IRegistry& registry, RegistryKey key, const char* name, const std::string& text) {
     // The stored length counts the terminating NUL.
@@ -62,9 +62,9 @@ bool CConfigureWaitDlg::WriteRegistry() {
         // Every selected stock is registered, whatever its stock number.
         if (!dataset->m_bSelected) continue;
 
-        const std::string keyPath = kStockKeyBase + dataset->m_strSection;
+        const std::string keyPath = StockKeyPath(dataset->m_strSection);
         const std::string& maker = dataset->m_strShortName;
-        const std::string directory = std::string(data.m_szTargetPath) + "\\" + dataset->m_strSection;
+        const std::string directory = StockDirectory(data.m_szTargetPath, dataset->m_strSection);
         ui.RestoreWaitCursor();
 
         // A key that can be neither created nor opened leaves no handle: that stock's values

@@ -1,5 +1,6 @@
 #include "install/CopyEngine.h"
 
+#include "app/MediumLayout.h"
 #include "app/SetupData.h"
 #include "install/ConfigureWaitDlg.h"
 #include "install/CopyPathBuffer.h"
@@ -9,9 +10,7 @@ namespace setup {
 
 namespace {
 
-const char kDatabaseFile[] = "Dorv_cbp.mdw";
 const char kStockStatusPrefix[] = "Kopiere Badplandatei... ";
-const char kAllEntries[] = "\\*.*";
 
 const char kMsgNothingSelected[] = "Sie haben keine Dateien zum kopieren ausgewählt!\nBitte überprüfen Sie Ihre Angaben!";
 const char kMsgDatabaseFailed[] = "Schwerwiegender Fehler beim Kopieren!\nVorgang wird abgebrochen\n";
@@ -54,6 +53,7 @@ int CCopyEngine::CopySelectedDatasets() {
     IUserInterface& ui = *Sys().ui;
     IFileSystem& fs = *Sys().fs;
     CSetupData& data = *g_pSetupData;
+    IRunEvents& events = *data.m_pEvents;
 
     ui.BeginWaitCursor();
     ui.PumpMessages();
@@ -62,7 +62,13 @@ int CCopyEngine::CopySelectedDatasets() {
     if (files == 0) {
         ui.ShowMessage(kMsgNothingSelected);
         ui.EndWaitCursor();
+        events.CopyEnded(CopyEnd::NothingSelected);
         return COPY_NOTHING_SELECTED;
+    }
+    if (!events.InstallStarting(data)) {
+        ui.EndWaitCursor();
+        events.CopyEnded(CopyEnd::NotStarted);
+        return COPY_NOT_STARTED;
     }
     // The page's bar takes a full 32-bit range, so more than 65535 files do not wrap.
     m_page.ProgressSetRange(0, files);
@@ -70,14 +76,15 @@ int CCopyEngine::CopySelectedDatasets() {
 
     CopyRequest request = NewCopyRequest(m_page);
     const std::string target = data.m_szTargetPath;
-    const std::string databaseSource = data.m_strSourceDir + "Dorv\\" + kDatabaseFile;
+    const std::string databaseSource = DatabaseFile(data.m_strSourceDir);
     fs.MakeDirectory(target);
-    const std::string databaseDestination = target + "\\" + kDatabaseFile;
-    m_page.SetStatusText(std::string("Kopiere Datei ...") + kDatabaseFile);
+    const std::string databaseDestination = InstalledDatabaseFile(target);
+    m_page.SetStatusText(std::string("Kopiere Datei ...") + kDatabaseFileName);
     // The database file keeps the attributes the copy gives it and is not counted on the bar.
     if (!CopyOneFile(request, databaseSource, databaseDestination)) {
         ui.ShowMessage(kMsgDatabaseFailed);
         ui.EndWaitCursor();
+        events.CopyEnded(CopyEnd::DatabaseFailed);
         return COPY_ABORTED;
     }
 
@@ -89,17 +96,20 @@ int CCopyEngine::CopySelectedDatasets() {
 
     for (const CDataset* dataset : data.m_datasets) {
         if (!dataset->m_bSelected || dataset->m_nStockNumber == 0) continue;
-        const std::string pattern = data.m_strSourceDir + "Dorv\\" + dataset->m_strSection + kAllEntries;
-        const std::string destination = target + "\\" + dataset->m_strSection + "\\";
+        const std::string pattern = StockPattern(data.m_strSourceDir, dataset->m_strSection);
+        const std::string destination = StockDirectory(target, dataset->m_strSection) + "\\";
         fs.MakeDirectory(destination);
+        events.StockCopyStarting(*dataset);
         if (!CopyTree(pattern, destination, kStockStatusPrefix)) {
             ui.ShowMessage(kMsgCopyAborted);
             ui.EndWaitCursor();
+            events.CopyEnded(m_page.AbortRequested() ? CopyEnd::Cancelled : CopyEnd::Stopped);
             return COPY_ABORTED;
         }
         ui.RestoreWaitCursor();
     }
 
+    events.CopyEnded(CopyEnd::Done);
     CConfigureWaitDlg wait;
     wait.DoModal();
 
@@ -145,7 +155,10 @@ bool CCopyEngine::CopyTree(std::string pattern, std::string destination, std::st
             m_page.SetStatusText(statusPrefix + entry.name);
             const std::string target = destination + entry.name;
             ui.RestoreWaitCursor();
-            if (!CopyOneFile(request, entry.fullPath, target)) ui.ShowMessage(FileFailedMessage(entry.fullPath));
+            if (!CopyOneFile(request, entry.fullPath, target)) {
+                ui.ShowMessage(FileFailedMessage(entry.fullPath));
+                g_pSetupData->m_pEvents->FileCopyFailed(entry.fullPath);
+            }
             // Whatever the copy did, a file that is there afterwards is made writable. A
             // reset that fails leaves the copied file as it is and is not reported: the
             // data are in place and only their attributes differ.

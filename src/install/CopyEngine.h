@@ -10,6 +10,8 @@ namespace setup {
 inline constexpr int COPY_DONE = 0;
 inline constexpr int COPY_ABORTED = 2;
 inline constexpr int COPY_NOTHING_SELECTED = 3;
+// Kept from starting by the run's listener (a dry run); nothing touched.
+inline constexpr int COPY_NOT_STARTED = 4;
 
 // What the engine uses of the copy progress page.
 class ICopyPage {
@@ -28,7 +30,7 @@ class CCopyEngine {
 public:
     explicit CCopyEngine(ICopyPage& page) : m_page(page) {}
 
-    // One of COPY_DONE, COPY_ABORTED, COPY_NOTHING_SELECTED.
+    // One of COPY_DONE, COPY_ABORTED, COPY_NOTHING_SELECTED, COPY_NOT_STARTED.
     int CopySelectedDatasets();
     // pattern: a source directory followed by "\*.*"; destination ends in a backslash.
     bool CopyTree(std::string pattern, std::string destination, std::string statusPrefix);

@@ -1,23 +1,36 @@
 // The setup program of Linux: the wizard in a terminal, on the local file system through
-// the DOS view, with the registry in a file.
+// the DOS view, with the registry in a file. With --silent or --plan it runs without
+// questions and without a terminal; --help and --version only print.
 #include <newt.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/CommandLine.h"
+#include "app/HelpText.h"
 #include "app/SetupApp.h"
+#include "app/SetupData.h"
+#include "app/SetupRun.h"
 #include "platform/Platform.h"
+#include "platform/headless/ProgressPrinter.h"
+#include "platform/headless/ScriptedFolderDialog.h"
+#include "platform/headless/UnattendedUi.h"
 #include "platform/newt/DialogLayout.h"
 #include "platform/newt/NewtFolderDialog.h"
 #include "platform/newt/NewtUserInterface.h"
 #include "platform/newt/TerminalText.h"
+#include "platform/posix/DosPath.h"
 #include "platform/posix/IniProfileReader.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/PosixLogFile.h"
 #include "platform/posix/PosixSystemInfo.h"
 #include "platform/posix/RegistryFile.h"
 
@@ -29,6 +42,9 @@ void Complain(const TerminalText& terminal, const std::string& text) {
     const std::string line = terminal.ToTerminal("setup: " + text) + "\n";
     std::fputs(line.c_str(), stderr);
 }
+
+// Windows-1252 text of the program on a UTF-8 output.
+void Print(std::FILE* out, const std::string& text) { std::fputs(setup::posix::Cp1252ToUtf8(text).c_str(), out); }
 
 }  // namespace
 
@@ -46,12 +62,104 @@ extern "C" void EndOnSignal(int signal) {
     std::raise(signal);
 }
 
-}  // namespace
+// A run without questions stops the way "Abbrechen" does; a second signal ends it at once.
+volatile std::sig_atomic_t g_stopRequested = 0;
+extern "C" void StopOnSignal(int signal) {
+    g_stopRequested = 1;
+    std::signal(signal, SIG_DFL);
+}
 
-int main() {
-    std::setlocale(LC_ALL, "");
-    const TerminalText terminal(setup::newtui::DetectTerminalCharset());
+// The operations of Linux with the given user interface and folder chooser.
+struct LinuxPlatform {
+    setup::posix::PosixFileSystem fs;
+    setup::posix::RegistryFile registry;
+    setup::posix::IniProfileReader profile;
+    setup::posix::PosixSystemInfo system;
 
+    setup::Platform With(setup::IUserInterface& ui, setup::IFolderDialog& folders) {
+        setup::Platform platform;
+        platform.ui = &ui;
+        platform.folders = &folders;
+        platform.fs = &fs;
+        platform.registry = &registry;
+        platform.system = &system;
+        platform.profile = &profile;
+        return platform;
+    }
+};
+
+bool LooksLikeDosPath(const std::string& path) {
+    return (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) ||
+           path.starts_with("\\\\");
+}
+
+// The options of the arguments, with the texts the program works on in Windows-1252: the
+// target and the answer file to read as DOS paths (a Linux path is taken through the DOS
+// view), the stocks converted. The log and the answer file to write stay Linux paths.
+setup::SetupOptions LinuxOptions(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    setup::SetupOptions options = setup::ParseCommandLine(args, setup::CommandLineStyle::Gnu);
+    options.commandLine = setup::posix::Utf8ToCp1252(options.commandLine);
+    for (std::string& problem : options.problems) problem = setup::posix::Utf8ToCp1252(problem);
+    setup::SetupAnswers& answers = options.answers;
+    if (answers.dir)
+        answers.dir = LooksLikeDosPath(*answers.dir) ? setup::posix::Utf8ToCp1252(*answers.dir)
+                                                     : setup::posix::ToDosPath(*answers.dir);
+    if (answers.stocks)
+        for (std::string& stock : *answers.stocks) stock = setup::posix::Utf8ToCp1252(stock);
+    if (options.loadAnswers) options.loadAnswers = setup::posix::ToDosPath(*options.loadAnswers);
+    return options;
+}
+
+// The log named by the options; without one, standard error for a run without questions
+// and none for the wizard in the terminal. False when a named log cannot be opened.
+bool OpenLog(const setup::SetupOptions& options, std::unique_ptr<setup::posix::PosixLogFile>& log) {
+    if (!options.logFile) {
+        if (options.Unattended()) log = setup::posix::PosixLogFile::StandardError();
+        return true;
+    }
+    std::string error;
+    log = setup::posix::PosixLogFile::Open(*options.logFile, error);
+    if (log) return true;
+    Print(stderr, "setup: Das Protokoll \"" + setup::posix::Utf8ToCp1252(*options.logFile) +
+                      "\" lässt sich nicht öffnen: " + setup::posix::Utf8ToCp1252(error) + "\n");
+    return false;
+}
+
+void ConfigureRun(setup::CSetupRun& run) {
+    run.writeAnswerFile = [](const std::string& path, const std::string& bytes) {
+        return setup::posix::WriteWholeFile(path, bytes);
+    };
+}
+
+int RunUnattended(const setup::SetupOptions& options) {
+    std::unique_ptr<setup::posix::PosixLogFile> logFile;
+    if (!OpenLog(options, logFile)) return 1;
+    setup::CSetupLog log(logFile.get());
+
+    for (int signal : {SIGTERM, SIGINT}) std::signal(signal, StopOnSignal);
+    setup::headless::ProgressPrinter progress(isatty(STDERR_FILENO) != 0,
+                                              [](const std::string& text) { Print(stderr, text); });
+    setup::headless::UnattendedUi ui(&g_stopRequested);
+    // The plan alone goes to standard output; progress would only be in its way.
+    if (!options.plan) ui.onPump = [&progress](setup::headless::HeadlessDialogWindow* page) { progress.Pump(page); };
+    setup::headless::ScriptedFolderDialog folders;
+    LinuxPlatform operations;
+    const setup::ScopedPlatform inForce(operations.With(ui, folders));
+
+    setup::CSetupRun run(options, log);
+    ConfigureRun(run);
+    if (!options.plan)
+        run.onStockStarting = [&progress](const setup::CDataset& stock) {
+            progress.StockStarting(stock.m_strSection, stock.m_nFileCount);
+        };
+    const int code = run.Run();
+    progress.Finish();
+    for (const std::string& line : run.PlanLines()) Print(stdout, line + "\n");
+    return code;
+}
+
+int RunInTerminal(const TerminalText& terminal, const setup::SetupOptions* options) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         Complain(terminal,
                  "Das Setup läuft nur in einem Terminal: Standardeingabe und Standardausgabe müssen ein "
@@ -73,30 +181,57 @@ int main() {
                                std::string(term && *term ? term : "nicht gesetzt") + ").");
         return 1;
     }
+    std::unique_ptr<setup::posix::PosixLogFile> logFile;
+    if (options && !OpenLog(*options, logFile)) return 1;
     if (newtInit() != 0) {
         Complain(terminal, "Das Terminal lässt sich nicht einrichten.");
         return 1;
     }
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) std::signal(signal, EndOnSignal);
     newtCls();
+    int code = 0;
     {
         setup::newtui::NewtUserInterface ui(terminal);
         setup::newtui::NewtFolderDialog folders(ui);
-        setup::posix::PosixFileSystem fs;
-        setup::posix::RegistryFile registry;
-        setup::posix::IniProfileReader profile;
-        setup::posix::PosixSystemInfo system;
-        setup::Platform platform;
-        platform.ui = &ui;
-        platform.folders = &folders;
-        platform.fs = &fs;
-        platform.registry = &registry;
-        platform.system = &system;
-        platform.profile = &profile;
-        setup::ScopedPlatform inForce(platform);
-        setup::CSetupApp app;
-        app.InitInstance();
+        LinuxPlatform operations;
+        setup::ScopedPlatform inForce(operations.With(ui, folders));
+        if (options) {
+            // Answers given in advance, an answer file to record or a log: the same wizard.
+            setup::CSetupLog log(logFile.get());
+            setup::CSetupRun run(*options, log);
+            ConfigureRun(run);
+            run.Run();
+            code = run.Refused() ? 1 : 0;
+        } else {
+            setup::CSetupApp app;
+            app.InitInstance();
+        }
     }
     newtFinished();
-    return 0;
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    const TerminalText terminal(setup::newtui::DetectTerminalCharset());
+    if (argc <= 1) return RunInTerminal(terminal, nullptr);
+
+    const setup::SetupOptions options = LinuxOptions(argc, argv);
+    if (options.help) {
+        Print(stdout, setup::HelpText(setup::CommandLineStyle::Gnu));
+        return 0;
+    }
+    if (options.version) {
+        Print(stdout, "Setup, Version 1.0\n");
+        return 0;
+    }
+    if (options.Unattended()) return RunUnattended(options);
+    if (!options.problems.empty()) {
+        for (const std::string& problem : options.problems) Print(stderr, "setup: " + problem + "\n");
+        Print(stderr, "setup: --help zeigt die Schalter.\n");
+        return 1;
+    }
+    return RunInTerminal(terminal, &options);
 }

@@ -1,17 +1,111 @@
 // SETUP.EXE: puts the Windows operations in force and runs the application's initialisation,
-// which holds the whole wizard. The program reads no command line and no environment.
+// which holds the whole wizard. Without a command line it is the wizard as it always was;
+// its switches (see /?) run it without questions, preset its pages, record an answer file,
+// keep a log or make a dry run.
 #include <windows.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/ExitCode.h"
+#include "app/HelpText.h"
 #include "app/SetupApp.h"
+#include "app/SetupRun.h"
 #include "platform/Platform.h"
+#include "platform/headless/ScriptedFolderDialog.h"
+#include "platform/headless/UnattendedUi.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32FolderDialog.h"
+#include "platform/win32/Win32LogFile.h"
 #include "platform/win32/Win32ProfileReader.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32SystemInfo.h"
 #include "platform/win32/Win32UserInterface.h"
 
+namespace {
+
+void ShowBox(const std::string& text) {
+    MessageBoxA(nullptr, text.c_str(), setup::win32::ApplicationTitle().c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The arguments of the program's command line, without its own name.
+std::vector<std::string> Arguments() {
+    std::vector<std::string> args = setup::SplitCommandLine(GetCommandLineA());
+    if (!args.empty()) args.erase(args.begin());
+    return args;
+}
+
+std::string FullPath(const std::string& path) {
+    char full[MAX_PATH * 4] = {};
+    const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return length > 0 && length < sizeof full ? std::string(full, length) : path;
+}
+
+int RunWithOptions(setup::SetupOptions options) {
+    // The profile functions look for a file without a folder in the Windows directory.
+    if (options.loadAnswers) options.loadAnswers = FullPath(*options.loadAnswers);
+    const bool interactive = !options.Unattended();
+
+    std::unique_ptr<setup::win32::Win32LogFile> logFile;
+    if (options.logFile) {
+        logFile = setup::win32::Win32LogFile::Open(*options.logFile);
+        if (!logFile) {
+            // A run without questions whose log is missing could not be checked afterwards.
+            if (interactive) ShowBox("Das Protokoll \"" + *options.logFile + "\" lässt sich nicht öffnen.");
+            return setup::kExitCannotStart;
+        }
+    }
+    if (interactive && !options.problems.empty()) {
+        std::string text;
+        for (const std::string& problem : options.problems) text += problem + "\n";
+        ShowBox(text + "\n/? zeigt die Schalter.");
+    }
+    setup::CSetupLog log(logFile.get());
+
+    setup::win32::Win32UserInterface windows;
+    setup::win32::Win32FolderDialog shellFolders;
+    setup::win32::Win32FileSystem fs;
+    setup::win32::Win32Registry registry;
+    setup::win32::Win32SystemInfo system;
+    setup::win32::Win32ProfileReader profile;
+    // Without questions: /SILENT shows the copy page alone, /VERYSILENT and /PLAN no window.
+    const bool showCopyPage = options.mode == setup::RunMode::Silent && !options.plan;
+    setup::headless::UnattendedUi quiet(nullptr, showCopyPage ? &windows : nullptr, IDD_COPY_PROGRESS);
+    setup::headless::ScriptedFolderDialog noFolders;
+    setup::IUserInterface& ui = interactive ? static_cast<setup::IUserInterface&>(windows) : quiet;
+    setup::IFolderDialog& folders = interactive ? static_cast<setup::IFolderDialog&>(shellFolders) : noFolders;
+    const setup::ScopedPlatform inForce(setup::Platform{&ui, &folders, &fs, &registry, &system, &profile});
+
+    setup::CSetupRun run(options, log);
+    run.writeAnswerFile = [](const std::string& path, const std::string& bytes) {
+        return setup::win32::WriteWholeFile(path, bytes);
+    };
+    const int code = run.Run();
+    if (options.plan && !options.logFile && !run.PlanLines().empty()) {
+        std::string text;
+        for (const std::string& line : run.PlanLines()) text += line + "\n";
+        ShowBox(text + "\nExitcode " + std::to_string(code) + ": " + setup::ExitCodeMeaning(code));
+    }
+    // An interactive run ends as it always has, unless its command line could not be used.
+    if (interactive) return run.Refused() ? setup::kExitCannotStart : 0;
+    return code;
+}
+
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    const std::vector<std::string> args = Arguments();
+    if (!args.empty()) {
+        const setup::SetupOptions options = setup::ParseCommandLine(args, setup::CommandLineStyle::Windows);
+        if (options.help) {
+            ShowBox(setup::HelpText(setup::CommandLineStyle::Windows));
+            return 0;
+        }
+        return RunWithOptions(options);
+    }
+
     setup::win32::Win32UserInterface ui;
     setup::win32::Win32FolderDialog folders;
     setup::win32::Win32FileSystem fs;

@@ -32,8 +32,10 @@ bool CCopyProgressPage::OnInitDialog() {
 
 void CCopyProgressPage::RunCopy() {
     int64_t required = BASE_REQUIRED_K;
-    if (!g_pSetupData->SetTargetPath(NormaliseInstallDir(g_pSetupData->m_szTargetPath))) {
+    const std::string target = NormaliseInstallDir(g_pSetupData->m_szTargetPath);
+    if (!g_pSetupData->SetTargetPath(target)) {
         Sys().ui->ShowMessage(kTargetTooLongMessage);
+        g_pSetupData->m_pEvents->TargetRefused(target);
         return EndDialog(WIZARD_BACK);
     }
     for (const CDataset* dataset : g_pSetupData->m_datasets)
@@ -42,6 +44,7 @@ void CCopyProgressPage::RunCopy() {
 
     Window().SetItemText(IDC_AVAILABLE, "Freier Festplattenspeicher: " + FormatKilobytes(freeK));
     Window().SetItemText(IDC_REQUIRED, "Größe der zu installierenden Files: " + FormatKilobytes(required));
+    g_pSetupData->m_pEvents->SpaceChecked(*g_pSetupData, required, freeK);
     if (required > freeK) {
         Sys().ui->ShowMessage("Der Festplattenplatz reicht nicht zum Kopieren!\nBitte überprüfen Sie Ihre Angaben!");
         return EndDialog(WIZARD_BACK);
@@ -49,7 +52,8 @@ void CCopyProgressPage::RunCopy() {
 
     switch (CopySelectedDatasets()) {
         case COPY_ABORTED: return EndDialog(IDCANCEL);
-        case COPY_NOTHING_SELECTED: return EndDialog(WIZARD_BACK);
+        case COPY_NOTHING_SELECTED:
+        case COPY_NOT_STARTED: return EndDialog(WIZARD_BACK);
         default: {
             CFinishPage next;
             const int result = RunNext(next);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "app/MediumLayout.h"
 #include "app/SetupData.h"
+#include "app/TextCase.h"
 #include "platform/Platform.h"
 #include "wizard/CopyProgressPage.h"
 #include "wizard/FinishPage.h"
@@ -33,6 +35,7 @@ bool CDatasetSelectPage::OnInitDialog() {
     Sys().ui->RestoreWaitCursor();
 
     FillList();
+    TickPresetStocks();
     Window().SetItemText(IDC_AVAILABLE, g_pSetupData->m_strFreeSpace);
     Sys().ui->EndWaitCursor();
     return true;
@@ -50,18 +53,36 @@ void CDatasetSelectPage::FillList() {
         Sys().ui->RestoreWaitCursor();
         const std::string label = dataset->m_strShortName;
         if (dataset->m_nStockNumber == 0) continue;
-        const std::string pattern = g_pSetupData->m_strSourceDir + "Dorv\\" + dataset->m_strSection + "\\*.*";
-        dataset->m_nSize = 0;
-        dataset->m_nFileCount = 0;
         dataset->m_bSelected = 0;
-        if (g_pSetupData->ScanDatasetSize(pattern, dataset->m_nSize, dataset->m_nFileCount))
-            window.ListInsertItem(IDC_DATASET_LIST, i, label);
-        dataset->m_nSize /= 1024;
+        if (MeasureStock(*g_pSetupData, *dataset)) window.ListInsertItem(IDC_DATASET_LIST, i, label);
         const int rows = window.ListGetItemCount(IDC_DATASET_LIST);
         for (int row = 0; row < rows; ++row)
             if (window.ListGetItemText(IDC_DATASET_LIST, row, 0) == label)
                 window.ListSetItemText(IDC_DATASET_LIST, row, 1, FormatKilobytes(dataset->m_nSize));
     }
+}
+
+void CDatasetSelectPage::TickPresetStocks() {
+    const SetupAnswers* presets = g_pSetupData->m_pPresets;
+    if (!presets || !presets->stocks) return;
+    IDialogWindow& window = Window();
+    for (const std::string& name : *presets->stocks) {
+        for (const CDataset* dataset : g_pSetupData->m_datasets) {
+            if (dataset->m_nStockNumber == 0 || !EqualsNoCase(dataset->m_strSection, name)) continue;
+            // Ticked the way a user ticks it: the list's notification does the rest.
+            const int row = FindRow(dataset->m_strShortName);
+            if (row >= 0 && !dataset->m_bSelected)
+                window.ListSetItemState(IDC_DATASET_LIST, row, kStateImageChecked, kItemStateImageMask);
+            break;
+        }
+    }
+}
+
+int CDatasetSelectPage::FindRow(const std::string& label) const {
+    const int rows = Window().ListGetItemCount(IDC_DATASET_LIST);
+    for (int row = 0; row < rows; ++row)
+        if (Window().ListGetItemText(IDC_DATASET_LIST, row, 0) == label) return row;
+    return -1;
 }
 
 void CDatasetSelectPage::ShowRequired() { Window().SetItemText(IDC_REQUIRED, FormatKilobytes(m_nRequiredK)); }

@@ -2,6 +2,7 @@
 // "Auswahl der zu installierenden Datenbestände": one row with a check box per stock
 // present on the medium, and the running total of the space the ticked stocks need.
 #include <cstdint>
+#include <string>
 
 #include "wizard/WizardPage.h"
 
@@ -18,6 +19,9 @@ public:
 
 private:
     void FillList();
+    // Ticks the stocks that answers given in advance name.
+    void TickPresetStocks();
+    int FindRow(const std::string& label) const;
     void ShowRequired();
     void OnNext();
 };

@@ -1,5 +1,6 @@
 #include "wizard/FinishPage.h"
 
+#include "app/MediumLayout.h"
 #include "app/SetupData.h"
 #include "install/ConfigureWaitDlg.h"
 #include "platform/Platform.h"
@@ -17,16 +18,21 @@ bool CFinishPage::OnInitDialog() {
 }
 
 void CFinishPage::RegisterInPlace() {
-    if (!g_pSetupData->SetTargetPath(g_pSetupData->m_strSourceDir + "Dorv")) {
+    CSetupData& data = *g_pSetupData;
+    const std::string target = MediumDataDirectory(data.m_strSourceDir);
+    if (!data.SetTargetPath(target)) {
         Sys().ui->ShowMessage(kSourceTooLongMessage);
+        data.m_pEvents->TargetRefused(target);
         return;
     }
+    if (!data.m_pEvents->InstallStarting(data)) return;
     CConfigureWaitDlg wait;
     wait.DoModal();
+    data.m_pEvents->RegisteredInPlace(data);
 }
 
 void CFinishPage::LoadReadme() {
-    auto reader = Sys().fs->OpenForReading(g_pSetupData->m_strSourceDir + "Dorv.txt");
+    auto reader = Sys().fs->OpenForReading(ReadmeFile(g_pSetupData->m_strSourceDir));
     if (!reader) return;
     char byte;
     // The edit field shows the text up to a NUL byte, as a C string would.

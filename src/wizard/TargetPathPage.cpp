@@ -10,10 +10,14 @@ namespace setup {
 CTargetPathPage::CTargetPathPage() : CWizardPage(IDD_TARGET_PATH) {}
 
 bool CTargetPathPage::OnInitDialog() {
+    // Answers given in advance may choose registering in place.
+    const SetupAnswers* presets = g_pSetupData->m_pPresets;
+    if (presets && presets->inPlace) m_nTargetMode = 0;
     m_strPath = g_pSetupData->m_szTargetPath;
     Window().SetCheck(IDC_REGISTER_IN_PLACE, m_nTargetMode == 0);
     Window().SetCheck(IDC_INSTALL_TO_DISK, m_nTargetMode == 1);
-    g_bRegisterInPlace = 0;
+    g_bRegisterInPlace = m_nTargetMode == 0 ? 1 : 0;
+    if (g_bRegisterInPlace) EnableTargetControls(false);
     Window().SetItemText(IDC_PATH_LABEL, g_pSetupData->m_szTargetPath);
     SetUpPage();
     return true;

@@ -35,16 +35,18 @@ prepare_medium() {
     mkdir -p "$DRIVE_C"
 }
 
-# Starts the program in an 80 x 24 terminal (a new tmux server each time); its exit code
-# lands in $WORK/exit.
+# Starts the program in an 80 x 24 terminal (a new tmux server each time), with the
+# arguments given; its exit code lands in $WORK/exit.
 start_setup() {
+    local args=""
+    [ $# -eq 0 ] || args=$(printf ' %q' "$@")
     "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
     RUNS=$((RUNS + 1))
     TMUX_CMD=(tmux -L "setup-test-$$-$RUNS" -f /dev/null)
     rm -f "$WORK/exit" "$WORK/stderr"
     "${TMUX_CMD[@]}" new-session -d -x "${COLS:-80}" -y "${ROWS:-24}" \
         -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e SETUP_DRIVE_C="$DRIVE_C" -e SETUP_REGISTRY_FILE="$REGISTRY" \
-        "cd '$WORK' && '$MEDIUM/setup' 2>'$WORK/stderr'; echo \$? >'$WORK/exit'; sleep 600" ||
+        "cd '$WORK' && '$MEDIUM/setup'$args 2>'$WORK/stderr'; echo \$? >'$WORK/exit'; sleep 600" ||
         fail "tmux did not start"
 }
 

@@ -39,6 +39,7 @@ int HeadlessDialogWindow::RunModal() {
     // A modal dialog is shown when its loop starts, whether or not its template says visible.
     if (!m_ended && !m_visible) Show(true);
     while (!m_ended) {
+        ++m_timesWaited;
         if (!m_ui.RunNextStep(*this)) {
             // The script does not know this page: give up on it the way a user would.
             m_ended = true;

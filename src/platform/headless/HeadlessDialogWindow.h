@@ -73,6 +73,8 @@ public:
     const std::map<unsigned, std::string>& SystemMenuItems() const { return m_sysMenu; }
     IconHandle Icon() const { return m_icon; }
     bool Ended() const { return m_ended; }
+    // How often the dialog has waited for the user so far, this time included.
+    int TimesWaited() const { return m_timesWaited; }
 
     // A click on a button (ignored, and noted as a failure, when it is disabled).
     void Click(int id);
@@ -102,6 +104,7 @@ private:
     IconHandle m_icon = nullptr;
     bool m_visible = false;
     bool m_ended = false;
+    int m_timesWaited = 0;
     int m_result = 0;
 };
 

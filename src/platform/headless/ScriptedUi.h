@@ -51,7 +51,7 @@ public:
     void Opened(HeadlessDialogWindow* window) { m_open.push_back(window); }
     void Closed(HeadlessDialogWindow* window);
     // Runs the next step on a waiting dialog; false when the dialog must give up.
-    bool RunNextStep(HeadlessDialogWindow& window);
+    virtual bool RunNextStep(HeadlessDialogWindow& window);
 
 private:
     struct Step {

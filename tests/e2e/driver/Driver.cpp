@@ -30,6 +30,8 @@ Driver::Driver(std::string snapshotDir) : m_snapshotDir(std::move(snapshotDir)) 
 const std::vector<std::pair<CommandSpec, Driver::Handler>>& Driver::Table() {
     using A = Arg;
     static const std::vector<std::pair<CommandSpec, Handler>> table{
+        {{"arguments", {A::Text}, "arguments TEXT: the command line after the program's name for the next launch"},
+         &Driver::Arguments},
         {{"launch", {A::Text}, "launch PATH: start the program in its directory"}, &Driver::Launch},
         {{"timeout", {A::Number}, "timeout SECONDS: the time-out of every following wait"}, &Driver::Timeout},
         {{"window", {A::Text}, "window CAPTION: wait for the visible dialog; it becomes the current one"},
@@ -64,6 +66,7 @@ const std::vector<std::pair<CommandSpec, Driver::Handler>>& Driver::Table() {
          &Driver::BrowseStatus},
         {{"browse-cancel", {}, "browse-cancel: press Cancel in the folder dialog"}, &Driver::BrowseCancel},
         {{"exit", {}, "exit: wait for the program to end, with no dialog showing meanwhile"}, &Driver::Exit},
+        {{"exit-code", {A::Number}, "exit-code N: as exit, and the program's exit code is N"}, &Driver::ExitCode},
         {{"snapshot", {A::Word}, "snapshot NAME: ask the screenshot script for a picture"}, &Driver::Snapshot},
     };
     return table;
@@ -204,8 +207,11 @@ void Driver::ListSetState(HWND list, int row, UINT state, UINT mask) {
 
 // ---- commands ------------------------------------------------------------------------------
 
+void Driver::Arguments(const Command& c) { m_arguments = c.args[0]; }
+
 void Driver::Launch(const Command& c) {
-    m_program.Launch(c.args[0]);
+    m_program.Launch(c.args[0], m_arguments);
+    m_arguments.clear();
     Log("  started; message boxes are captioned " + Quote(m_program.Title()));
 }
 
@@ -397,7 +403,15 @@ void Driver::BrowseCancel(const Command&) {
     WaitUntil("the folder dialog to close", [&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
 }
 
-void Driver::Exit(const Command&) {
+void Driver::Exit(const Command&) { WaitForEnd(); }
+
+void Driver::ExitCode(const Command& c) {
+    const DWORD code = WaitForEnd();
+    if (code != static_cast<DWORD>(c.Number(0)))
+        throw Failure{"the program ended with exit code " + std::to_string(code) + ", not " + c.args[0]};
+}
+
+DWORD Driver::WaitForEnd() {
     const DWORD start = GetTickCount();
     HWND lingering = nullptr;
     DWORD lingeringSince = 0;
@@ -406,7 +420,7 @@ void Driver::Exit(const Command&) {
         if (m_program.HasEnded(exitCode)) {
             Log("  the program ended with exit code " + std::to_string(exitCode));
             m_program.Terminate();
-            return;
+            return exitCode;
         }
         const std::vector<HWND> dialogs = m_program.Dialogs(true);
         HWND shown = dialogs.empty() ? nullptr : dialogs.front();

@@ -48,6 +48,7 @@ private:
     void ExpectStateImage(const Command& c, unsigned image);
     void SetStateImage(const Command& c, unsigned image);
 
+    void Arguments(const Command& c);
     void Launch(const Command& c);
     void Timeout(const Command& c);
     void Window(const Command& c);
@@ -76,6 +77,9 @@ private:
     void BrowseStatus(const Command& c);
     void BrowseCancel(const Command& c);
     void Exit(const Command& c);
+    void ExitCode(const Command& c);
+    // Waits for the program to end, with no dialog showing meanwhile; its exit code.
+    DWORD WaitForEnd();
     void Snapshot(const Command& c);
 
     Program m_program;
@@ -83,6 +87,7 @@ private:
     DWORD m_timeoutMs = 25000;
     HWND m_current = nullptr;
     std::string m_currentCaption;
+    std::string m_arguments;
 };
 
 }  // namespace e2e

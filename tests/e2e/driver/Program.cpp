@@ -69,7 +69,7 @@ LRESULT SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 Program::~Program() { Terminate(); }
 
-void Program::Launch(const std::string& exePath) {
+void Program::Launch(const std::string& exePath, const std::string& arguments) {
     if (m_process) throw Failure{"a program is already running"};
     const size_t slash = exePath.find_last_of("\\/");
     const std::string directory = slash == std::string::npos ? std::string() : exePath.substr(0, slash + 1);
@@ -78,6 +78,7 @@ void Program::Launch(const std::string& exePath) {
     m_title = dot == std::string::npos ? name : name.substr(0, dot);
 
     std::string commandLine = "\"" + exePath + "\"";
+    if (!arguments.empty()) commandLine += " " + arguments;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};

@@ -17,7 +17,8 @@ public:
 
     // Starts the executable in its own directory. The message-box title is its file name
     // without the extension. Throws Failure when it cannot be started.
-    void Launch(const std::string& exePath);
+    // arguments: the command line after the program's name, as it stands.
+    void Launch(const std::string& exePath, const std::string& arguments = "");
     bool Running() const { return m_process != nullptr; }
     // True once the process has ended; exitCode receives its code.
     bool HasEnded(DWORD& exitCode) const;

@@ -1,0 +1,40 @@
+#pragma once
+// The registry as the run's log sees it: every call passed on, every value written put in
+// the log once its key has been closed, and every key that could not be written noted.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/SetupLog.h"
+#include "platform/Registry.h"
+
+namespace setup {
+
+class CRegistryRecorder : public IRegistry {
+public:
+    CRegistryRecorder(IRegistry& inner, CSetupLog& log) : m_inner(inner), m_log(log) {}
+
+    long CreateKey(const std::string& subKey, RegistryKey& key) override;
+    long SetValue(RegistryKey key, const std::string& name, uint32_t type, const unsigned char* data,
+                  uint32_t size) override;
+    long CloseKey(RegistryKey key) override;
+
+    // The keys (below HKEY_LOCAL_MACHINE) that could not be created or whose values could
+    // not all be written, in the order met.
+    const std::vector<std::string>& FailedKeys() const { return m_failedKeys; }
+
+private:
+    struct OpenKey {
+        std::string path;
+        std::vector<std::string> values;  // "Pfad = ..." as the log shows them
+        bool failed = false;
+    };
+    void Failed(const std::string& path);
+
+    IRegistry& m_inner;
+    CSetupLog& m_log;
+    std::map<RegistryKey, OpenKey> m_open;
+    std::vector<std::string> m_failedKeys;
+};
+
+}  // namespace setup

@@ -1,0 +1,50 @@
+#pragma once
+// What the wizard tells about its run as it goes: for the log and the exit code of a run
+// from the command line, the recording of an answer file, and a dry run. A plain run
+// listens to none of it.
+#include <cstdint>
+#include <string>
+
+namespace setup {
+
+class CDataset;
+class CSetupData;
+
+// How the copy onto the disk ended.
+enum class CopyEnd {
+    Done,             // every selected stock walked to its end (files may have failed)
+    NothingSelected,  // the selected stocks hold no files; nothing touched
+    NotStarted,       // kept from starting (a dry run); nothing touched
+    DatabaseFailed,   // the database file could not be copied
+    Stopped,          // a stock's directory could not be read
+    Cancelled,        // "Abbrechen"
+};
+
+class IRunEvents {
+public:
+    virtual ~IRunEvents() = default;
+
+    // The catalogue has been read into the setup data.
+    virtual void CatalogueRead(const CSetupData&) {}
+    // The answers given in advance cannot be used; problem has been shown to the user.
+    virtual void AnswersRefused(const std::string&) {}
+    // The copy page compared the space the selected stocks need with the free space of
+    // the target drive; the target has been made to end in the Dorv directory.
+    virtual void SpaceChecked(const CSetupData&, int64_t /*requiredK*/, int32_t /*freeK*/) {}
+    // The target (or the medium's directory when registering in place) does not fit the
+    // target path; its message has been shown and nothing is done.
+    virtual void TargetRefused(const std::string& /*target*/) {}
+    // The copy onto the disk, or the registering in place, is about to start. False keeps
+    // it from starting: nothing is copied or registered.
+    virtual bool InstallStarting(const CSetupData&) { return true; }
+    virtual void StockCopyStarting(const CDataset&) {}
+    virtual void FileCopyFailed(const std::string& /*sourcePath*/) {}
+    virtual void CopyEnded(CopyEnd) {}
+    // The stocks have been registered in place.
+    virtual void RegisteredInPlace(const CSetupData&) {}
+};
+
+// Listens to nothing: the events of a plain run.
+IRunEvents& NoRunEvents();
+
+}  // namespace setup

@@ -1,0 +1,48 @@
+#pragma once
+// What a command line or an answer file asks of one run of the program.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace setup {
+
+inline constexpr int kInstallComplete = 0;
+inline constexpr int kInstallCustom = 1;
+
+// The answers a person gives on the pages: install onto the disk (into a directory) or
+// register in place, the installation type, and the stocks ticked on the selection page.
+// Anything not given keeps what the pages start with.
+struct SetupAnswers {
+    std::optional<std::string> dir;              // the target directory, as if chosen on the page
+    bool inPlace = false;                        // "Von aktuellem Pfad registrieren"
+    std::optional<int> installType;              // kInstallComplete or kInstallCustom
+    std::optional<std::vector<std::string>> stocks;  // section names; implies custom
+
+    bool Empty() const { return !dir && !inPlace && !installType && !stocks; }
+};
+
+enum class RunMode {
+    Interactive,  // the pages ask, as without a command line
+    Silent,       // no questions; Windows shows only the copy page
+    VerySilent,   // no questions and no window
+};
+
+struct SetupOptions {
+    RunMode mode = RunMode::Interactive;
+    SetupAnswers answers;  // from the command line; they take precedence over an answer file
+    std::optional<std::string> logFile;
+    std::optional<std::string> saveAnswers;
+    std::optional<std::string> loadAnswers;
+    bool plan = false;     // a dry run: measure and report, copy and register nothing
+    bool help = false;
+    bool version = false;
+    // The command line as given, for the log.
+    std::string commandLine;
+    // What is wrong with the command line, one German sentence each; empty when nothing.
+    std::vector<std::string> problems;
+
+    // True when the pages ask nobody.
+    bool Unattended() const { return mode != RunMode::Interactive || plan; }
+};
+
+}  // namespace setup

@@ -1,0 +1,40 @@
+#!/bin/bash
+# /SILENT shows the copy page alone, and its "Abbrechen" stops the copy after the file in
+# hand: exit code 2, the copy's message in the log instead of a box, whole files only,
+# nothing registered.
+source "$(dirname "$0")/../scenario.sh"
+e2e_begin "$1"
+e2e_add_big_stock 3000
+log=$E2E_DRIVE_C/cancel.log
+
+e2e_flow <<'FLOW'
+arguments /SILENT /STOCKS=Gross,Glasora /LOG=C:\cancel.log
+launch D:\SETUP.EXE
+window Kopiervorgang läuft
+no-window Willkommen
+no-window Zielpfad wählen
+no-window Installationsart wählen
+no-window Auswahl der zu installierenden Datenbestände
+disabled 1012
+click 2
+exit-code 2
+FLOW
+
+log_has() { cut -c21- "$log" | tr -d '\r' | grep -qxF -- "$1" || e2e_fail "the log lacks: $1"; }
+log_has 'Meldung: Kopiervorgang abgebrochen'
+log_has 'Kopieren abgebrochen auf Wunsch'
+log_has 'Ende mit Exitcode 2: abgebrochen oder nichts zu installieren'
+e2e_expect_no_registry_key 'SOFTWARE\Kelvaro'
+e2e_expect_missing "$E2E_DRIVE_C/Dorv/Glasora"
+copied=$(cd "$E2E_DRIVE_C/Dorv/Gross" && find . -type f | wc -l)
+[ "$copied" -lt 3000 ] || e2e_fail "the copy was not stopped"
+(cd "$E2E_DRIVE_C/Dorv/Gross" && find . -type f) | while read -r file; do
+  cmp -s "$E2E_MEDIUM/Dorv/Gross/$file" "$E2E_DRIVE_C/Dorv/Gross/$file" || e2e_fail "$file is not whole"
+done || exit 1
+echo "e2e: the copy stopped after $copied of 3000 files"
+
+# Left alone, /SILENT installs and ends with 0; the pages after the copy page stay unseen.
+(cd "$E2E_MEDIUM" && timeout 120 "$WINE" 'D:\SETUP.EXE' /SILENT '/DIR=C:\Still' /STOCKS=Glasora >/dev/null 2>&1) ||
+  e2e_fail "/SILENT ended with exit code $?"
+e2e_expect_same_tree "$E2E_MEDIUM/Dorv/Glasora" "$E2E_DRIVE_C/Still/Dorv/Glasora"
+e2e_expect_registry 'SOFTWARE\Kelvaro\Version 2.0\Glasora' Pfad 'REG_SZ C:\Still\Dorv\Glasora'

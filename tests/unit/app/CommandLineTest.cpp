@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+#include "app/HelpText.h"
+
+namespace setup {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(CommandLine, SplitsLikeTheProgramsOfItsPlatformWithBackslashesKept) {
+    struct Case {
+        const char* line;
+        Strings args;
+    };
+    const Case cases[] = {
+        {"SETUP.EXE /SILENT", {"SETUP.EXE", "/SILENT"}},
+        {"\"D:\\SETUP.EXE\"   /DIR=\"C:\\Meine Planung\\\" /LOG=x", {"D:\\SETUP.EXE", "/DIR=C:\\Meine Planung\\", "/LOG=x"}},
+        {"a \"\" b", {"a", "", "b"}},
+        {"/DIR=\"C:\\Ein \"\"Zitat\"\"\"", {"/DIR=C:\\Ein \"Zitat\""}},
+        {"\t a\tb ", {"a", "b"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.args, SplitCommandLine(c.line)) << c.line;
+}
+
+TEST(CommandLine, WindowsAndGnuSpellingsGiveTheSameOptions) {
+    const SetupOptions windows = ParseCommandLine(
+        {"/verysilent", "-Dir=C:\\Planung", "/STOCKS= Glasora ,, Brausfeld", "/log=C:\\l.log", "/SAVEINF=a.ini",
+         "/LoadInf=b.ini", "/PLAN"},
+        CommandLineStyle::Windows);
+    const SetupOptions gnu = ParseCommandLine({"--silent", "--dir=C:\\Planung", "--stocks= Glasora ,, Brausfeld",
+                                               "--log=C:\\l.log", "--save-answers=a.ini", "--load-answers=b.ini", "--plan"},
+                                              CommandLineStyle::Gnu);
+    for (const SetupOptions* o : {&windows, &gnu}) {
+        EXPECT_TRUE(o->problems.empty()) << ::testing::PrintToString(o->problems);
+        EXPECT_TRUE(o->Unattended());
+        EXPECT_EQ("C:\\Planung", o->answers.dir.value_or(""));
+        EXPECT_EQ((Strings{"Glasora", "Brausfeld"}), o->answers.stocks.value_or(Strings{}));
+        EXPECT_EQ(kInstallCustom, o->answers.installType.value_or(-1));
+        EXPECT_EQ("C:\\l.log", o->logFile.value_or(""));
+        EXPECT_EQ("a.ini", o->saveAnswers.value_or(""));
+        EXPECT_EQ("b.ini", o->loadAnswers.value_or(""));
+        EXPECT_TRUE(o->plan);
+    }
+    EXPECT_EQ(RunMode::VerySilent, windows.mode);
+    EXPECT_EQ(RunMode::Silent, gnu.mode);
+}
+
+TEST(CommandLine, ModesTypesAndRequests) {
+    struct Case {
+        CommandLineStyle style;
+        Strings args;
+        RunMode mode;
+        int type;  // -1: none given
+        bool inPlace, help, version;
+    };
+    using S = CommandLineStyle;
+    const Case cases[] = {
+        {S::Windows, {}, RunMode::Interactive, -1, false, false, false},
+        {S::Windows, {"/SILENT"}, RunMode::Silent, -1, false, false, false},
+        {S::Windows, {"/VERYSILENT", "/SILENT"}, RunMode::VerySilent, -1, false, false, false},
+        {S::Windows, {"/TYPE=Complete", "/INPLACE"}, RunMode::Interactive, kInstallComplete, true, false, false},
+        {S::Windows, {"/type=CUSTOM"}, RunMode::Interactive, kInstallCustom, false, false, false},
+        {S::Windows, {"/?"}, RunMode::Interactive, -1, false, true, false},
+        {S::Windows, {"-help"}, RunMode::Interactive, -1, false, true, false},
+        {S::Gnu, {"--in-place", "--type=complete"}, RunMode::Interactive, kInstallComplete, true, false, false},
+        {S::Gnu, {"--help"}, RunMode::Interactive, -1, false, true, false},
+        {S::Gnu, {"--version"}, RunMode::Interactive, -1, false, false, true},
+    };
+    for (const Case& c : cases) {
+        const SetupOptions o = ParseCommandLine(c.args, c.style);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_TRUE(o.problems.empty()) << ::testing::PrintToString(o.problems);
+        EXPECT_EQ(c.mode, o.mode);
+        EXPECT_EQ(c.type, o.answers.installType.value_or(-1));
+        EXPECT_EQ(c.inPlace, o.answers.inPlace);
+        EXPECT_EQ(c.help, o.help);
+        EXPECT_EQ(c.version, o.version);
+    }
+}
+
+TEST(CommandLine, BadInputNamesItsProblem) {
+    struct Case {
+        CommandLineStyle style;
+        Strings args;
+        const char* problem;
+    };
+    using S = CommandLineStyle;
+    const Case cases[] = {
+        {S::Windows, {"/FROBNICATE"}, "Unbekannter Schalter: /FROBNICATE"},
+        {S::Windows, {"/silent", "Planung"}, "Unerwartetes Argument: Planung"},
+        {S::Windows, {"/DIR"}, "Dem Schalter /DIR fehlt sein Wert."},
+        {S::Windows, {"/LOG=  "}, "Dem Schalter /LOG fehlt sein Wert."},
+        {S::Windows, {"/STOCKS=,"}, "Dem Schalter /STOCKS fehlt sein Wert."},
+        {S::Windows, {"/SILENT=1"}, "Der Schalter /SILENT nimmt keinen Wert an."},
+        {S::Windows, {"/TYPE=alles"}, "/TYPE erwartet complete oder custom, nicht \"alles\"."},
+        {S::Windows, {"/DIR=C:\\x", "/INPLACE"}, "/DIR und /INPLACE schließen sich aus."},
+        {S::Windows, {"/TYPE=complete", "/STOCKS=A"}, "/STOCKS wählt die Bestände selbst und passt nicht zu /TYPE=complete."},
+        {S::Windows, {"/VERSION"}, "Unbekannter Schalter: /VERSION"},
+        {S::Gnu, {"--SILENT"}, "Unbekannter Schalter: --SILENT"},
+        {S::Gnu, {"-silent"}, "Unerwartetes Argument: -silent"},
+        {S::Gnu, {"--verysilent"}, "Unbekannter Schalter: --verysilent"},
+        {S::Gnu, {"--dir"}, "Dem Schalter --dir fehlt sein Wert."},
+        {S::Gnu, {"--in-place", "--dir=/srv"}, "--dir und --in-place schließen sich aus."},
+        {S::Gnu, {"--type=Vollständig"}, "--type erwartet complete oder custom, nicht \"Vollständig\"."},
+    };
+    for (const Case& c : cases) {
+        const SetupOptions o = ParseCommandLine(c.args, c.style);
+        EXPECT_EQ(Strings{c.problem}, o.problems) << ::testing::PrintToString(c.args);
+    }
+}
+
+}  // namespace
+}  // namespace setup
+
+namespace setup {
+namespace {
+
+// Every switch the help names is one the command line knows, and every exit code is there.
+TEST(CommandLine, HelpNamesKnownSwitchesAndEveryExitCode) {
+    for (CommandLineStyle style : {CommandLineStyle::Windows, CommandLineStyle::Gnu}) {
+        const std::string help = HelpText(style);
+        const std::string prefix = style == CommandLineStyle::Windows ? "/" : "--";
+        int named = 0;
+        for (size_t at = help.find(prefix); at != std::string::npos; at = help.find(prefix, at + 1)) {
+            if (at > 0 && help[at - 1] != ' ' && help[at - 1] != '\n') continue;
+            const std::string name = help.substr(at, help.find_first_of("=, \n", at) - at);
+            const SetupOptions options = ParseCommandLine({name}, style);
+            for (const std::string& problem : options.problems)
+                EXPECT_EQ(std::string::npos, problem.find("Unbekannter Schalter")) << name;
+            ++named;
+        }
+        EXPECT_GE(named, 10);
+        for (int code = 0; code <= 6; ++code)
+            EXPECT_NE(std::string::npos, help.find(std::to_string(code) + "  ")) << code;
+    }
+}
+
+}  // namespace
+}  // namespace setup

@@ -1,0 +1,383 @@
+// Whole runs without questions: the options of a command line, the wizard on the
+// unattended user, the log and the exit code.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <set>
+
+#include "Pages.h"
+#include "WizardFixture.h"
+#include "app/CommandLine.h"
+#include "app/SetupRun.h"
+#include "platform/headless/UnattendedUi.h"
+#include "res/ResourceIds.h"
+#include "wizard/CopyProgressPage.h"
+#include "wizard/TargetPathPage.h"
+
+namespace setup::testing {
+namespace {
+
+using headless::HeadlessDialogWindow;
+using Strings = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+const Strings kAllStocks{"Norholz", "Glasora", "Tonhagen", "Brausfeld"};
+
+class MemoryLog : public ILogFile {
+public:
+    bool AppendLine(const std::string& text) override {
+        lines.push_back(text);
+        return true;
+    }
+    Strings lines;
+};
+
+// A file system that fails the copies of sources whose path ends in one of the names.
+class FailingCopies : public ModulePathFileSystem {
+public:
+    FailingCopies(IFileSystem* inner, std::set<std::string> names)
+        : ModulePathFileSystem(inner, "D:\\SETUP.EXE"), m_names(std::move(names)) {}
+    bool CopyOneFile(const CopyRequest& request) override {
+        const std::string from = request.from;
+        for (const std::string& name : m_names)
+            if (from.size() >= name.size() && from.compare(from.size() - name.size(), name.size(), name) == 0) return false;
+        return ModulePathFileSystem::CopyOneFile(request);
+    }
+
+private:
+    std::set<std::string> m_names;
+};
+
+// A registry whose keys below the stock of one section cannot be created.
+class RefusingRegistry : public IRegistry {
+public:
+    RefusingRegistry(IRegistry& inner, std::string refused) : m_inner(inner), m_refused(std::move(refused)) {}
+    long CreateKey(const std::string& subKey, RegistryKey& key) override {
+        if (subKey.ends_with("\\" + m_refused)) return 5;  // access denied
+        return m_inner.CreateKey(subKey, key);
+    }
+    long SetValue(RegistryKey key, const std::string& name, uint32_t type, const unsigned char* data,
+                  uint32_t size) override {
+        return m_inner.SetValue(key, name, type, data, size);
+    }
+    long CloseKey(RegistryKey key) override { return m_inner.CloseKey(key); }
+
+private:
+    IRegistry& m_inner;
+    std::string m_refused;
+};
+
+class UnattendedRun : public WizardFixture {
+protected:
+    // Runs the program with a Linux command line; DOS paths stand for the files.
+    int Run(const Strings& args) {
+        const SetupOptions options = ParseCommandLine(args, CommandLineStyle::Gnu);
+        headless::UnattendedUi quiet(&m_stop);
+        quiet.onPump = [this](HeadlessDialogWindow* page) {
+            if (onPump) onPump(page);
+        };
+        Platform platform = Sys();
+        platform.ui = &quiet;
+        const ScopedPlatform inForce(platform);
+        MemoryLog file;
+        CSetupLog log(&file);
+        CSetupRun run(options, log);
+        run.writeAnswerFile = [this](const std::string& path, const std::string& bytes) {
+            return WriteOnDriveC(path, bytes);
+        };
+        const int code = run.Run();
+        m_log = file.lines;
+        plan = run.PlanLines();
+        EXPECT_EQ(0, quiet.WaitCursorCount());
+        return code;
+    }
+
+    // The log's lines without their time stamps ("2024-05-17 14:03:22 ").
+    Strings Log() const {
+        Strings texts;
+        for (const std::string& line : m_log) {
+            EXPECT_GT(line.size(), 20u);
+            EXPECT_EQ(' ', line[10]);
+            texts.push_back(line.substr(20));
+        }
+        return texts;
+    }
+    bool Logged(const std::string& text) const {
+        for (const std::string& line : Log())
+            if (line == text) return true;
+        return false;
+    }
+
+    bool WriteOnDriveC(const std::string& dosPath, const std::string& bytes) {
+        if (!dosPath.starts_with("C:\\")) return false;
+        std::ofstream out(DriveC() / dosPath.substr(3), std::ios::binary);
+        out << bytes;
+        return static_cast<bool>(out);
+    }
+
+    void ExpectInstalledIn(const fs::path& target, const Strings& stocks) {
+        for (const std::string& stock : stocks)
+            EXPECT_EQ(FilesBelow(Medium() / "Dorv" / stock), FilesBelow(target / stock)) << stock;
+        EXPECT_TRUE(fs::exists(target / "Dorv_cbp.mdw"));
+    }
+    void ExpectNothingDone() {
+        EXPECT_TRUE(FilesBelow(DriveC()).empty()) << ::testing::PrintToString(FilesBelow(DriveC()));
+        EXPECT_TRUE(RegisteredStocks().empty());
+    }
+
+    std::function<void(HeadlessDialogWindow*)> onPump;
+    volatile std::sig_atomic_t m_stop = 0;
+    Strings plan;
+
+private:
+    Strings m_log;
+};
+
+TEST_F(UnattendedRun, CompleteInstallationIntoTheChosenDirectory) {
+    EXPECT_EQ(0, Run({"--silent", "--dir=C:\\Planung"}));
+    ExpectInstalledIn(DriveC() / "Planung" / "Dorv", kAllStocks);
+    EXPECT_EQ(kAllStocks, RegisteredStocks());
+    EXPECT_EQ("\"Pfad\"=\"C:\\\\Planung\\\\Dorv\\\\Glasora\"", RegistryValue("Glasora", "Pfad"));
+    const Strings log = Log();
+    EXPECT_EQ("Setup, Version 1.0, gestartet mit: --silent --dir=C:\\Planung", log.front());
+    EXPECT_TRUE(Logged("Registry: HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\Glasora: Pfad = "
+                       "\"C:\\Planung\\Dorv\\Glasora\""));
+    EXPECT_TRUE(Logged("Registry: HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\Glasora: Bestandsnummer = 2031"));
+    EXPECT_EQ("Ende mit Exitcode 0: installiert oder registriert", log.back());
+}
+
+TEST_F(UnattendedRun, NamedStocksOnlyInAnyLetterCase) {
+    EXPECT_EQ(0, Run({"--silent", "--dir=C:\\", "--stocks=glasora, BRAUSFELD"}));
+    ExpectInstalledIn(DriveC() / "Dorv", {"Glasora", "Brausfeld"});
+    EXPECT_FALSE(fs::exists(DriveC() / "Dorv" / "Norholz"));
+    EXPECT_EQ((Strings{"Glasora", "Brausfeld"}), RegisteredStocks());
+}
+
+TEST_F(UnattendedRun, RegistersInPlace) {
+    EXPECT_EQ(0, Run({"--silent", "--in-place"}));
+    EXPECT_TRUE(FilesBelow(DriveC()).empty());
+    EXPECT_EQ(kAllStocks, RegisteredStocks());
+    EXPECT_EQ("\"Pfad\"=\"D:\\\\Dorv\\\\Tonhagen\"", RegistryValue("Tonhagen", "Pfad"));
+}
+
+TEST_F(UnattendedRun, TooLittleSpaceCopiesNothingAndSaysSo) {
+    SetFreeSpaceText("10 K frei");
+    EXPECT_EQ(3, Run({"--silent", "--stocks=Glasora"}));
+    ExpectNothingDone();
+    EXPECT_TRUE(Logged(std::string("Meldung: ") + OneLine(kNoSpaceMessage)));
+    EXPECT_EQ("Ende mit Exitcode 3: zu wenig Platz auf dem Ziellaufwerk", Log().back());
+}
+
+// What the selection page shows for two ticked stocks: their rows, "Benötigt:" and "Verfügbar:".
+struct SelectionFigures {
+    Strings rows;  // "<label>): <size>", as the plan shows them
+    std::string required, available;
+};
+
+TEST_F(UnattendedRun, DryRunDoesNothingAndItsFiguresAreThoseOfTheSelectionPage) {
+    SetFreeSpaceText("50000 K frei");  // a drive whose free space does not change between the runs
+    SelectionFigures shown;
+    ui.On(kWelcome, [](HeadlessDialogWindow& p) { p.Click(IDC_NEXT); });
+    ui.On(kTargetPath, [](HeadlessDialogWindow& p) { p.Click(IDC_NEXT); });
+    ui.On(kInstallType, [](HeadlessDialogWindow& p) {
+        p.Click(IDC_CUSTOM);
+        p.Click(IDC_NEXT);
+    });
+    ui.On(kSelect, [&shown](HeadlessDialogWindow& p) {
+        for (const char* label : {"Glasora", "Tonhagen & Sohn"}) {
+            const int row = p.FindRow(IDC_DATASET_LIST, label);
+            p.ToggleCheck(IDC_DATASET_LIST, row);
+            shown.rows.push_back(std::string(label) + "): " + p.ListGetItemText(IDC_DATASET_LIST, row, 1));
+        }
+        shown.required = Text(p, IDC_REQUIRED);
+        shown.available = Text(p, IDC_AVAILABLE);
+        p.Click(IDCANCEL);
+    });
+    RunSetup();
+
+    EXPECT_EQ(0, Run({"--plan", "--stocks=Glasora,Tonhagen"}));
+    ExpectNothingDone();
+    const std::string key = "Plan: Registry HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\";
+    const std::string freeK = shown.available.substr(0, shown.available.find(' '));
+    ASSERT_EQ(6u, plan.size()) << ::testing::PrintToString(plan);
+    EXPECT_EQ("Plan: installieren nach C:\\Dorv", plan[0]);
+    EXPECT_EQ("Plan: Bestand Glasora (" + shown.rows[0] + ", ", plan[1].substr(0, plan[1].find(',') + 2));
+    EXPECT_EQ("Plan: Bestand Tonhagen (" + shown.rows[1] + ", ", plan[2].substr(0, plan[2].find(',') + 2));
+    EXPECT_TRUE(plan[1].ends_with(std::to_string(FilesBelow(Medium() / "Dorv" / "Glasora").size()) + " Dateien"));
+    EXPECT_EQ("Plan: benötigt " + shown.required + ", frei " + freeK + " K", plan[3]);
+    EXPECT_EQ(key + "Glasora: Pfad = \"C:\\Dorv\\Glasora\", Herstellername = \"Glasora\", Bestandsnummer = 2031",
+              plan[4]);
+    EXPECT_EQ(key + "Tonhagen: Pfad = \"C:\\Dorv\\Tonhagen\", Herstellername = \"Tonhagen & Sohn\", Bestandsnummer = 2044",
+              plan[5]);
+    for (const std::string& line : plan) EXPECT_TRUE(Logged(line)) << line;
+}
+
+TEST_F(UnattendedRun, DryRunEndsWithTheCodeOfTheInstallation) {
+    SetFreeSpaceText("10 K frei");
+    EXPECT_EQ(3, Run({"--plan"}));
+    ExpectNothingDone();
+    EXPECT_TRUE(std::any_of(plan.begin(), plan.end(),
+                            [](const std::string& line) { return line.ends_with("frei 10 K: der Platz reicht nicht"); }))
+        << ::testing::PrintToString(plan);
+    EXPECT_EQ(0, Run({"--plan", "--in-place"}));
+    ExpectNothingDone();
+    EXPECT_EQ("Plan: registrieren am aktuellen Pfad D:\\Dorv", plan.front());
+}
+
+TEST_F(UnattendedRun, AnswersRecordedOnThePagesReplayOntoAFreshTarget) {
+    ui.On(kWelcome, [](HeadlessDialogWindow& p) { p.Click(IDC_NEXT); });
+    folders.choice = "C:\\Erster";
+    ui.On(kTargetPath, [](HeadlessDialogWindow& p) {
+        p.Click(IDC_BROWSE);
+        p.Click(IDC_NEXT);
+    });
+    ui.On(kInstallType, [](HeadlessDialogWindow& p) {
+        p.Click(IDC_CUSTOM);
+        p.Click(IDC_NEXT);
+    });
+    ui.On(kSelect, [](HeadlessDialogWindow& p) {
+        p.ToggleCheck(IDC_DATASET_LIST, p.FindRow(IDC_DATASET_LIST, "Norholz Küchen"));
+        p.ToggleCheck(IDC_DATASET_LIST, p.FindRow(IDC_DATASET_LIST, "Brausfeld"));
+        p.Click(IDC_NEXT);
+    });
+    ui.On(kFinish, [](HeadlessDialogWindow& p) { p.Click(IDC_NEXT); });
+    {
+        // The interactive run with the answers recorded: the scripted user on the pages.
+        const SetupOptions options = ParseCommandLine({"--save-answers=C:\\antworten.ini"}, CommandLineStyle::Gnu);
+        MemoryLog file;
+        CSetupLog log(&file);
+        CSetupRun run(options, log);
+        run.writeAnswerFile = [this](const std::string& path, const std::string& bytes) {
+            return WriteOnDriveC(path, bytes);
+        };
+        EXPECT_EQ(0, run.Run());
+        EXPECT_EQ(0, ui.StepsLeft());
+    }
+    EXPECT_EQ("[Setup]\r\nDir=C:\\Erster\\Dorv\r\nInPlace=0\r\nType=custom\r\nStocks=Norholz,Brausfeld\r\n",
+              ReadFile(DriveC() / "antworten.ini"));
+    const Strings recorded = FilesBelow(DriveC() / "Erster");
+    const std::string registry = RegistryText();
+
+    fs::remove_all(DriveC() / "Erster");
+    fs::remove(DriveC().parent_path() / "registry.reg");
+    EXPECT_EQ(0, Run({"--silent", "--load-answers=C:\\antworten.ini"}));
+    EXPECT_EQ(recorded, FilesBelow(DriveC() / "Erster"));
+    EXPECT_EQ(registry, RegistryText());
+    EXPECT_TRUE(Logged("Antwortdatei gelesen: C:\\antworten.ini"));
+}
+
+TEST_F(UnattendedRun, CommandLineGoesBeforeTheAnswerFile) {
+    std::ofstream(DriveC() / "a.ini", std::ios::binary) << "[setup]\r\nInPlace=1\r\nType=custom\r\nStocks=Glasora\r\n";
+    EXPECT_EQ(0, Run({"--silent", "--load-answers=C:\\a.ini", "--dir=C:\\Ziel", "--type=complete"}));
+    ExpectInstalledIn(DriveC() / "Ziel" / "Dorv", kAllStocks);
+}
+
+TEST_F(UnattendedRun, StopRequestCancelsTheCopyAfterTheFileInHand) {
+    onPump = [this](HeadlessDialogWindow* page) {
+        if (page && page->TemplateId() == IDD_COPY_PROGRESS && page->Control(IDC_PROGRESS).pos == 1) m_stop = 1;
+    };
+    EXPECT_EQ(2, Run({"--silent"}));
+    // The database file, the file after which the stop came, and at most the one in hand then.
+    const Strings copied = FilesBelow(DriveC() / "Dorv");
+    EXPECT_GE(copied.size(), 2u);
+    EXPECT_LE(copied.size(), 3u) << ::testing::PrintToString(copied);
+    for (const std::string& file : copied) EXPECT_EQ(ReadFile(Medium() / "Dorv" / file), ReadFile(DriveC() / "Dorv" / file));
+    EXPECT_TRUE(RegisteredStocks().empty());
+    EXPECT_TRUE(Logged("Kopieren abgebrochen auf Wunsch"));
+}
+
+TEST_F(UnattendedRun, CopyFailuresAndRegistryFailuresHaveTheirCodes) {
+    struct Case {
+        std::set<std::string> failingFiles;
+        std::string refusedKey;
+        int code;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {{"wt60.dat"}, "", 4, "Nicht kopiert: D:\\Dorv\\Glasora\\Sanitaer\\Waschtisch\\wt60.dat"},
+        {{"Dorv_cbp.mdw"}, "", 5, "Kopieren abgebrochen: die Datenbankdatei fehlt oder ist nicht lesbar"},
+        {{}, "Tonhagen", 6, "Registry: Schlüssel HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\Tonhagen nicht angelegt (Fehler 5)"},
+        {{"wt60.dat"}, "Glasora", 6, "Nicht kopiert: D:\\Dorv\\Glasora\\Sanitaer\\Waschtisch\\wt60.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        FailingCopies files(Sys().fs, c.failingFiles);
+        RefusingRegistry registry(*Sys().registry, c.refusedKey.empty() ? "-" : c.refusedKey);
+        Platform platform = Sys();
+        platform.fs = &files;
+        platform.registry = &registry;
+        const ScopedPlatform inForce(platform);
+        EXPECT_EQ(c.code, Run({"--silent", "--dir=C:\\Fall" + std::to_string(&c - cases)}));
+        EXPECT_TRUE(Logged(c.logged)) << ::testing::PrintToString(Log());
+    }
+}
+
+TEST_F(UnattendedRun, BadInputStopsBeforeAnythingIsDone) {
+    std::ofstream(DriveC() / "ohne.ini", std::ios::binary) << "[Andere]\r\nDir=C:\\x\r\n";
+    std::ofstream(DriveC() / "falsch.ini", std::ios::binary) << "[Setup]\r\nType=alles\r\n";
+    const std::string longest = "C:\\" + std::string(252, 'x');  // 255 characters: fits, but not with "\\Dorv"
+    struct Case {
+        Strings args;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {{"--silent", "--frobnicate"}, "Fehler: Unbekannter Schalter: --frobnicate"},
+        {{"--silent", "--dir"}, "Fehler: Dem Schalter --dir fehlt sein Wert."},
+        {{"--silent", "--stocks=Nirgendwo"}, "Meldung: Der Datenbestand \"Nirgendwo\" steht nicht in der Setup.ini."},
+        {{"--silent", "--stocks=Glasora,Muster"},
+         "Meldung: Der Datenbestand \"Muster\" wird nicht angeboten (Bestandsnummer 0)."},
+        {{"--silent", "--type=alles"}, "Fehler: --type erwartet complete oder custom, nicht \"alles\"."},
+        {{"--silent", "--dir=C:\\x", "--in-place"}, "Fehler: --dir und --in-place schließen sich aus."},
+        {{"--silent", "--load-answers=C:\\fehlt.ini"}, "Fehler: Die Antwortdatei \"C:\\fehlt.ini\" ist nicht vorhanden."},
+        {{"--silent", "--load-answers=C:\\ohne.ini"},
+         "Fehler: Die Antwortdatei \"C:\\ohne.ini\" hat keinen Abschnitt [Setup]."},
+        {{"--silent", "--load-answers=C:\\falsch.ini"},
+         "Fehler: Die Antwortdatei \"C:\\falsch.ini\": Type= erwartet complete oder custom, nicht \"alles\"."},
+        {{"--silent", "--dir=" + longest + "x"}, "Meldung: " + OneLine(kPathTooLongMessage)},
+        {{"--silent", "--dir=" + longest}, "Meldung: " + OneLine(kTargetTooLongMessage)},
+        {{"--silent", "--dir=Planung"},
+         "Meldung: Der Zielpfad \"Planung\" ist kein vollständiger Pfad. / Bitte geben Sie ihn mit Laufwerk an, etwa "
+         "C:\\Planung."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(1, Run(c.args));
+        EXPECT_TRUE(Logged(c.logged)) << ::testing::PrintToString(Log());
+        EXPECT_EQ("Ende mit Exitcode 1: konnte nicht beginnen", Log().back());
+        EXPECT_TRUE(RegisteredStocks().empty());
+        Strings left = FilesBelow(DriveC());
+        std::erase_if(left, [](const std::string& f) { return f.ends_with(".ini"); });
+        EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
+    }
+    fs::remove_all(Medium() / "Setup.ini");
+    EXPECT_EQ(1, Run({"--silent"}));
+    EXPECT_TRUE(Logged("Meldung: Fehler beim Einlesen der Setup.INI"));
+}
+
+TEST_F(UnattendedRun, NothingToInstallIsCode2) {
+    EXPECT_EQ(2, Run({"--silent", "--type=custom"}));
+    ExpectNothingDone();
+    EXPECT_TRUE(Logged("Nichts zu kopieren"));
+}
+
+}  // namespace
+}  // namespace setup::testing
+
+namespace setup::testing {
+namespace {
+
+TEST_F(UnattendedRun, ABadAnswerFileIsShownToAPersonAndNoPageOpens) {
+    const SetupOptions options = ParseCommandLine({"--load-answers=C:\\fehlt.ini"}, CommandLineStyle::Gnu);
+    MemoryLog file;
+    CSetupLog log(&file);
+    CSetupRun run(options, log);
+    EXPECT_EQ(1, run.Run());
+    EXPECT_TRUE(run.Refused());
+    EXPECT_EQ(Strings{"Die Antwortdatei \"C:\\fehlt.ini\" ist nicht vorhanden."}, ui.Messages());
+    EXPECT_TRUE(ui.PagesShown().empty());
+}
+
+}  // namespace
+}  // namespace setup::testing
