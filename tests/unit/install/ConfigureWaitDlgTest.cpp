@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "InstallScope.h"
-#include "MemoryFileSystem.h"
 #include "MemoryRegistry.h"
 #include "install/ConfigureWaitDlg.h"
+#include "support/FakeFileSystem.h"
 
 namespace setup::test {
 namespace {
@@ -49,7 +49,7 @@ protected:
         EXPECT_EQ(number, bestand->data);
     }
 
-    MemoryFileSystem files;
+    FakeFileSystem files;
     MemoryRegistry registry;
     InstallScope scope{files, registry};
 };

@@ -2,16 +2,6 @@
 
 namespace setup::test {
 
-namespace {
-
-bool DoubleNul(const char* text) {
-    if (!text) return false;
-    const std::string path = text;
-    return text[path.size() + 1] == '\0';
-}
-
-}  // namespace
-
 void CopyPageDouble::ProgressSetRange(int low, int high) {
     lower = low;
     upper = high;
@@ -32,49 +22,6 @@ void CopyPageDouble::ProgressStepIt() {
     pos += step;
     ++stepIts;
     progress.push_back("stepit");
-}
-
-std::vector<std::string> FaultyFileSystem::CopiedSources() const {
-    std::vector<std::string> sources;
-    for (const RecordedCopy& copy : copies) sources.push_back(copy.from);
-    return sources;
-}
-
-std::unique_ptr<IDirectorySearch> FaultyFileSystem::FindFirst(const std::string& pattern) {
-    log.push_back("find " + pattern);
-    if (unreadable.count(pattern)) return nullptr;
-    return m_inner.FindFirst(pattern);
-}
-
-bool FaultyFileSystem::MakeDirectory(const std::string& path) {
-    log.push_back("mkdir " + path);
-    return m_inner.MakeDirectory(path);
-}
-
-bool FaultyFileSystem::CopyOneFile(const CopyRequest& request) {
-    RecordedCopy copy;
-    copy.from = request.from ? request.from : "";
-    copy.to = request.to ? request.to : "";
-    copy.owner = request.owner;
-    copy.func = request.func;
-    copy.flags = request.flags;
-    copy.doubleNul = DoubleNul(request.from) && DoubleNul(request.to);
-    copies.push_back(copy);
-    log.push_back("copy " + copy.from);
-    if (beforeCopy) beforeCopy(copy);
-    if (failCopy && failCopy(copy.from)) return false;
-    return m_inner.CopyOneFile(request);
-}
-
-bool FaultyFileSystem::FileExists(const std::string& path) {
-    log.push_back("exists " + path);
-    return m_inner.FileExists(path);
-}
-
-bool FaultyFileSystem::ResetAttributes(const std::string& path) {
-    log.push_back("reset " + path);
-    if (failReset) return false;
-    return m_inner.ResetAttributes(path);
 }
 
 long RecordingRegistry::CreateKey(const std::string& subKey, RegistryKey& key) {

@@ -18,7 +18,7 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixSystemInfo.h"
 #include "platform/posix/RegistryFile.h"
-#include "support/ModulePathFileSystem.h"
+#include "support/FakeFileSystem.h"
 
 namespace setup::testing {
 
@@ -52,7 +52,7 @@ private:
 
     std::filesystem::path m_root;
     posix::PosixFileSystem m_posixFs;
-    std::unique_ptr<ModulePathFileSystem> m_fs;
+    std::unique_ptr<test::FakeFileSystem> m_fs;
     std::unique_ptr<posix::RegistryFile> m_registry;
     std::unique_ptr<SystemWithFreeSpace> m_system;
     posix::IniProfileReader m_profile;
