@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "app/Dataset.h"
+#include "install/RegistryFailure.h"
 #include "platform/Ui.h"
 
 namespace setup {
@@ -33,6 +35,8 @@ public:
     // creates them and start-up destroys them (DestroyDatasets).
     std::list<CDataset*> m_datasets;
     CDataset* m_pNewDataset = nullptr;
+    // The stocks that the last registry writing could not register (reported to the user).
+    std::vector<RegistryFailure> m_registryFailures;
     IconHandle m_hIcon = nullptr;
 
     bool ReadSetupIni();

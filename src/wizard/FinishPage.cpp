@@ -21,8 +21,7 @@ void CFinishPage::RegisterInPlace() {
         Sys().ui->ShowMessage(kSourceTooLongMessage);
         return;
     }
-    CConfigureWaitDlg wait;
-    wait.DoModal();
+    RegisterSelectedDatasets();
 }
 
 void CFinishPage::LoadReadme() {

@@ -1,8 +1,7 @@
 #pragma once
 // Test doubles for the installation engine: the copy page, and a wrapper around a registry
 // that records every call and injects faults.
-#include <functional>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,18 +34,26 @@ public:
 
     // "create <key>", "set <name>", "close".
     std::vector<std::string> log;
-    // Keys that can be neither created nor opened. The failed call still hands back the
-    // handle of another key, so values written in spite of the failure would show there.
-    std::set<std::string> failCreate;
+    // Calls that fail with the given result: "create <key>" (the key can be neither created
+    // nor opened), "set <key> <name>" and "close <key>" (the call is carried out, its result
+    // replaced). A failed create still hands back the handle of another key, so values
+    // written in spite of the failure would show there.
+    std::map<std::string, long> faults;
+    // What LastFailureDetail answers.
+    RegistryFailureDetail detail;
     static constexpr const char* kDecoyKey = "SOFTWARE\\Decoy";
 
     long CreateKey(const std::string& subKey, RegistryKey& key) override;
     long SetValue(RegistryKey key, const std::string& name, uint32_t type, const unsigned char* data,
                   uint32_t size) override;
     long CloseKey(RegistryKey key) override;
+    RegistryFailureDetail LastFailureDetail() const override { return detail; }
 
 private:
+    long Fault(const std::string& call) const;
+
     IRegistry& m_inner;
+    std::map<RegistryKey, std::string> m_open;  // handle -> key
 };
 
 }  // namespace setup::test

@@ -35,6 +35,7 @@ protected:
 
     std::filesystem::path Medium() const { return m_root / "medium"; }
     std::filesystem::path DriveC() const { return m_root / "c"; }
+    std::filesystem::path RegistryPath() const { return m_root / "registry.reg"; }
     std::string RegistryText() const;
     // The registry file's keys below SOFTWARE\Kelvaro\Version 2.0, in file order.
     std::vector<std::string> RegisteredStocks() const;
