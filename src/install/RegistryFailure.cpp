@@ -13,7 +13,7 @@ std::string RegistryFailureReason(long result, const RegistryFailureDetail& deta
     const std::string file = Quoted(detail.file);
     switch (result) {
         case kRegAccessDenied:
-            if (inFile) return "Keine Schreibberechtigung für die Registrierungsdatei " + file + " oder ihren Ordner.";
+            if (inFile) return "Keine Berechtigung für die Registrierungsdatei " + file + " oder ihren Ordner.";
             return "Zugriff verweigert. Zum Registrieren sind Administratorrechte nötig.";
         case kRegDiskFull:
             if (inFile) return "Der Datenträger der Registrierungsdatei " + file + " ist voll.";

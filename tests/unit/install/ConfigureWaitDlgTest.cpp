@@ -208,7 +208,7 @@ TEST(RegistryFailureReason, SaysWhatFailedAndNamesTheRegistryFile) {
     } cases[] = {
         {kRegAccessDenied, none, "Zugriff verweigert. Zum Registrieren sind Administratorrechte nötig."},
         {kRegAccessDenied, file,
-         "Keine Schreibberechtigung für die Registrierungsdatei \"/home/planer/.local/share/dorv-setup/registry.reg\" "
+         "Keine Berechtigung für die Registrierungsdatei \"/home/planer/.local/share/dorv-setup/registry.reg\" "
          "oder ihren Ordner."},
         {kRegBadFile, line,
          "Die Datei \"/srv/reg.reg\" ist keine gültige Registrierungsdatei (Fehler in Zeile 7) und bleibt unverändert."},
@@ -245,7 +245,7 @@ TEST_F(ConfigureWaitDlgTest, RegisteringReportsAllFailuresInOneMessageAfterTheBo
         "bleibt unverändert.\n"
         "\n"
         "Glasora\n"
-        "Grund: Keine Schreibberechtigung für die Registrierungsdatei \"/daten/registry.reg\" oder ihren Ordner.\n"
+        "Grund: Keine Berechtigung für die Registrierungsdatei \"/daten/registry.reg\" oder ihren Ordner.\n"
         "\n"
         "Ohne Registrierung finden die Planungsprogramme diese Daten nicht. Bitte beheben Sie die Ursache und führen "
         "Sie das Setup erneut aus.";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -303,6 +304,48 @@ TEST_F(RegistryFileTest, RefusesAtOnceWhatIsNotARegularFile) {
             else unlink(path.c_str());
         }
     }
+}
+
+// Missing rights and a full disk are told apart from other failures; the file stays.
+TEST_F(RegistryFileTest, TellsMissingRightsAndAFullDiskApart) {
+    ASSERT_EQ(0, chmod(dir.Path().c_str(), 0755));
+    ASSERT_EQ(0, mkdir((dir / "sub").c_str(), 0755));
+    ASSERT_EQ(0, mkdir((dir / "sub/dir").c_str(), 0755));
+    WriteFile(path, "REGEDIT4\r\n");
+    ASSERT_EQ(0, chmod(path.c_str(), 0644));
+
+    // A folder where the user may not write: not even the lock can be made.
+    ASSERT_EQ(0, chmod((dir / "sub/dir").c_str(), 0555));
+    const auto readOnlyFolder = testing::RunUnprivileged([&] {
+        RegistryFile registry(path);
+        return WriteStock(registry, kStockKey, "C:\\Dorv\\Stock", "M", 1) == kRegAccessDenied &&
+               registry.LastFailureDetail().file == path;
+    });
+    ASSERT_EQ(0, chmod((dir / "sub/dir").c_str(), 0755));
+    // A file the user may not read.
+    ASSERT_EQ(0, chmod(path.c_str(), 0600));
+    const auto unreadableFile = testing::RunUnprivileged([&] {
+        RegistryFile registry(path);
+        RegistryKey key = nullptr;
+        return registry.CreateKey(kStockKey, key) == kRegAccessDenied;
+    });
+    ASSERT_EQ(0, chmod(path.c_str(), 0644));
+    if (!readOnlyFolder || !unreadableFile) GTEST_SKIP() << "cannot run without root rights here";
+    EXPECT_TRUE(*readOnlyFolder);
+    EXPECT_TRUE(*unreadableFile);
+
+    // Every write to a file fails as on a full disk.
+    const std::optional<int> fullDisk = testing::RunInChild([&] {
+        RegistryFile registry(path);
+        RegistryKey key = nullptr;
+        if (registry.CreateKey(kStockKey, key) != kRegOk) return 90;
+        if (!testing::FailSystemCall(SYS_write, ENOSPC)) return 91;
+        return registry.CloseKey(key) == kRegDiskFull ? 0 : 92;
+    });
+    if (fullDisk == 91) GTEST_SKIP() << "cannot make writes fail here";
+    EXPECT_EQ(std::optional<int>(0), fullDisk);
+    EXPECT_EQ("REGEDIT4\r\n", ReadFile(path));
+    EXPECT_EQ(2, testing::CountEntries(dir / "sub/dir")) << "the file and its lock file, nothing half written";
 }
 
 TEST_F(RegistryFileTest, RejectsBadKeysAndHandles) {
