@@ -18,6 +18,7 @@ public:
     long SetValue(RegistryKey key, const std::string& name, uint32_t type, const unsigned char* data,
                   uint32_t size) override;
     long CloseKey(RegistryKey key) override;
+    RegistryFailureDetail LastFailureDetail() const override { return m_inner.LastFailureDetail(); }
 
     // The keys (below HKEY_LOCAL_MACHINE) that could not be created or whose values could
     // not all be written, in the order met.

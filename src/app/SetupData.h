@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "app/Dataset.h"
 #include "app/RunEvents.h"
 #include "app/SetupOptions.h"
+#include "install/RegistryFailure.h"
 #include "platform/Ui.h"
 
 namespace setup {
@@ -35,6 +37,8 @@ public:
     // creates them and start-up destroys them (DestroyDatasets).
     std::list<CDataset*> m_datasets;
     CDataset* m_pNewDataset = nullptr;
+    // The stocks that the last registry writing could not register (reported to the user).
+    std::vector<RegistryFailure> m_registryFailures;
     IconHandle m_hIcon = nullptr;
     // Answers given in advance (command line or answer file), which the pages start with;
     // null when the pages start as they always do.

@@ -42,7 +42,7 @@ bool CConfigureWaitDlg::OnInitDialog() {
     // One pass over the queue so that the box is painted before the writing starts.
     ui.PumpMessages();
     ui.RestoreWaitCursor();
-    WriteRegistry();
+    m_failures = WriteRegistry();
     ui.RestoreWaitCursor();
 
     // The box closes itself as soon as its initialisation returns.
@@ -51,10 +51,11 @@ bool CConfigureWaitDlg::OnInitDialog() {
     return true;
 }
 
-bool CConfigureWaitDlg::WriteRegistry() {
+std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
     IUserInterface& ui = *Sys().ui;
     IRegistry& registry = *Sys().registry;
     const CSetupData& data = *g_pSetupData;
+    std::vector<RegistryFailure> failures;
 
     ui.BeginWaitCursor();
     for (const CDataset* dataset : data.m_datasets) {
@@ -69,19 +70,37 @@ bool CConfigureWaitDlg::WriteRegistry() {
 
         // A key that can be neither created nor opened leaves no handle: that stock's values
         // are not written at all (never into some other key), and the next stock follows.
-        // Failures are not reported, as the caller goes on either way.
+        // Otherwise all three values are written and the key closed whatever each call
+        // answers; the first failure counts (on some registries closing is the writing).
         RegistryKey key = nullptr;
-        if (registry.CreateKey(keyPath, key) == 0) {
-            SetString(registry, key, "Pfad", directory);
-            SetString(registry, key, "Herstellername", maker);
-            SetDword(registry, key, "Bestandsnummer", dataset->m_nStockNumber);
-            registry.CloseKey(key);
+        long result = registry.CreateKey(keyPath, key);
+        if (result == 0) {
+            const long results[] = {  // a braced list runs its calls in this order
+                SetString(registry, key, "Pfad", directory),
+                SetString(registry, key, "Herstellername", maker),
+                SetDword(registry, key, "Bestandsnummer", dataset->m_nStockNumber),
+                registry.CloseKey(key),
+            };
+            for (const long each : results) result = result ? result : each;
+        }
+        if (result != 0) {
+            failures.push_back({dataset->m_strSection, maker, result,
+                                RegistryFailureReason(result, registry.LastFailureDetail())});
         }
         ui.RestoreWaitCursor();
     }
     ui.RestoreWaitCursor();
     ui.EndWaitCursor();
-    return true;
+    return failures;
+}
+
+std::vector<RegistryFailure> RegisterSelectedDatasets() {
+    CConfigureWaitDlg wait;
+    wait.DoModal();
+    const std::vector<RegistryFailure>& failures = wait.Failures();
+    g_pSetupData->m_registryFailures = failures;
+    if (!failures.empty()) Sys().ui->ShowMessage(RegistryFailureMessage(failures));
+    return failures;
 }
 
 }  // namespace setup

@@ -1,5 +1,8 @@
 #pragma once
 // The small wait box that writes one registry key per selected stock and closes itself.
+#include <vector>
+
+#include "install/RegistryFailure.h"
 #include "platform/Dialog.h"
 
 namespace setup {
@@ -8,7 +11,18 @@ class CConfigureWaitDlg : public CDialog {
 public:
     CConfigureWaitDlg();
     bool OnInitDialog() override;
-    bool WriteRegistry();
+    // Writes the keys; returns the stocks that could not be registered, in catalogue order.
+    std::vector<RegistryFailure> WriteRegistry();
+
+    // What the writing of the last run of the box could not register.
+    const std::vector<RegistryFailure>& Failures() const { return m_failures; }
+
+private:
+    std::vector<RegistryFailure> m_failures;
 };
+
+// Runs the wait box; when stocks could not be registered, reports them all in one message
+// once the box has closed, and notes them in the setup data. Returns them.
+std::vector<RegistryFailure> RegisterSelectedDatasets();
 
 }  // namespace setup

@@ -110,8 +110,9 @@ int CCopyEngine::CopySelectedDatasets() {
     }
 
     events.CopyEnded(CopyEnd::Done);
-    CConfigureWaitDlg wait;
-    wait.DoModal();
+    // Stocks that could not be registered are reported; the data are in place, so the
+    // installation goes on to its last page either way.
+    RegisterSelectedDatasets();
 
     ui.EndWaitCursor();
     return COPY_DONE;

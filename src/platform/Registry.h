@@ -1,5 +1,6 @@
 #pragma once
 // Writing keys and values below HKEY_LOCAL_MACHINE.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,21 @@ using RegistryKey = void*;
 inline constexpr uint32_t kRegSz = 1;
 inline constexpr uint32_t kRegDword = 4;
 
+// Results the layers above tell apart (the values of the Windows error codes); any other
+// non-zero result is a failure too.
+inline constexpr long kRegAccessDenied = 5;   // ERROR_ACCESS_DENIED
+inline constexpr long kRegDiskFull = 112;     // ERROR_DISK_FULL
+inline constexpr long kRegNotAFile = 1006;    // ERROR_FILE_INVALID: no regular file at the registry's path
+inline constexpr long kRegBadFile = 1009;     // ERROR_BADDB: the registry's file is not in the registry format
+inline constexpr long kRegCannotRead = 1012;  // ERROR_CANTREAD
+inline constexpr long kRegCannotWrite = 1013; // ERROR_CANTWRITE
+
+// More about the last call that failed, for the message to the user.
+struct RegistryFailureDetail {
+    std::string file;  // the file that holds the registry, where it is kept in one; else empty
+    size_t line = 0;   // of a file not in the registry format: its first line that is not
+};
+
 class IRegistry {
 public:
     virtual ~IRegistry() = default;
@@ -19,6 +35,8 @@ public:
     virtual long SetValue(RegistryKey key, const std::string& name, uint32_t type, const unsigned char* data,
                           uint32_t size) = 0;
     virtual long CloseKey(RegistryKey key) = 0;
+    // After a failed call: what the message to the user can say about it beyond the result.
+    virtual RegistryFailureDetail LastFailureDetail() const { return {}; }
 };
 
 }  // namespace setup

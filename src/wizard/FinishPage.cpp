@@ -26,8 +26,7 @@ void CFinishPage::RegisterInPlace() {
         return;
     }
     if (!data.m_pEvents->InstallStarting(data)) return;
-    CConfigureWaitDlg wait;
-    wait.DoModal();
+    RegisterSelectedDatasets();
     data.m_pEvents->RegisteredInPlace(data);
 }
 

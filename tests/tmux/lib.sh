@@ -61,6 +61,19 @@ wait_for() {
     done
 }
 
+# The text inside the boxes on the screen as one line: frames taken off, lines joined with
+# a blank, so that a text wrapped anywhere is found whole.
+screen_text() { screen | sed 's/[│┌┐└┘─┤├]/ /g' | tr -s ' \n' ' '; }
+
+# Waits until the screen shows the text, wherever a box wrapped it.
+wait_for_text() {
+    local text=$1 deadline=$((SECONDS + WAIT_SECONDS))
+    until screen_text | grep -qF -- "$text"; do
+        [ $SECONDS -lt $deadline ] || fail "waited in vain for: $text"
+        sleep 0.1
+    done
+}
+
 # Waits until the screen no longer shows the text.
 wait_gone() {
     local text=$1 deadline=$((SECONDS + WAIT_SECONDS))

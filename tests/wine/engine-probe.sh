@@ -3,7 +3,9 @@
 # as drive D:, with the wait box on a virtual display, and checks the result: the files
 # byte for byte, the attributes, the empty directory, and the registry keys in the 32-bit
 # view with their values and types. A second run over the first checks that the three
-# values are overwritten and a foreign value stays.
+# values are overwritten and a foreign value stays. A run in which the registry refuses one
+# stock's key (through the seam, as for a user without administrator rights) reports that
+# stock in one message and registers the others.
 #
 #   tests/wine/engine-probe.sh WINDOWS_BUILD_DIR
 set -euo pipefail
@@ -29,9 +31,9 @@ head -c 50 /dev/urandom >"$MEDIUM/Dorv/Gamma/g.dat"
 chmod a-w "$MEDIUM/Dorv/Dorv_cbp.mdw" "$MEDIUM/Dorv/Beta/schreibgeschuetzt.dat"
 wine_env_map_drive d "$MEDIUM"
 
-run_probe() {  # run_probe TARGET
-    "$WINE" "$PROBE" 'D:\' "$1" 'Alpha,AL,11,3,1' 'Gamma,GA,33,1,0' 'Beta,Beta & Co,70000,2,1' 2>/dev/null |
-        tr -d '\r'
+run_probe() {  # run_probe [--refuse=SECTION]... TARGET
+    "$WINE" "$PROBE" "${@:1:$#-1}" 'D:\' "${@: -1}" 'Alpha,AL,11,3,1' 'Gamma,GA,33,1,0' 'Beta,Beta & Co,70000,2,1' \
+        2>/dev/null | tr -d '\r'
 }
 not() { ! "$@"; }
 field() { sed -n "s/^$1=//p" <<<"$2"; }
@@ -96,5 +98,17 @@ echo "$output" | sed 's/^/     /'
 check "third run over the first: code 0 without a message" \
     test "$(field result "$output")" = 0 -a -z "$(field message "$output")"
 check "third run: the changed file is replaced" cmp -s "$WORK/neu" "$TARGET/Alpha/Sub/s1.dat"
+
+# A fourth run into another directory, in which Alpha's key is refused.
+output=$(run_probe --refuse=Alpha 'C:\Dritt\Dorv')
+echo "$output" | sed 's/^/     /'
+expected='Die folgenden Datenbestände konnten nicht registriert werden:\n\nAL\nGrund: Zugriff verweigert. Zum Registrieren sind Administratorrechte nötig.\n\nOhne Registrierung finden die Planungsprogramme diese Daten nicht. Bitte beheben Sie die Ursache und führen Sie das Setup erneut aus.'
+check "refused key: the copy ends with code 0" test "$(field result "$output")" = 0
+check "refused key: one message names the stock and the reason" \
+    test "$(field message "$output" | iconv -f CP1252 -t UTF-8)" = "$expected"
+check "refused key: the writer reports exactly that stock" test "$(field unregistered "$output")" = Alpha
+check "refused key: the stock's files are copied all the same" same_files "$MEDIUM/Dorv/Alpha" "$WINEPREFIX/drive_c/Dritt/Dorv/Alpha"
+check "refused key: the stock keeps its earlier values" test "$(value Alpha Pfad)" = 'REG_SZ C:\Dorv\Alpha'
+check "refused key: the other stock is registered" test "$(value Beta Pfad)" = 'REG_SZ C:\Dritt\Dorv\Beta'
 
 probe_end

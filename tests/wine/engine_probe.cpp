@@ -1,17 +1,23 @@
 // Runs the copy engine with the real Windows backends: the shell copy, the file functions,
 // the registry, and the real wait box on the screen. Messages are printed instead of shown.
 //
-//   engine_probe.exe SOURCE_DIR TARGET STOCK...
+//   engine_probe.exe [--refuse=SECTION]... SOURCE_DIR TARGET STOCK...
 //
 // SOURCE_DIR ends in a backslash (the medium's root); TARGET is the installation directory;
 // each STOCK is "section,short name,stock number,file count,selected (0|1)", in catalogue
-// order. Prints one "status=TEXT" line per status text, "range=LOW HIGH", "steps=N", one
-// "message=TEXT" line per message (line breaks as "\n"), and "result=CODE".
+// order. With --refuse, the key of that stock can be neither created nor opened: the real
+// registry behind the seam answers ERROR_ACCESS_DENIED for it, as it does for a user
+// without administrator rights. Prints one "status=TEXT" line per status text,
+// "range=LOW HIGH", "steps=N", one "message=TEXT" line per message (line breaks as "\n"),
+// one "unregistered=SECTION" line per stock the writer could not register, and
+// "result=CODE".
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <windows.h>
 
 #include "app/SetupData.h"
 #include "install/CopyEngine.h"
@@ -51,6 +57,32 @@ private:
     int m_pos = 0;
 };
 
+// The real registry, except that the keys of some stocks are refused.
+class RefusingRegistry : public setup::IRegistry {
+public:
+    explicit RefusingRegistry(setup::IRegistry& inner) : m_inner(inner) {}
+    std::vector<std::string> refused;  // section names
+
+    long CreateKey(const std::string& subKey, setup::RegistryKey& key) override {
+        for (const std::string& section : refused) {
+            if (subKey.size() > section.size() && subKey.compare(subKey.size() - section.size(), section.size(), section) == 0 &&
+                subKey[subKey.size() - section.size() - 1] == '\\') {
+                key = nullptr;
+                return ERROR_ACCESS_DENIED;
+            }
+        }
+        return m_inner.CreateKey(subKey, key);
+    }
+    long SetValue(setup::RegistryKey key, const std::string& name, uint32_t type, const unsigned char* data,
+                  uint32_t size) override {
+        return m_inner.SetValue(key, name, type, data, size);
+    }
+    long CloseKey(setup::RegistryKey key) override { return m_inner.CloseKey(key); }
+
+private:
+    setup::IRegistry& m_inner;
+};
+
 bool AddStock(setup::CSetupData& data, const std::string& spec) {
     std::vector<std::string> fields;
     std::stringstream stream(spec);
@@ -69,25 +101,32 @@ bool AddStock(setup::CSetupData& data, const std::string& spec) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: engine_probe SOURCE_DIR TARGET STOCK...\n");
+    setup::win32::Win32Registry real;
+    RefusingRegistry registry(real);
+    int first = 1;
+    const std::string refuse = "--refuse=";
+    for (; first < argc && std::string(argv[first]).rfind(refuse, 0) == 0; ++first)
+        registry.refused.push_back(argv[first] + refuse.size());
+    if (argc - first < 2) {
+        std::fprintf(stderr, "usage: engine_probe [--refuse=SECTION]... SOURCE_DIR TARGET STOCK...\n");
         return 2;
     }
     ConsoleMessagesUi ui;
     setup::win32::Win32FileSystem files;
-    setup::win32::Win32Registry registry;
     setup::ScopedPlatform platform({.ui = &ui, .fs = &files, .registry = &registry});
 
     setup::CSetupData data;
     setup::g_pSetupData = &data;
-    data.m_strSourceDir = argv[1];
+    data.m_strSourceDir = argv[first];
     int code = 2;
-    bool usable = data.SetTargetPath(argv[2]);
-    for (int i = 3; i < argc; ++i) usable = AddStock(data, argv[i]) && usable;
+    bool usable = data.SetTargetPath(argv[first + 1]);
+    for (int i = first + 2; i < argc; ++i) usable = AddStock(data, argv[i]) && usable;
     if (usable) {
         ConsoleCopyPage page;
         setup::CCopyEngine engine(page);
         const int result = engine.CopySelectedDatasets();
+        for (const setup::RegistryFailure& failure : data.m_registryFailures)
+            std::printf("unregistered=%s\n", failure.section.c_str());
         std::printf("steps=%d\nresult=%d\n", page.Position(), result);
         code = 0;
     } else {

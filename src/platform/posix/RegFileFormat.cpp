@@ -71,14 +71,12 @@ std::vector<Line> SplitLines(const std::string& text) {
     return lines;
 }
 
-// The name of a value entry line ("name"= or @=); false when the line is not one.
+// The name of a value entry line ("name"= or @=) and the data after the "="; false when
+// the line does not start like one.
 bool ParseValueName(std::string_view line, std::string& name, std::string_view& data) {
     name.clear();
-    size_t pos = 0;
-    if (line[0] == '@') {
-        pos = 1;
-    } else {
-        pos = 1;
+    size_t pos = 1;
+    if (line[0] != '@') {
         for (;;) {
             if (pos >= line.size()) return false;
             const char c = line[pos++];
@@ -100,20 +98,83 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && EqualsNoCaseCp1252(s.substr(0, prefix.size()), prefix);
 }
 
-std::optional<ParsedFile> Parse(const std::string& text) {
-    if (text.find('\0') != std::string::npos) return std::nullopt;
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Takes 1 to maxDigits hex digits from the front of s.
+bool TakeHexNumber(std::string_view& s, size_t maxDigits) {
+    size_t digits = 0;
+    while (digits < s.size() && IsHexDigit(s[digits])) ++digits;
+    if (digits == 0 || digits > maxDigits) return false;
+    s.remove_prefix(digits);
+    return true;
+}
+
+enum class Data { kBroken, kComplete, kContinued };
+
+// Bytes as regedit writes them: "01,02,ab", empty only on the value's own line, and ending
+// in ",\" when the list goes on on the next line.
+Data ParseHexList(std::string_view s, bool mayBeEmpty) {
+    s = TrimLeft(s);
+    if (s.empty()) return mayBeEmpty ? Data::kComplete : Data::kBroken;
+    for (;;) {
+        if (!TakeHexNumber(s, 2)) return Data::kBroken;
+        s = TrimLeft(s);
+        if (s.empty()) return Data::kComplete;
+        if (s[0] != ',') return Data::kBroken;
+        s = TrimLeft(s.substr(1));
+        if (s == "\\") return Data::kContinued;
+    }
+}
+
+// The data of a value entry: "text", dword:xxxxxxxx, hex:.., hex(type):.., or - (delete).
+Data ParseValueData(std::string_view data) {
+    if (data == "-") return Data::kComplete;
+    if (data.starts_with('"')) {
+        size_t pos = 1;
+        while (pos < data.size() && data[pos] != '"') pos += data[pos] == '\\' ? 2 : 1;
+        return pos + 1 == data.size() ? Data::kComplete : Data::kBroken;
+    }
+    if (StartsWithNoCase(data, "dword:")) {
+        data.remove_prefix(6);
+        return TakeHexNumber(data, 8) && data.empty() ? Data::kComplete : Data::kBroken;
+    }
+    if (StartsWithNoCase(data, "hex:")) return ParseHexList(data.substr(4), true);
+    if (StartsWithNoCase(data, "hex(")) {
+        data.remove_prefix(4);
+        if (!TakeHexNumber(data, 8) || !data.starts_with("):")) return Data::kBroken;
+        return ParseHexList(data.substr(2), true);
+    }
+    return Data::kBroken;
+}
+
+// The number (from 1) of the line holding the first NUL byte; 0 when there is none.
+size_t LineOfFirstNul(const std::string& text) {
+    const size_t nul = text.find('\0');
+    if (nul == std::string::npos) return 0;
+    size_t line = 1;
+    for (size_t i = 0; i < nul; ++i) line += text[i] == '\n';
+    return line;
+}
+
+// The file; nothing when it is not in the format, with badLine the number (from 1) of the
+// first line that is not.
+std::optional<ParsedFile> Parse(const std::string& text, size_t& badLine) {
+    badLine = LineOfFirstNul(text);
+    if (badLine) return std::nullopt;
     ParsedFile file;
     file.lines = SplitLines(text);
+    badLine = 1;
     if (file.lines.empty()) return std::nullopt;
     const std::string_view header = TrimRight(TextOf(text, file.lines[0]));
     if (header != "REGEDIT4" && header != "Windows Registry Editor Version 5.00") return std::nullopt;
 
     for (size_t i = 1; i < file.lines.size(); ++i) {
+        badLine = i + 1;
         const std::string_view line = TrimRight(TrimLeft(TextOf(text, file.lines[i])));
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line[0] == '[') {
             const size_t close = line.find_last_of(']');
-            if (close == std::string_view::npos || close != line.size() - 1) return std::nullopt;
+            if (close != line.size() - 1 || close < 2) return std::nullopt;
             Section section;
             section.keyLine = i;
             section.name = std::string(line.substr(1, close - 1));
@@ -125,17 +186,26 @@ std::optional<ParsedFile> Parse(const std::string& text) {
         std::string_view data;
         if (!ParseValueName(line, entry.name, data)) return std::nullopt;
         entry.first = entry.last = i;
-        if (StartsWithNoCase(data, "hex")) {
-            // Hex data goes on while a line ends in a backslash.
-            while (entry.last + 1 < file.lines.size() &&
-                   TrimRight(TextOf(text, file.lines[entry.last])).ends_with('\\')) {
-                ++entry.last;
-            }
+        // Hex data goes on while a line ends in ",\". A list that promises more and then
+        // meets the end of the file or anything but more bytes was cut off; the entry's
+        // line that promised more is the one reported.
+        for (Data state = ParseValueData(data); state != Data::kComplete;) {
+            if (state == Data::kBroken || entry.last + 1 == file.lines.size()) return std::nullopt;
+            state = ParseHexList(TrimRight(TextOf(text, file.lines[entry.last + 1])), false);
+            if (state == Data::kBroken) return std::nullopt;
+            ++entry.last;
+            badLine = entry.last + 1;
         }
         i = entry.last;
         file.sections.back().entries.push_back(std::move(entry));
     }
+    badLine = 0;
     return file;
+}
+
+std::optional<ParsedFile> Parse(const std::string& text) {
+    size_t badLine = 0;
+    return Parse(text, badLine);
 }
 
 void AppendEscaped(std::string& out, std::string_view text) {
@@ -200,7 +270,13 @@ std::string FormatRegValue(const RegValue& value) {
 
 std::string EmptyRegFile() { return std::string("REGEDIT4") + kLineEnd + kLineEnd; }
 
-bool IsRegFile(const std::string& text) { return Parse(text).has_value(); }
+size_t RegFileBadLine(const std::string& text) {
+    size_t badLine = 0;
+    Parse(text, badLine);
+    return badLine;
+}
+
+bool IsRegFile(const std::string& text) { return RegFileBadLine(text) == 0; }
 
 std::optional<std::string> MergeRegValues(const std::string& text, const std::string& fullKey,
                                           const std::vector<RegValue>& values) {

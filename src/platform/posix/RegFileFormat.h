@@ -23,10 +23,16 @@ std::string FormatRegValue(const RegValue& value);
 std::string EmptyRegFile();
 
 // Whether text is a registry file this code can change safely: the header line
-// "REGEDIT4" or "Windows Registry Editor Version 5.00", then only blank lines, comments,
-// key lines and, below a key, value entries (hex data may continue on lines after a
-// trailing backslash).
+// "REGEDIT4" or "Windows Registry Editor Version 5.00", then only blank lines, comments
+// (";" or "#"), key lines ("[name]") and, below a key, value entries whose data is
+// complete: "text", dword:xxxxxxxx, hex:.. or hex(type):.. (continued on the next line
+// after ",\", up to the last byte), or - (delete). No NUL byte anywhere. A file broken
+// anywhere is refused as a whole, so that nothing is ever merged into a half of it.
 bool IsRegFile(const std::string& text);
+
+// 0 when text is a registry file (see IsRegFile); else the number, from 1, of the first
+// line that breaks the format (of hex data that was cut off, the line that promised more).
+size_t RegFileBadLine(const std::string& text);
 
 // The file with the values set in key fullKey ("HKEY_LOCAL_MACHINE\..."): a value whose
 // name exists (keys and names compared without regard to case; of several entries the

@@ -19,15 +19,37 @@ namespace {
 
 constexpr const char* kRootName = "HKEY_LOCAL_MACHINE";
 
-enum class ReadResult { kRead, kMissing, kFailed };
+// The result for a failed call, by errno: missing rights and a full disk are told apart.
+long FailureFromErrno(long otherwise) {
+    switch (errno) {
+        case EACCES:
+        case EPERM:
+        case EROFS: return kRegAccessDenied;
+        case ENOSPC:
+        case EDQUOT: return kRegDiskFull;
+        default: return otherwise;
+    }
+}
 
-ReadResult ReadWholeFile(const std::string& path, std::string& text, mode_t& mode) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
+// Reads the whole registry file; existed is false (and the result kRegOk) when there is
+// none. Anything but a regular file is refused at once: the open does not wait for a
+// writer of a FIFO or for a device.
+long ReadWholeFile(const std::string& path, std::string& text, mode_t& mode, bool& existed) {
+    existed = false;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat st {};
+    if (fd < 0) {
+        if (errno == ENOENT) return kRegOk;
+        const int error = errno;
+        // A socket cannot be opened at all.
+        if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kRegNotAFile;
+        errno = error;
+        return FailureFromErrno(kRegCannotRead);
+    }
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const long result = S_ISREG(st.st_mode) ? kRegCannotRead : kRegNotAFile;
         close(fd);
-        return ReadResult::kFailed;
+        return result;
     }
     mode = st.st_mode & 07777;
     text.clear();
@@ -38,12 +60,13 @@ ReadResult ReadWholeFile(const std::string& path, std::string& text, mode_t& mod
         if (n < 0) {
             if (errno == EINTR) continue;
             close(fd);
-            return ReadResult::kFailed;
+            return kRegCannotRead;
         }
         text.append(buffer, static_cast<size_t>(n));
     }
     close(fd);
-    return ReadResult::kRead;
+    existed = true;
+    return kRegOk;
 }
 
 // A link to the registry file is followed, so the file it names is the one replaced.
@@ -103,13 +126,8 @@ long RegistryFile::CreateKey(const std::string& subKey, RegistryKey& key) {
     // Refuse at once what could never be written.
     std::string text;
     mode_t mode = 0;
-    switch (ReadWholeFile(ResolvedTarget(m_path), text, mode)) {
-    case ReadResult::kFailed: return kRegCannotRead;
-    case ReadResult::kRead:
-        if (!IsRegFile(text)) return kRegBadFile;
-        break;
-    case ReadResult::kMissing: break;
-    }
+    bool existed = false;
+    if (const long result = ReadRegistryText(ResolvedTarget(m_path), text, mode, existed)) return result;
     std::string trimmed = subKey;
     if (trimmed.back() == '\\') trimmed.pop_back();
     const uintptr_t handle = m_nextHandle++;
@@ -146,27 +164,43 @@ long RegistryFile::CloseKey(RegistryKey key) {
     return result;
 }
 
+long RegistryFile::ReadRegistryText(const std::string& target, std::string& text, mode_t& mode, bool& existed) {
+    if (const long result = ReadWholeFile(target, text, mode, existed)) return Failed(result);
+    if (!existed) return kRegOk;
+    if (const size_t badLine = RegFileBadLine(text)) return Failed(kRegBadFile, badLine);
+    return kRegOk;
+}
+
 long RegistryFile::Write(const OpenKey& key) {
     const std::string target = ResolvedTarget(m_path);
-    if (!MakeHostDirectories(ParentDirectory(target))) return kRegCannotWrite;
+    // Nothing is made beside what is not a file, such as a device that a link leads to.
+    if (struct stat st {}; stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Failed(kRegNotAFile);
+    if (!MakeHostDirectories(ParentDirectory(target))) return Failed(FailureFromErrno(kRegCannotWrite));
     FileLock lock(target + ".lock");
-    if (!lock.Held()) return kRegCannotWrite;
+    if (!lock.Held()) return Failed(FailureFromErrno(kRegCannotWrite));
 
     std::string text;
     mode_t mode = 0666;
-    const ReadResult read = ReadWholeFile(target, text, mode);
-    if (read == ReadResult::kFailed) return kRegCannotRead;
-    const bool existed = read == ReadResult::kRead;
+    bool existed = false;
+    if (const long result = ReadRegistryText(target, text, mode, existed)) return result;
     if (!existed) text = EmptyRegFile();
     const auto merged = MergeRegValues(text, key.fullKey, key.values);
-    if (!merged) return kRegBadFile;
+    if (!merged) return Failed(kRegBadFile, RegFileBadLine(text));
+    // Values that are already there as they would be written leave the file untouched.
+    if (existed && *merged == text) return kRegOk;
 
     TempFile out;
-    if (!out.Create(target, 0666)) return kRegCannotWrite;
-    if (existed && fchmod(out.Fd(), mode) != 0) return kRegCannotWrite;
-    if (!WriteAll(out.Fd(), merged->data(), merged->size()) || !out.Commit(TempFile::Durability::kFlushed)) return kRegCannotWrite;
+    if (!out.Create(target, 0666)) return Failed(FailureFromErrno(kRegCannotWrite));
+    if (existed && fchmod(out.Fd(), mode) != 0) return Failed(FailureFromErrno(kRegCannotWrite));
+    if (!WriteAll(out.Fd(), merged->data(), merged->size()) || !out.Commit(TempFile::Durability::kFlushed))
+        return Failed(FailureFromErrno(kRegCannotWrite));
     SyncParentDirectory(target);
     return kRegOk;
+}
+
+long RegistryFile::Failed(long result, size_t line) {
+    m_lastFailure = RegistryFailureDetail{m_path, line};
+    return result;
 }
 
 }  // namespace setup::posix

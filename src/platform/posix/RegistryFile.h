@@ -7,7 +7,12 @@
 // "<file>.lock": read the file, merge (see RegFileFormat.h), write a temporary file beside
 // it, flush, rename it over the file. A key still open when the object ends is written then.
 // A file that exists but is not a registry file is never overwritten: the write fails and
-// the file stays as it was. A missing file (and its directory) is created.
+// the file stays as it was, and neither is anything that is not a regular file (a FIFO, a
+// device, a directory, a socket), which is refused without waiting on it. A missing file
+// (and its directory) is created. Values that are in the file already as they would be
+// written leave it untouched.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -18,14 +23,14 @@
 
 namespace setup::posix {
 
-// Results, with the values of the Windows error codes.
+// Results, with the values of the Windows error codes; besides these, those of Registry.h:
+// kRegNotAFile (no regular file at the path), kRegBadFile (not in the registry format),
+// kRegAccessDenied and kRegDiskFull (the file or its folder cannot be made or written for
+// these reasons), kRegCannotRead and kRegCannotWrite (any other failure to read or write).
 inline constexpr long kRegOk = 0;
 inline constexpr long kRegInvalidHandle = 6;      // ERROR_INVALID_HANDLE
 inline constexpr long kRegInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
 inline constexpr long kRegBadPathName = 161;      // ERROR_BAD_PATHNAME
-inline constexpr long kRegBadFile = 1009;         // ERROR_BADDB: the file is not a registry file
-inline constexpr long kRegCannotRead = 1012;      // ERROR_CANTREAD
-inline constexpr long kRegCannotWrite = 1013;     // ERROR_CANTWRITE
 
 class RegistryFile final : public IRegistry {
 public:
@@ -38,12 +43,14 @@ public:
     RegistryFile& operator=(const RegistryFile&) = delete;
 
     // Fails without a handle when subKey is empty, starts with a backslash, has an empty
-    // component or a line break, or when the file exists and is not a registry file.
+    // component or a line break, or when the file cannot be read or is not a registry file.
     long CreateKey(const std::string& subKey, RegistryKey& key) override;
     long SetValue(RegistryKey key, const std::string& name, uint32_t type, const unsigned char* data,
                   uint32_t size) override;
     // Writes the key and its values; the handle is gone afterwards, also when writing failed.
     long CloseKey(RegistryKey key) override;
+    // The file's path and, when it is not a registry file, the line that shows it.
+    RegistryFailureDetail LastFailureDetail() const override { return m_lastFailure; }
 
     const std::string& Path() const { return m_path; }
 
@@ -54,10 +61,15 @@ private:
     };
 
     long Write(const OpenKey& key);
+    // Reads the file at target (the path with links followed) and checks its format.
+    long ReadRegistryText(const std::string& target, std::string& text, mode_t& mode, bool& existed);
+    // Notes the detail of a failure and hands its result on.
+    long Failed(long result, size_t line = 0);
 
     std::string m_path;
     std::map<uintptr_t, OpenKey> m_keys;
     uintptr_t m_nextHandle = 1;
+    RegistryFailureDetail m_lastFailure;
 };
 
 // The default location of the registry file.

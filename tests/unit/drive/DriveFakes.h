@@ -1,7 +1,6 @@
 #pragma once
-// Fakes for the drive tests: a user interface that records its messages, a system whose
-// answers a test sets, and a directory tree in memory.
-#include <map>
+// Fakes for the drive tests: a user interface that records its messages and a system whose
+// answers a test sets. The file system is the shared one of tests/support.
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,68 +125,6 @@ private:
         return static_cast<int>(answer.size());
     }
     static inline FakeSystemInfo* s_current = nullptr;
-};
-
-// A directory tree in memory, addressed by DOS paths. Each directory lists its entries
-// in order; FindFirst delivers "." and ".." first, as a real search does.
-class FakeFileSystem : public IFileSystem {
-public:
-    struct Node {
-        std::string name;
-        bool directory = false;
-        bool link = false;
-        uint64_t size = 0;
-    };
-    std::map<std::string, std::vector<Node>> directories;
-    std::vector<std::string> unreadable;
-    std::vector<std::string> patternsSearched;
-
-    void AddDirectory(const std::string& path) { directories[path]; }
-    void AddFile(const std::string& directory, const std::string& name, uint64_t size) {
-        directories[directory].push_back({name, false, false, size});
-    }
-    void AddSubdirectory(const std::string& parent, const std::string& name, bool link = false) {
-        directories[parent].push_back({name, true, link, 0});
-        if (!link) AddDirectory(parent + "\\" + name);
-    }
-
-    std::unique_ptr<IDirectorySearch> FindFirst(const std::string& pattern) override {
-        patternsSearched.push_back(pattern);
-        const std::string suffix = "\\*.*";
-        if (pattern.size() < suffix.size() || pattern.compare(pattern.size() - suffix.size(), suffix.size(), suffix))
-            return nullptr;
-        const std::string directory = pattern.substr(0, pattern.size() - suffix.size());
-        const auto found = directories.find(directory);
-        if (found == directories.end()) return nullptr;
-        for (const std::string& path : unreadable)
-            if (path == directory) return nullptr;
-        std::vector<FindEntry> entries;
-        for (const char* dots : {".", ".."}) entries.push_back({dots, directory + "\\" + dots, true, true, false, 0});
-        for (const Node& node : found->second)
-            entries.push_back({node.name, directory + "\\" + node.name, node.directory, false, node.link, node.size});
-        return std::make_unique<Search>(std::move(entries));
-    }
-    bool MakeDirectory(const std::string&) override { return false; }
-    bool CopyOneFile(const CopyRequest&) override { return false; }
-    bool FileExists(const std::string&) override { return false; }
-    bool ResetAttributes(const std::string&) override { return false; }
-    std::unique_ptr<IFileReader> OpenForReading(const std::string&) override { return nullptr; }
-    std::string ModuleFileName() override { return {}; }
-
-private:
-    class Search : public IDirectorySearch {
-    public:
-        explicit Search(std::vector<FindEntry> entries) : m_entries(std::move(entries)) {}
-        bool Next(FindEntry& entry) override {
-            if (m_next == m_entries.size()) return false;
-            entry = m_entries[m_next++];
-            return true;
-        }
-
-    private:
-        std::vector<FindEntry> m_entries;
-        size_t m_next = 0;
-    };
 };
 
 }  // namespace setup::test

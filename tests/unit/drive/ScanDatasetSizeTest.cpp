@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "DriveFakes.h"
 #include "app/SetupData.h"
+#include "platform/Platform.h"
+#include "support/FakeFileSystem.h"
 
 namespace setup {
 namespace {
 
 using test::FakeFileSystem;
+using Call = FakeFileSystem::Call;
 
 const std::string kStock = "X:\\Dorv\\Stock";
 const std::string kPattern = kStock + "\\*.*";
@@ -37,7 +39,7 @@ TEST_F(ScanDatasetSizeTest, EveryFileTakesTheClustersItFillsPlusOne) {
     };
     for (const auto& c : cases) {
         FakeFileSystem tree;
-        tree.AddFile(kStock, "f.dat", c.length);
+        tree.AddFileOfSize(kStock + "\\f.dat", c.length);
         ScopedPlatform scoped(Platform{.fs = &tree});
         data.m_nClusterSize = c.cluster;
         size = 0;
@@ -50,27 +52,27 @@ TEST_F(ScanDatasetSizeTest, EveryFileTakesTheClustersItFillsPlusOne) {
 
 TEST_F(ScanDatasetSizeTest, NestedDirectoriesAddOnlyTheirFiles) {
     data.m_nClusterSize = 2048;
-    fs.AddFile(kStock, "a", 100);
-    fs.AddSubdirectory(kStock, "One");
-    fs.AddFile(kStock, "b", 100);  // after the subdirectory: the parent's entries go on
-    fs.AddFile(kStock + "\\One", "c", 100);
-    fs.AddSubdirectory(kStock + "\\One", "Two");
-    fs.AddSubdirectory(kStock + "\\One", "Empty");
-    for (const char* name : {"d", "e", "f"}) fs.AddFile(kStock + "\\One\\Two", name, 100);
-    fs.AddSubdirectory(kStock + "\\One\\Two", "Three");
-    for (const char* name : {"g", "h", "i", "j"}) fs.AddFile(kStock + "\\One\\Two\\Three", name, 100);
+    fs.AddFileOfSize(kStock + "\\a", 100);
+    fs.AddDirectory(kStock + "\\One");
+    fs.AddFileOfSize(kStock + "\\b", 100);  // after the subdirectory: the parent's entries go on
+    fs.AddFileOfSize(kStock + "\\One\\c", 100);
+    fs.AddDirectory(kStock + "\\One\\Two");
+    fs.AddDirectory(kStock + "\\One\\Empty");
+    for (const char* name : {"d", "e", "f"}) fs.AddFileOfSize(kStock + "\\One\\Two\\" + name, 100);
+    fs.AddDirectory(kStock + "\\One\\Two\\Three");
+    for (const char* name : {"g", "h", "i", "j"}) fs.AddFileOfSize(kStock + "\\One\\Two\\Three\\" + name, 100);
 
     EXPECT_TRUE(Scan());
     EXPECT_EQ(20480, size);
     EXPECT_EQ(10, count);
     EXPECT_EQ((std::vector<std::string>{kPattern, kStock + "\\One\\*.*", kStock + "\\One\\Two\\*.*",
                                         kStock + "\\One\\Two\\Three\\*.*", kStock + "\\One\\Empty\\*.*"}),
-              fs.patternsSearched);
+              fs.PathsOf(Call::kFind));
 }
 
 TEST_F(ScanDatasetSizeTest, AddsToWhatTheCallerHolds) {
     data.m_nClusterSize = 512;
-    fs.AddFile(kStock, "a", 10);
+    fs.AddFileOfSize(kStock + "\\a", 10);
     size = 1000;
     count = 3;
     EXPECT_TRUE(Scan());
@@ -97,17 +99,17 @@ TEST_F(ScanDatasetSizeTest, MissingDirectoryIsNotFoundAndChangesNothing) {
 
 TEST_F(ScanDatasetSizeTest, LinkedAndUnreadableSubdirectoriesAddNothing) {
     data.m_nClusterSize = 4096;
-    fs.AddFile(kStock, "a", 1);
-    fs.AddSubdirectory(kStock, "Loop", /*link=*/true);
-    fs.AddSubdirectory(kStock, "Locked");
-    fs.AddFile(kStock + "\\Locked", "secret", 1);
-    fs.unreadable.push_back(kStock + "\\Locked");
-    fs.AddFile(kStock, "b", 1);
+    fs.AddFileOfSize(kStock + "\\a", 1);
+    fs.AddDirectoryLink(kStock + "\\Loop");
+    fs.AddDirectory(kStock + "\\Locked");
+    fs.AddFileOfSize(kStock + "\\Locked\\secret", 1);
+    fs.Fail(Call::kFind, kStock + "\\Locked\\*.*");
+    fs.AddFileOfSize(kStock + "\\b", 1);
 
     EXPECT_TRUE(Scan());
     EXPECT_EQ(8192, size);
     EXPECT_EQ(2, count);
-    EXPECT_EQ((std::vector<std::string>{kPattern, kStock + "\\Locked\\*.*"}), fs.patternsSearched);
+    EXPECT_EQ((std::vector<std::string>{kPattern, kStock + "\\Locked\\*.*"}), fs.PathsOf(Call::kFind));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "DriveFakes.h"
 #include "app/SetupData.h"
+#include "platform/Platform.h"
 #include "drive/SelectAllDatasets.h"
+#include "support/FakeFileSystem.h"
 
 namespace setup {
 namespace {
@@ -39,10 +40,10 @@ protected:
 TEST_F(SelectAllDatasetsTest, MeasuresAndSelectsEveryStockThatHasData) {
     data.m_nClusterSize = 32768;
     CDataset& withData = Add("Norholz", 11);
-    fs.AddFile(StockDir("Norholz"), "a.dat", 1);
-    fs.AddFile(StockDir("Norholz"), "b.dat", 40000);
+    fs.AddFileOfSize(StockDir("Norholz") + "\\a.dat", 1);
+    fs.AddFileOfSize(StockDir("Norholz") + "\\b.dat", 40000);
     CDataset& noNumber = Add("Muster", 0);
-    fs.AddFile(StockDir("Muster"), "x.dat", 1);
+    fs.AddFileOfSize(StockDir("Muster") + "\\x.dat", 1);
     CDataset& missing = Add("Fehlt", 12);
     CDataset& missingButChosen = Add("AuchWeg", 13);
     missingButChosen.m_bSelected = 1;
@@ -73,7 +74,7 @@ TEST_F(SelectAllDatasetsTest, MeasuresAndSelectsEveryStockThatHasData) {
 
     EXPECT_EQ((std::vector<std::string>{StockDir("Norholz") + "\\*.*", StockDir("Fehlt") + "\\*.*",
                                         StockDir("AuchWeg") + "\\*.*", StockDir("Leer") + "\\*.*"}),
-              fs.patternsSearched);
+              fs.PathsOf(FakeFileSystem::Call::kFind));
 }
 
 TEST_F(SelectAllDatasetsTest, SizesAreKilobytesRoundedDown) {
@@ -86,7 +87,7 @@ TEST_F(SelectAllDatasetsTest, SizesAreKilobytesRoundedDown) {
         data.DestroyDatasets();
         FakeFileSystem tree;
         ScopedPlatform scoped(Platform{.fs = &tree});
-        tree.AddFile(StockDir("S"), "f", c.length);
+        tree.AddFileOfSize(StockDir("S") + "\\f", c.length);
         CDataset& stock = Add("S", 1);
         data.m_nClusterSize = c.cluster;
         SelectAllDatasets();
@@ -96,7 +97,7 @@ TEST_F(SelectAllDatasetsTest, SizesAreKilobytesRoundedDown) {
 
 TEST_F(SelectAllDatasetsTest, RunsAgainFromZeroWithTheLatestClusterSize) {
     CDataset& stock = Add("S", 1);
-    fs.AddFile(StockDir("S"), "f", 100);
+    fs.AddFileOfSize(StockDir("S") + "\\f", 100);
     data.m_nClusterSize = 2048;
     SelectAllDatasets();
     EXPECT_EQ(2, stock.m_nSize);

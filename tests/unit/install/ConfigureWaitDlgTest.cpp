@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "InstallScope.h"
-#include "MemoryFileSystem.h"
 #include "MemoryRegistry.h"
 #include "install/ConfigureWaitDlg.h"
+#include "support/FakeFileSystem.h"
 
 namespace setup::test {
 namespace {
@@ -49,7 +51,7 @@ protected:
         EXPECT_EQ(number, bestand->data);
     }
 
-    MemoryFileSystem files;
+    FakeFileSystem files;
     MemoryRegistry registry;
     InstallScope scope{files, registry};
 };
@@ -116,7 +118,7 @@ TEST_F(ConfigureWaitDlgTest, SecondRunOverwritesTheThreeValuesAndKeepsEverything
 TEST_F(ConfigureWaitDlgTest, StockWhoseKeyCannotBeCreatedIsSkippedAndTheRestGoOn) {
     scope.AddStock("Gesperrt", "G", 1, true, 1);
     scope.AddStock("Offen", "O", 2, true, 1);
-    scope.reg.failCreate.insert(kBase + "Gesperrt");
+    scope.reg.faults["create " + kBase + "Gesperrt"] = kRegAccessDenied;
 
     CConfigureWaitDlg box;
     EXPECT_EQ(WIZARD_BACK, box.DoModal());
@@ -124,8 +126,147 @@ TEST_F(ConfigureWaitDlgTest, StockWhoseKeyCannotBeCreatedIsSkippedAndTheRestGoOn
     EXPECT_EQ(0u, registry.ValueCount(RecordingRegistry::kDecoyKey)) << "values written through a failed key";
     EXPECT_FALSE(registry.HasKey(kBase + "Gesperrt"));
     ExpectStock("Offen", "C:\\Dorv\\Offen", "O", {2, 0, 0, 0});
-    EXPECT_THAT(scope.ui.Messages(), IsEmpty());
+    ASSERT_EQ(1u, box.Failures().size());
+    EXPECT_EQ("Gesperrt", box.Failures()[0].section);
+    EXPECT_THAT(scope.ui.Messages(), IsEmpty()) << "the box itself reports nothing";
     EXPECT_EQ(0, scope.ui.WaitCursorCount());
+}
+
+// Any failed call makes its stock a failure with the first failed call's result; the calls
+// and their order stay as without a failure, and the other stocks are registered.
+TEST_F(ConfigureWaitDlgTest, EveryFailedCallMakesItsStockAFailure) {
+    const std::string norholz = kBase + "Norholz";
+    const std::string glasora = kBase + "Glasora";
+    const std::vector<std::string> fullLog{"create " + norholz, "set Pfad", "set Herstellername", "set Bestandsnummer",
+                                           "close", "create " + glasora, "set Pfad", "set Herstellername",
+                                           "set Bestandsnummer", "close"};
+    const struct Case {
+        const char* name;
+        std::map<std::string, long> faults;
+        std::vector<std::string> failedSections;
+        std::vector<long> results;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"none", {}, {}, {}, fullLog},
+        {"key refused",
+         {{"create " + norholz, kRegAccessDenied}},
+         {"Norholz"},
+         {kRegAccessDenied},
+         {"create " + norholz, "create " + glasora, "set Pfad", "set Herstellername", "set Bestandsnummer", "close"}},
+        {"one value", {{"set " + glasora + " Herstellername", 1013}}, {"Glasora"}, {1013}, fullLog},
+        {"first failure counts",
+         {{"set " + glasora + " Pfad", 87}, {"close " + glasora, 1009}},
+         {"Glasora"},
+         {87},
+         fullLog},
+        {"closing", {{"close " + norholz, 1013}, {"close " + glasora, 1013}}, {"Norholz", "Glasora"}, {1013, 1013},
+         fullLog},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryRegistry memory;
+        FakeFileSystem noFiles;
+        InstallScope s{noFiles, memory};
+        s.data.SetTargetPath("C:\\Dorv");
+        s.AddStock("Norholz", "Norholz Küchen", 11, true, 1);
+        s.AddStock("Tonhagen", "Tonhagen & Sohn", 12, false, 1);
+        s.AddStock("Glasora", "Glasora", 13, true, 1);
+        s.reg.faults = c.faults;
+
+        CConfigureWaitDlg box;
+        box.DoModal();
+
+        std::vector<std::string> sections;
+        std::vector<long> results;
+        for (const RegistryFailure& failure : box.Failures()) {
+            sections.push_back(failure.section);
+            results.push_back(failure.result);
+            EXPECT_EQ(failure.section == "Norholz" ? "Norholz Küchen" : failure.section, failure.shortName);
+            EXPECT_EQ(RegistryFailureReason(failure.result, {}), failure.reason);
+        }
+        EXPECT_EQ(c.failedSections, sections);
+        EXPECT_EQ(c.results, results);
+        EXPECT_EQ(c.log, s.reg.log);
+        int refused = 0;
+        for (const char* stock : {"Norholz", "Glasora"}) {
+            refused += static_cast<int>(c.faults.count("create " + kBase + stock));
+            EXPECT_EQ(c.faults.count("create " + kBase + stock) ? 0u : 3u, memory.ValueCount(kBase + stock)) << stock;
+        }
+        EXPECT_EQ(0u, memory.ValueCount(RecordingRegistry::kDecoyKey));
+        EXPECT_EQ(refused, memory.OpenHandles()) << "a key left open (besides the decoys of refused keys)";
+    }
+}
+
+TEST(RegistryFailureReason, SaysWhatFailedAndNamesTheRegistryFile) {
+    const RegistryFailureDetail none;
+    const RegistryFailureDetail file{"/home/planer/.local/share/dorv-setup/registry.reg", 0};
+    const RegistryFailureDetail line{"/srv/reg.reg", 7};
+    const struct {
+        long result;
+        RegistryFailureDetail detail;
+        const char* reason;
+    } cases[] = {
+        {kRegAccessDenied, none, "Zugriff verweigert. Zum Registrieren sind Administratorrechte nötig."},
+        {kRegAccessDenied, file,
+         "Keine Berechtigung für die Registrierungsdatei \"/home/planer/.local/share/dorv-setup/registry.reg\" "
+         "oder ihren Ordner."},
+        {kRegBadFile, line,
+         "Die Datei \"/srv/reg.reg\" ist keine gültige Registrierungsdatei (Fehler in Zeile 7) und bleibt unverändert."},
+        {kRegBadFile, none, "Die Registrierung ist beschädigt."},
+        {kRegNotAFile, line, "\"/srv/reg.reg\" ist keine gewöhnliche Datei und bleibt unverändert."},
+        {kRegDiskFull, line, "Der Datenträger der Registrierungsdatei \"/srv/reg.reg\" ist voll."},
+        {kRegCannotRead, line, "Die Registrierungsdatei \"/srv/reg.reg\" kann nicht gelesen werden."},
+        {kRegCannotWrite, none, "Die Registrierung kann nicht geschrieben werden."},
+        {1450, none, "Die Registrierung meldet den Fehler 1450."},
+        {kRegNotAFile, none, "Die Registrierung meldet den Fehler 1006."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.reason, RegistryFailureReason(c.result, c.detail)) << c.result;
+}
+
+// After the box has closed, one message names every stock that failed, grouped by reason;
+// the setup data keep the failures for whoever runs the wizard.
+TEST_F(ConfigureWaitDlgTest, RegisteringReportsAllFailuresInOneMessageAfterTheBox) {
+    scope.AddStock("Norholz", "Norholz Küchen", 11, true, 1);
+    scope.AddStock("Glasora", "Glasora", 12, true, 1);
+    scope.AddStock("Tonhagen", "Tonhagen & Sohn", 13, true, 1);
+    scope.AddStock("Brausfeld", "Brausfeld", 14, true, 1);
+    scope.reg.faults["create " + kBase + "Norholz"] = kRegBadFile;
+    scope.reg.faults["create " + kBase + "Glasora"] = kRegAccessDenied;
+    scope.reg.faults["close " + kBase + "Tonhagen"] = kRegBadFile;
+    scope.reg.detail = {"/daten/registry.reg", 12};
+
+    const std::vector<RegistryFailure> failures = RegisterSelectedDatasets();
+
+    const std::string message =
+        "Die folgenden Datenbestände konnten nicht registriert werden:\n"
+        "\n"
+        "Norholz Küchen, Tonhagen & Sohn\n"
+        "Grund: Die Datei \"/daten/registry.reg\" ist keine gültige Registrierungsdatei (Fehler in Zeile 12) und "
+        "bleibt unverändert.\n"
+        "\n"
+        "Glasora\n"
+        "Grund: Keine Berechtigung für die Registrierungsdatei \"/daten/registry.reg\" oder ihren Ordner.\n"
+        "\n"
+        "Ohne Registrierung finden die Planungsprogramme diese Daten nicht. Bitte beheben Sie die Ursache und führen "
+        "Sie das Setup erneut aus.";
+    EXPECT_THAT(scope.ui.Log(), ElementsAre("show ", "hide ", "end  10", "message " + message));
+    ASSERT_EQ(3u, failures.size());
+    EXPECT_EQ("Tonhagen", failures[2].section);
+    ASSERT_EQ(3u, scope.data.m_registryFailures.size());
+    EXPECT_EQ("Glasora", scope.data.m_registryFailures[1].section);
+    ExpectStock("Brausfeld", "C:\\Dorv\\Brausfeld", "Brausfeld", {14, 0, 0, 0});
+    EXPECT_EQ(0, scope.ui.WaitCursorCount());
+}
+
+TEST_F(ConfigureWaitDlgTest, RegisteringWithoutFailuresShowsNoMessage) {
+    scope.AddStock("Norholz", "Norholz Küchen", 11, true, 1);
+    scope.data.m_registryFailures.push_back({"Alt", "Alt", kRegBadFile, "von früher"});
+
+    EXPECT_THAT(RegisterSelectedDatasets(), IsEmpty());
+
+    EXPECT_THAT(scope.ui.Messages(), IsEmpty());
+    EXPECT_THAT(scope.data.m_registryFailures, IsEmpty());
+    ExpectStock("Norholz", "C:\\Dorv\\Norholz", "Norholz Küchen", {11, 0, 0, 0});
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "InstallScope.h"
-#include "MemoryFileSystem.h"
 #include "MemoryRegistry.h"
 #include "install/CopyEngine.h"
 #include "install/CopyPathBuffer.h"
+#include "support/FakeFileSystem.h"
 
 namespace setup::test {
 namespace {
@@ -54,7 +54,7 @@ protected:
         return code;
     }
 
-    MemoryFileSystem files;
+    FakeFileSystem files;
     MemoryRegistry registry;
     InstallScope scope{files, registry};
 };
@@ -122,7 +122,7 @@ TEST_F(CopyEngineTest, PumpsBeforeEveryEntryAndWorksInOrder) {
 
 struct OutcomeCase {
     const char* name;
-    std::function<void(CopyEngineTest&, InstallScope&, MemoryFileSystem&)> arrange;
+    std::function<void(CopyEngineTest&, InstallScope&, FakeFileSystem&)> arrange;
     int code;
     std::vector<std::string> messages;
     std::vector<std::string> copied;  // sources, in order
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, CopyEngineOutcome,
     ::testing::Values(
         OutcomeCase{"NothingSelected",
-                    [](CopyEngineTest&, InstallScope& s, MemoryFileSystem& f) {
+                    [](CopyEngineTest&, InstallScope& s, FakeFileSystem& f) {
                         f.AddFile("D:\\Dorv\\Dorv_cbp.mdw", "db");
                         f.AddFile("D:\\Dorv\\A\\x.dat", "x");
                         s.AddStock("A", "A", 1, false, 1);
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Sie haben keine Dateien zum kopieren ausgewählt!\nBitte überprüfen Sie Ihre Angaben!"},
                     {}},
         OutcomeCase{"SelectedStocksWithoutFiles",
-                    [](CopyEngineTest&, InstallScope& s, MemoryFileSystem& f) {
+                    [](CopyEngineTest&, InstallScope& s, FakeFileSystem& f) {
                         f.AddFile("D:\\Dorv\\Dorv_cbp.mdw", "db");
                         f.AddDirectory("D:\\Dorv\\A");
                         s.AddStock("A", "A", 1, true, 0);
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Sie haben keine Dateien zum kopieren ausgewählt!\nBitte überprüfen Sie Ihre Angaben!"},
                     {}},
         OutcomeCase{"DatabaseFileMissing",
-                    [](CopyEngineTest&, InstallScope& s, MemoryFileSystem& f) {
+                    [](CopyEngineTest&, InstallScope& s, FakeFileSystem& f) {
                         f.AddFile("D:\\Dorv\\A\\x.dat", "x");
                         s.AddStock("A", "A", 1, true, 1);
                     },
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Schwerwiegender Fehler beim Kopieren!\nVorgang wird abgebrochen\n"},
                     {kDb}},
         OutcomeCase{"SecondStockDirectoryMissing",
-                    [](CopyEngineTest&, InstallScope& s, MemoryFileSystem& f) {
+                    [](CopyEngineTest&, InstallScope& s, FakeFileSystem& f) {
                         f.AddFile("D:\\Dorv\\Dorv_cbp.mdw", "db");
                         f.AddFile("D:\\Dorv\\A\\x.dat", "x");
                         s.AddStock("A", "A", 1, true, 1);
@@ -191,18 +191,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {kAborted},
                     {kDb, "D:\\Dorv\\A\\x.dat"}},
         OutcomeCase{"UnreadableSubdirectoryIsLeftBehind",
-                    [](CopyEngineTest&, InstallScope& s, MemoryFileSystem& f) {
+                    [](CopyEngineTest&, InstallScope& s, FakeFileSystem& f) {
                         f.AddFile("D:\\Dorv\\Dorv_cbp.mdw", "db");
                         f.AddFile("D:\\Dorv\\A\\Zu\\z.dat", "z");
                         f.AddFile("D:\\Dorv\\A\\x.dat", "x");
                         s.AddStock("A", "A", 1, true, 2);
-                        s.fs.unreadable.insert("D:\\Dorv\\A\\Zu\\*.*");
+                        s.fs.Fail(FakeFileSystem::Call::kFind, "D:\\Dorv\\A\\Zu\\*.*");
                     },
                     COPY_DONE,
                     {},
                     {kDb, "D:\\Dorv\\A\\x.dat"}},
         OutcomeCase{"SelectedStockWithoutStockNumberIsSkipped",
-                    [](CopyEngineTest&, InstallScope& s, MemoryFileSystem& f) {
+                    [](CopyEngineTest&, InstallScope& s, FakeFileSystem& f) {
                         f.AddFile("D:\\Dorv\\Dorv_cbp.mdw", "db");
                         f.AddFile("D:\\Dorv\\Null\\n.dat", "n");
                         f.AddFile("D:\\Dorv\\A\\x.dat", "x");
@@ -232,7 +232,7 @@ TEST_F(CopyEngineTest, StockWithoutStockNumberStillCountsOnTheBar) {
 TEST_F(CopyEngineTest, AbortBeforeOrDuringDatabaseCopyStopsAfterFirstStockFile) {
     for (const bool duringCopy : {false, true}) {
         SCOPED_TRACE(duringCopy ? "during the database copy" : "before the database copy");
-        MemoryFileSystem media;
+        FakeFileSystem media;
         MemoryRegistry keys;
         InstallScope s(media, keys);
         s.data.m_strSourceDir = "D:\\";
@@ -295,7 +295,7 @@ TEST_F(CopyEngineTest, AbortInsideSubdirectoryEndsTheWholeCopy) {
 TEST_F(CopyEngineTest, FailedFileCopyIsReportedStepsTheBarAndGoesOn) {
     MakeMedium();
     files.AddFile("C:\\Dorv\\Alpha\\a1.dat", "old", kAttrReadOnly);
-    scope.fs.failCopy = [](const std::string& from) { return from == "D:\\Dorv\\Alpha\\a1.dat"; };
+    scope.fs.Fail(FakeFileSystem::Call::kCopy, "D:\\Dorv\\Alpha\\a1.dat");
 
     EXPECT_EQ(COPY_DONE, Run());
     EXPECT_THAT(scope.ui.Messages(), ElementsAre(FileFailed("D:\\Dorv\\Alpha\\a1.dat")));
@@ -309,7 +309,7 @@ TEST_F(CopyEngineTest, FailedFileCopyIsReportedStepsTheBarAndGoesOn) {
 
 TEST_F(CopyEngineTest, FailedCopyWithoutDestinationResetsNothing) {
     MakeMedium();
-    scope.fs.failCopy = [](const std::string& from) { return from == "D:\\Dorv\\Beta\\b1.dat"; };
+    scope.fs.Fail(FakeFileSystem::Call::kCopy, "D:\\Dorv\\Beta\\b1.dat");
 
     EXPECT_EQ(COPY_DONE, Run());
     EXPECT_THAT(scope.fs.log, ::testing::Not(::testing::Contains("reset C:\\Dorv\\Beta\\b1.dat")));
@@ -336,7 +336,7 @@ TEST_F(CopyEngineTest, StockFilesOfEveryAttributeAreCopiedAndMadeWritable) {
 
 TEST_F(CopyEngineTest, FailingAttributeResetIsNotReported) {
     MakeMedium();
-    scope.fs.failReset = true;
+    scope.fs.FailEvery(FakeFileSystem::Call::kResetAttributes);
 
     EXPECT_EQ(COPY_DONE, Run());
     EXPECT_THAT(scope.ui.Messages(), IsEmpty());
@@ -387,7 +387,7 @@ TEST_F(CopyEngineTest, DestinationTooLongFailsTheFileAndTheDatabase) {
     EXPECT_THAT(scope.ui.Messages(), ElementsAre(FileFailed("D:\\Dorv\\A\\eine_datei.dat")));
     EXPECT_THAT(scope.fs.CopiedSources(), ElementsAre(kDb));
 
-    MemoryFileSystem media;
+    FakeFileSystem media;
     MemoryRegistry keys;
     InstallScope s(media, keys);
     s.data.m_strSourceDir = "D:\\";

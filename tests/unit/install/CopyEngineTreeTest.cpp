@@ -137,7 +137,8 @@ protected:
     const fs::path registryPath = temp.Path() / "registry" / "registry.reg";
     DriveMapping mediumDrive{'M', medium};
     DriveMapping targetDrive{'T', target};
-    posix::PosixFileSystem files;
+    posix::PosixFileSystem real;
+    FakeFileSystem files{real};
     posix::RegistryFile registry{registryPath.string()};
     InstallScope scope{files, registry};
 };

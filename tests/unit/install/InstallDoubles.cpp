@@ -2,16 +2,6 @@
 
 namespace setup::test {
 
-namespace {
-
-bool DoubleNul(const char* text) {
-    if (!text) return false;
-    const std::string path = text;
-    return text[path.size() + 1] == '\0';
-}
-
-}  // namespace
-
 void CopyPageDouble::ProgressSetRange(int low, int high) {
     lower = low;
     upper = high;
@@ -34,67 +24,39 @@ void CopyPageDouble::ProgressStepIt() {
     progress.push_back("stepit");
 }
 
-std::vector<std::string> FaultyFileSystem::CopiedSources() const {
-    std::vector<std::string> sources;
-    for (const RecordedCopy& copy : copies) sources.push_back(copy.from);
-    return sources;
-}
-
-std::unique_ptr<IDirectorySearch> FaultyFileSystem::FindFirst(const std::string& pattern) {
-    log.push_back("find " + pattern);
-    if (unreadable.count(pattern)) return nullptr;
-    return m_inner.FindFirst(pattern);
-}
-
-bool FaultyFileSystem::MakeDirectory(const std::string& path) {
-    log.push_back("mkdir " + path);
-    return m_inner.MakeDirectory(path);
-}
-
-bool FaultyFileSystem::CopyOneFile(const CopyRequest& request) {
-    RecordedCopy copy;
-    copy.from = request.from ? request.from : "";
-    copy.to = request.to ? request.to : "";
-    copy.owner = request.owner;
-    copy.func = request.func;
-    copy.flags = request.flags;
-    copy.doubleNul = DoubleNul(request.from) && DoubleNul(request.to);
-    copies.push_back(copy);
-    log.push_back("copy " + copy.from);
-    if (beforeCopy) beforeCopy(copy);
-    if (failCopy && failCopy(copy.from)) return false;
-    return m_inner.CopyOneFile(request);
-}
-
-bool FaultyFileSystem::FileExists(const std::string& path) {
-    log.push_back("exists " + path);
-    return m_inner.FileExists(path);
-}
-
-bool FaultyFileSystem::ResetAttributes(const std::string& path) {
-    log.push_back("reset " + path);
-    if (failReset) return false;
-    return m_inner.ResetAttributes(path);
+long RecordingRegistry::Fault(const std::string& call) const {
+    const auto found = faults.find(call);
+    return found == faults.end() ? 0 : found->second;
 }
 
 long RecordingRegistry::CreateKey(const std::string& subKey, RegistryKey& key) {
     log.push_back("create " + subKey);
-    if (failCreate.count(subKey)) {
+    if (const long fault = Fault("create " + subKey)) {
         m_inner.CreateKey(kDecoyKey, key);
-        return 5;  // ERROR_ACCESS_DENIED
+        return fault;
     }
-    return m_inner.CreateKey(subKey, key);
+    const long result = m_inner.CreateKey(subKey, key);
+    if (result == 0) m_open[key] = subKey;
+    return result;
 }
 
 long RecordingRegistry::SetValue(RegistryKey key, const std::string& name, uint32_t type, const unsigned char* data,
                                  uint32_t size) {
     log.push_back("set " + name);
-    return m_inner.SetValue(key, name, type, data, size);
+    const long result = m_inner.SetValue(key, name, type, data, size);
+    const auto open = m_open.find(key);
+    const long fault = open == m_open.end() ? 0 : Fault("set " + open->second + " " + name);
+    return fault ? fault : result;
 }
 
 long RecordingRegistry::CloseKey(RegistryKey key) {
     log.push_back("close");
-    return m_inner.CloseKey(key);
+    const long result = m_inner.CloseKey(key);
+    const auto open = m_open.find(key);
+    if (open == m_open.end()) return result;
+    const long fault = Fault("close " + open->second);
+    m_open.erase(open);
+    return fault ? fault : result;
 }
 
 }  // namespace setup::test

@@ -1,13 +1,11 @@
 #pragma once
-// Test doubles for the installation engine: the copy page, and wrappers around a file
-// system and a registry that record every call and inject faults.
-#include <functional>
-#include <set>
+// Test doubles for the installation engine: the copy page, and a wrapper around a registry
+// that records every call and injects faults.
+#include <map>
 #include <string>
 #include <vector>
 
 #include "install/CopyEngine.h"
-#include "platform/FileSystem.h"
 #include "platform/Registry.h"
 
 namespace setup::test {
@@ -30,64 +28,32 @@ public:
     WindowHandle OwnerWindow() const override { return owner; }
 };
 
-struct RecordedCopy {
-    std::string from, to;
-    WindowHandle owner = nullptr;
-    unsigned func = 0, flags = 0;
-    bool doubleNul = false;  // both paths followed by two NUL bytes
-};
-
-class FaultyFileSystem : public IFileSystem {
-public:
-    explicit FaultyFileSystem(IFileSystem& inner) : m_inner(inner) {}
-
-    // Every call in order: "find <pattern>", "mkdir <path>", "copy <from>", "exists <path>",
-    // "reset <path>".
-    std::vector<std::string> log;
-    std::vector<RecordedCopy> copies;
-    // Faults: a copy whose source path this returns true for fails without copying; a
-    // pattern listed here cannot be enumerated; every attribute reset fails.
-    std::function<bool(const std::string& from)> failCopy;
-    std::set<std::string> unreadable;
-    bool failReset = false;
-    // Runs before every copy request is handed on.
-    std::function<void(const RecordedCopy&)> beforeCopy;
-
-    // The sources copied, in order.
-    std::vector<std::string> CopiedSources() const;
-
-    std::unique_ptr<IDirectorySearch> FindFirst(const std::string& pattern) override;
-    bool MakeDirectory(const std::string& path) override;
-    bool CopyOneFile(const CopyRequest& request) override;
-    bool FileExists(const std::string& path) override;
-    bool ResetAttributes(const std::string& path) override;
-    std::unique_ptr<IFileReader> OpenForReading(const std::string& path) override {
-        return m_inner.OpenForReading(path);
-    }
-    std::string ModuleFileName() override { return m_inner.ModuleFileName(); }
-
-private:
-    IFileSystem& m_inner;
-};
-
 class RecordingRegistry : public IRegistry {
 public:
     explicit RecordingRegistry(IRegistry& inner) : m_inner(inner) {}
 
     // "create <key>", "set <name>", "close".
     std::vector<std::string> log;
-    // Keys that can be neither created nor opened. The failed call still hands back the
-    // handle of another key, so values written in spite of the failure would show there.
-    std::set<std::string> failCreate;
+    // Calls that fail with the given result: "create <key>" (the key can be neither created
+    // nor opened), "set <key> <name>" and "close <key>" (the call is carried out, its result
+    // replaced). A failed create still hands back the handle of another key, so values
+    // written in spite of the failure would show there.
+    std::map<std::string, long> faults;
+    // What LastFailureDetail answers.
+    RegistryFailureDetail detail;
     static constexpr const char* kDecoyKey = "SOFTWARE\\Decoy";
 
     long CreateKey(const std::string& subKey, RegistryKey& key) override;
     long SetValue(RegistryKey key, const std::string& name, uint32_t type, const unsigned char* data,
                   uint32_t size) override;
     long CloseKey(RegistryKey key) override;
+    RegistryFailureDetail LastFailureDetail() const override { return detail; }
 
 private:
+    long Fault(const std::string& call) const;
+
     IRegistry& m_inner;
+    std::map<RegistryKey, std::string> m_open;  // handle -> key
 };
 
 }  // namespace setup::test

@@ -1,18 +1,19 @@
 #pragma once
-// The world the installation engine runs in during a test: scripted user interface, a
-// file system and a registry wrapped for fault injection, and the setup data in force.
+// The world the installation engine runs in during a test: scripted user interface, the
+// test's file system, a registry wrapped for fault injection, and the setup data in force.
 #include <string>
 
 #include "InstallDoubles.h"
 #include "app/SetupData.h"
 #include "platform/Platform.h"
 #include "platform/headless/ScriptedUi.h"
+#include "support/FakeFileSystem.h"
 
 namespace setup::test {
 
 class InstallScope {
 public:
-    InstallScope(IFileSystem& files, IRegistry& registry)
+    InstallScope(FakeFileSystem& files, IRegistry& registry)
         : fs(files), reg(registry), m_platform(MakePlatform(ui, fs, reg)) {
         g_pSetupData = &data;
     }
@@ -37,7 +38,7 @@ public:
     }
 
     headless::ScriptedUi ui;
-    FaultyFileSystem fs;
+    FakeFileSystem& fs;
     RecordingRegistry reg;
     CSetupData data;
     CopyPageDouble page;

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
+#include <optional>
 
 #include "platform/posix/RegFileFormat.h"
 #include "platform/posix/RegistryFile.h"
@@ -33,6 +38,16 @@ long WriteStock(RegistryFile& registry, const std::string& subKey, const std::st
     std::memcpy(bytes, &number, 4);
     registry.SetValue(key, "Bestandsnummer", kRegDword, bytes, 4);
     return registry.CloseKey(key);
+}
+
+// The lines that set a value named Pfad (in any case).
+int PfadLines(const std::string& text) {
+    int count = 0;
+    for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+        if (text.compare(at, 7, "\"Pfad\"=") == 0 || text.compare(at, 7, "\"pfad\"=") == 0) ++count;
+        if (text.find('\n', at) == std::string::npos) break;
+    }
+    return count;
 }
 
 class RegistryFileTest : public ::testing::Test {
@@ -145,31 +160,192 @@ TEST_F(RegistryFileTest, AValueInADuplicatedKeyIsSetWhereAnImportTakesIt) {
 TEST_F(RegistryFileTest, NeverOverwritesAFileThatIsNotARegistryFile) {
     ASSERT_EQ(0, mkdir((dir / "sub").c_str(), 0755));
     ASSERT_EQ(0, mkdir((dir / "sub/dir").c_str(), 0755));
-    const std::string contents[] = {
-        "Dear diary,\r\n",
-        "",
-        "\xFF\xFEW\0i\0n\0"s,                                            // UTF-16
-        "REGEDIT4\r\n\r\nsome text\r\n",                                  // text outside a key
-        "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\X]\r\n\"unclosed=1\r\n",         // broken value name
-        "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\X\r\n",                          // broken key line
-        std::string("REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\X]\r\n\"a\"=\"") + '\0' + "\"\r\n",  // binary
+    const std::string key = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\Stock]\r\n";
+    const struct {
+        std::string content;
+        size_t line;
+    } cases[] = {
+        {"Dear diary,\r\n", 1},
+        {"", 1},
+        {"\xFF\xFEW\0i\0n\0"s, 1},                                       // UTF-16
+        {"\xEF\xBB\xBFREGEDIT4\r\n", 1},                                 // byte-order mark
+        {"REGEDIT4\r\n\r\nsome text\r\n", 3},                            // text outside a key
+        {"REGEDIT4\r\n\"a\"=\"b\"\r\n", 2},                              // value outside a key
+        {"REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\X] ; note\r\n", 2},           // comment after a key line
+        {"REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\X]\r\n\"unclosed=1\r\n", 3},  // broken value name
+        {"REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\X\r\n", 2},                   // broken key line
+        {"REGEDIT4\r\n[]\r\n", 2},                                       // key without a name
+        {"REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\X]\r\n\"a\"=\"b\"\r\n\"c\"=\"" + "\0"s + "\"\r\n", 4},  // binary
+        // Data that is not a value: unclosed or followed text, bad numbers, unknown types.
+        {"REGEDIT4\r\n" + key + "\"Pfad\"=\"C:\\\\Dorv\r\n", 3},
+        {"REGEDIT4\r\n" + key + "\"Pfad\"=\"C:\" und mehr\r\n", 3},
+        {"REGEDIT4\r\n" + key + "\"Pfad\"=\r\n", 3},
+        {"REGEDIT4\r\n" + key + "\"Bestandsnummer\"=dword:0000000011\r\n", 3},
+        {"REGEDIT4\r\n" + key + "\"Bestandsnummer\"=dword:zz\r\n", 3},
+        {"REGEDIT4\r\n" + key + "\"Bin\"=hex:01,0x2\r\n", 3},
+        {"REGEDIT4\r\n" + key + "\"Bin\"=text:01\r\n", 3},
+        // Hex data cut off: at the end of the file, of a key, before a value, after a comma.
+        {"REGEDIT4\r\n" + key + "\"Bin\"=hex:01,02,\\\r\n", 3},
+        {"REGEDIT4\r\n" + key + "\"Bin\"=hex:01,02,\\", 3},
+        {"REGEDIT4\r\n" + key + "\"Bin\"=hex:01,\\\r\n  02,\\\r\n", 4},
+        {"REGEDIT4\r\n" + key + "\"Bin\"=hex:01,02,\\\r\n\r\n[HKEY_LOCAL_MACHINE\\Y]\r\n", 3},
+        {"REGEDIT4\r\n" + key + "\"Bin\"=hex:01,02,\\\r\n[HKEY_LOCAL_MACHINE\\Y]\r\n", 3},
+        {"REGEDIT4\r\n" + key + "\"Bin\"=hex:01,02,\\\r\n\"Pfad\"=\"C:\\\\Dorv\\\\Stock\"\r\n", 3},
+        {"REGEDIT4\r\n" + key + "\"Bin\"=hex:01,02,\r\n", 3},
+        {"REGEDIT4\r\n" + key + "\"Bin\"=hex:01,\\\r\n  nicht hex\r\n", 3},
     };
-    for (const auto& content : contents) {
-        WriteFile(path, content);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        EXPECT_EQ(c.line, RegFileBadLine(c.content));
+        WriteFile(path, c.content);
         RegistryFile registry(path);
-        RegistryKey key = nullptr;
-        EXPECT_EQ(kRegBadFile, registry.CreateKey(kStockKey, key)) << content;
-        EXPECT_EQ(nullptr, key);
-        EXPECT_EQ(content, ReadFile(path));
+        RegistryKey handle = nullptr;
+        EXPECT_EQ(kRegBadFile, registry.CreateKey(kStockKey, handle));
+        EXPECT_EQ(nullptr, handle);
+        EXPECT_EQ(path, registry.LastFailureDetail().file);
+        EXPECT_EQ(c.line, registry.LastFailureDetail().line);
+        EXPECT_EQ(c.content, ReadFile(path));
     }
     // A file that turns into something else while a key is open is not overwritten either.
     RegistryFile registry(path);
     WriteFile(path, "REGEDIT4\r\n");
-    RegistryKey key = nullptr;
-    ASSERT_EQ(kRegOk, registry.CreateKey(kStockKey, key));
-    WriteFile(path, "not a registry");
-    EXPECT_EQ(kRegBadFile, registry.CloseKey(key));
-    EXPECT_EQ("not a registry", ReadFile(path));
+    RegistryKey handle = nullptr;
+    ASSERT_EQ(kRegOk, registry.CreateKey(kStockKey, handle));
+    WriteFile(path, "REGEDIT4\r\n" + key + "\"Bin\"=hex:01,02,\\\r\n");
+    EXPECT_EQ(kRegBadFile, registry.CloseKey(handle));
+    EXPECT_EQ(3u, registry.LastFailureDetail().line);
+    EXPECT_EQ("REGEDIT4\r\n" + key + "\"Bin\"=hex:01,02,\\\r\n", ReadFile(path));
+}
+
+TEST(RegFileFormat, AcceptsWhatRegeditWritesAndReads) {
+    const std::string files[] = {
+        "REGEDIT4\r\n",
+        "REGEDIT4",
+        "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\X]\r\n\"Q\"=hex(b):01,00,00,00,00,00,00,00\r\n",
+        "REGEDIT4\n; a comment\n# another\n[HKEY_LOCAL_MACHINE\\X]\n@=\"default\"\n\"a\"=\"b\"",
+        "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\X]\r\n\"Esc\\\"aped\"=\"x \\\"y\\\" \\\\\"\r\n\"D\"=dword:1\r\n\"E\"=DWORD:ABCDEF01\r\n",
+        "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\X]\r\n\"Leer\"=hex(7):\r\n\"Weg\"=-\r\n[-HKEY_LOCAL_MACHINE\\Y]\r\n",
+        "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\X]\r\n\"B\"=hex:01,02,\\\r\n  03,04,\\\r\n\t05 , 06\r\n\r\n",
+        "REGEDIT4\r\n  [HKEY_LOCAL_MACHINE\\X]  \r\n  \"a\" = \"b\"  \r\n",
+    };
+    for (const std::string& text : files) {
+        EXPECT_EQ(0u, RegFileBadLine(text)) << text;
+        EXPECT_TRUE(IsRegFile(text)) << text;
+    }
+}
+
+TEST_F(RegistryFileTest, ASecondIdenticalWriteLeavesTheFileAsItWas) {
+    ASSERT_EQ(0, mkdir((dir / "sub").c_str(), 0755));
+    ASSERT_EQ(0, mkdir((dir / "sub/dir").c_str(), 0755));
+    const std::string key = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\Stock]";
+    const std::string starts[] = {
+        "",  // no file
+        "REGEDIT4",
+        "REGEDIT4\n" + key + "\n\"Pfad\"=\"alt\"\n\"Bin\"=hex:01,\\\n  02\n",
+        "REGEDIT4\r\n\r\n" + key + "\r\n\"Bin\"=hex:01,\\\r\n  02",
+        "REGEDIT4\r\n" + key + "\r\n\r\n" + key + "\r\n\"pfad\"=\"x\"\r\n[HKEY_LOCAL_MACHINE\\Z]\r\n",
+    };
+    for (const std::string& start : starts) {
+        SCOPED_TRACE(start);
+        unlink(path.c_str());
+        if (!start.empty()) WriteFile(path, start);
+        RegistryFile registry(path);
+        ASSERT_EQ(kRegOk, WriteStock(registry, kStockKey, "C:\\Dorv\\Stock", "Norholz", 7));
+        const std::string first = ReadFile(path);
+        struct stat before {};
+        ASSERT_EQ(0, stat(path.c_str(), &before));
+        ASSERT_EQ(kRegOk, WriteStock(registry, kStockKey, "C:\\Dorv\\Stock", "Norholz", 7));
+        EXPECT_EQ(first, ReadFile(path));
+        struct stat after {};
+        ASSERT_EQ(0, stat(path.c_str(), &after));
+        EXPECT_EQ(before.st_ino, after.st_ino) << "the file was replaced";
+        EXPECT_EQ(1, PfadLines(first)) << "Pfad written more than once";
+    }
+}
+
+TEST_F(RegistryFileTest, RefusesAtOnceWhatIsNotARegularFile) {
+    ASSERT_EQ(0, mkdir((dir / "sub").c_str(), 0755));
+    ASSERT_EQ(0, mkdir((dir / "sub/dir").c_str(), 0755));
+    const auto makeFifo = [&] { return mkfifo(path.c_str(), 0644) == 0; };
+    const auto makeDirectory = [&] { return mkdir(path.c_str(), 0755) == 0; };
+    const auto makeDevice = [&] { return symlink("/dev/null", path.c_str()) == 0; };
+    const auto makeSocket = [&] {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0) close(fd);
+        return bound;
+    };
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+    } cases[] = {{"FIFO", makeFifo}, {"directory", makeDirectory}, {"device", makeDevice}, {"socket", makeSocket}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool whileOpen : {false, true}) {
+            // A FIFO opened without waiting would block the test: a watchdog ends the child.
+            const std::optional<int> code = testing::RunInChild([&] {
+                alarm(30);
+                RegistryFile registry(path);
+                RegistryKey handle = nullptr;
+                if (whileOpen && registry.CreateKey(kStockKey, handle) != kRegOk) return 90;
+                if (!c.make()) return 91;
+                const long result = whileOpen ? registry.CloseKey(handle) : registry.CreateKey(kStockKey, handle);
+                if (result != kRegNotAFile) return 92;
+                return registry.LastFailureDetail().file == path ? 0 : 93;
+            });
+            EXPECT_EQ(std::optional<int>(0), code) << (whileOpen ? "while a key is open" : "before");
+            struct stat st {};
+            EXPECT_EQ(0, lstat(path.c_str(), &st));
+            EXPECT_FALSE(S_ISREG(st.st_mode)) << "replaced by a file";
+            if (S_ISDIR(st.st_mode)) rmdir(path.c_str());
+            else unlink(path.c_str());
+        }
+    }
+}
+
+// Missing rights and a full disk are told apart from other failures; the file stays.
+TEST_F(RegistryFileTest, TellsMissingRightsAndAFullDiskApart) {
+    ASSERT_EQ(0, chmod(dir.Path().c_str(), 0755));
+    ASSERT_EQ(0, mkdir((dir / "sub").c_str(), 0755));
+    ASSERT_EQ(0, mkdir((dir / "sub/dir").c_str(), 0755));
+    WriteFile(path, "REGEDIT4\r\n");
+    ASSERT_EQ(0, chmod(path.c_str(), 0644));
+
+    // A folder where the user may not write: not even the lock can be made.
+    ASSERT_EQ(0, chmod((dir / "sub/dir").c_str(), 0555));
+    const auto readOnlyFolder = testing::RunUnprivileged([&] {
+        RegistryFile registry(path);
+        return WriteStock(registry, kStockKey, "C:\\Dorv\\Stock", "M", 1) == kRegAccessDenied &&
+               registry.LastFailureDetail().file == path;
+    });
+    ASSERT_EQ(0, chmod((dir / "sub/dir").c_str(), 0755));
+    // A file the user may not read.
+    ASSERT_EQ(0, chmod(path.c_str(), 0600));
+    const auto unreadableFile = testing::RunUnprivileged([&] {
+        RegistryFile registry(path);
+        RegistryKey key = nullptr;
+        return registry.CreateKey(kStockKey, key) == kRegAccessDenied;
+    });
+    ASSERT_EQ(0, chmod(path.c_str(), 0644));
+    if (!readOnlyFolder || !unreadableFile) GTEST_SKIP() << "cannot run without root rights here";
+    EXPECT_TRUE(*readOnlyFolder);
+    EXPECT_TRUE(*unreadableFile);
+
+    // Every write to a file fails as on a full disk.
+    const std::optional<int> fullDisk = testing::RunInChild([&] {
+        RegistryFile registry(path);
+        RegistryKey key = nullptr;
+        if (registry.CreateKey(kStockKey, key) != kRegOk) return 90;
+        if (!testing::FailSystemCall(SYS_write, ENOSPC)) return 91;
+        return registry.CloseKey(key) == kRegDiskFull ? 0 : 92;
+    });
+    if (fullDisk == 91) GTEST_SKIP() << "cannot make writes fail here";
+    EXPECT_EQ(std::optional<int>(0), fullDisk);
+    EXPECT_EQ("REGEDIT4\r\n", ReadFile(path));
+    EXPECT_EQ(2, testing::CountEntries(dir / "sub/dir")) << "the file and its lock file, nothing half written";
 }
 
 TEST_F(RegistryFileTest, RejectsBadKeysAndHandles) {

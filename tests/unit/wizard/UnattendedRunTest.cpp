@@ -34,20 +34,15 @@ public:
     Strings lines;
 };
 
-// A file system that fails the copies of sources whose path ends in one of the names.
-class FailingCopies : public ModulePathFileSystem {
-public:
-    FailingCopies(IFileSystem* inner, std::set<std::string> names)
-        : ModulePathFileSystem(inner, "D:\\SETUP.EXE"), m_names(std::move(names)) {}
-    bool CopyOneFile(const CopyRequest& request) override {
-        const std::string from = request.from;
-        for (const std::string& name : m_names)
-            if (from.size() >= name.size() && from.compare(from.size() - name.size(), name.size(), name) == 0) return false;
-        return ModulePathFileSystem::CopyOneFile(request);
+// A file system passed through that fails the copies of sources whose path ends in one of
+// the names.
+struct FailingCopies : test::FakeFileSystem {
+    FailingCopies(IFileSystem& inner, std::set<std::string> names) : test::FakeFileSystem(inner) {
+        failIf = [names = std::move(names)](Call call, const std::string& path) {
+            if (call != Call::kCopy) return false;
+            return std::any_of(names.begin(), names.end(), [&](const std::string& name) { return path.ends_with(name); });
+        };
     }
-
-private:
-    std::set<std::string> m_names;
 };
 
 // A registry whose keys below the stock of one section cannot be created.
@@ -303,7 +298,7 @@ TEST_F(UnattendedRun, CopyFailuresAndRegistryFailuresHaveTheirCodes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        FailingCopies files(Sys().fs, c.failingFiles);
+        FailingCopies files(*Sys().fs, c.failingFiles);
         RefusingRegistry registry(*Sys().registry, c.refusedKey.empty() ? "-" : c.refusedKey);
         Platform platform = Sys();
         platform.fs = &files;

@@ -42,7 +42,8 @@ WizardFixture::WizardFixture() {
     setenv("SETUP_REGISTRY_FILE", (m_root / "registry.reg").c_str(), 1);
     g_freeSpaceText.clear();
 
-    m_fs = std::make_unique<ModulePathFileSystem>(&m_posixFs, "D:\\SETUP.EXE");
+    m_fs = std::make_unique<test::FakeFileSystem>(m_posixFs);
+    m_fs->modulePath = "D:\\SETUP.EXE";
     m_registry = std::make_unique<posix::RegistryFile>();
     m_system = std::make_unique<SystemWithFreeSpace>();
     Platform p;

@@ -18,7 +18,7 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixSystemInfo.h"
 #include "platform/posix/RegistryFile.h"
-#include "support/ModulePathFileSystem.h"
+#include "support/FakeFileSystem.h"
 
 namespace setup::testing {
 
@@ -35,6 +35,7 @@ protected:
 
     std::filesystem::path Medium() const { return m_root / "medium"; }
     std::filesystem::path DriveC() const { return m_root / "c"; }
+    std::filesystem::path RegistryPath() const { return m_root / "registry.reg"; }
     std::string RegistryText() const;
     // The registry file's keys below SOFTWARE\Kelvaro\Version 2.0, in file order.
     std::vector<std::string> RegisteredStocks() const;
@@ -52,7 +53,7 @@ private:
 
     std::filesystem::path m_root;
     posix::PosixFileSystem m_posixFs;
-    std::unique_ptr<ModulePathFileSystem> m_fs;
+    std::unique_ptr<test::FakeFileSystem> m_fs;
     std::unique_ptr<posix::RegistryFile> m_registry;
     std::unique_ptr<SystemWithFreeSpace> m_system;
     posix::IniProfileReader m_profile;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "Pages.h"
@@ -203,6 +205,80 @@ TEST_P(RegisterInPlace, RegistersTheStocksWhereTheyLieAndCopiesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CompleteAndCustom, RegisterInPlace, ::testing::Bool());
+
+// A registry file that cannot take the stocks: the data are copied (or left where they
+// lie) all the same, one message after the wait box names every stock and the reason, the
+// file stays as it was, and the last page shows the readme.
+struct UnregisteredCase {
+    const char* name;
+    bool inPlace;
+    std::function<void(const fs::path& registry)> arrange;
+    std::function<std::string(const fs::path& registry)> reason;
+};
+
+class Unregistered : public WizardFlow, public ::testing::WithParamInterface<UnregisteredCase> {};
+
+TEST_P(Unregistered, StocksAreReportedInOneMessageAndTheWizardEndsAsUsual) {
+    const UnregisteredCase& c = GetParam();
+    c.arrange(RegistryPath());
+    const std::string before = fs::is_regular_file(RegistryPath()) ? RegistryText() : "";
+    Next(kWelcome);
+    ui.On(kTargetPath, [&](HeadlessDialogWindow& p) {
+        if (c.inPlace) p.Click(IDC_REGISTER_IN_PLACE);
+        p.Click(IDC_NEXT);
+    });
+    Next(kInstallType);
+    ui.On(kFinish, [this](HeadlessDialogWindow& p) {
+        EXPECT_EQ(ReadFile(Medium() / "Dorv.txt"), Text(p, IDC_README));
+        p.Click(IDC_NEXT);
+    });
+    RunSetup();
+
+    const std::string message = "Die folgenden Datenbestände konnten nicht registriert werden:\n\n"
+                                "Norholz Küchen, Glasora, Tonhagen & Sohn, Brausfeld\nGrund: " +
+                                c.reason(RegistryPath()) +
+                                "\n\nOhne Registrierung finden die Planungsprogramme diese Daten nicht. Bitte beheben "
+                                "Sie die Ursache und führen Sie das Setup erneut aus.";
+    EXPECT_EQ(Strings{message}, ui.Messages());
+    const Strings& log = ui.Log();
+    const auto at = [&](const std::string& entry) { return std::find(log.begin(), log.end(), entry) - log.begin(); };
+    EXPECT_LT(at("end  10"), at("message " + message)) << "reported while the wait box was open";
+    EXPECT_LT(at("message " + message), at(std::string("show ") + kFinish));
+    if (c.inPlace) EXPECT_TRUE(FilesBelow(DriveC()).empty());
+    else ExpectInstalled(kInstalledStocks);
+    if (fs::is_regular_file(RegistryPath())) EXPECT_EQ(before, RegistryText());
+    else EXPECT_TRUE(fs::is_directory(RegistryPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RegistryFiles, Unregistered,
+    ::testing::Values(
+        UnregisteredCase{"InstallOverACutOffFile", false,
+                         [](const fs::path& registry) {
+                             std::ofstream(registry, std::ios::binary)
+                                 << "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\Glasora]\r\n"
+                                    "\"Pfad\"=\"C:\\\\Dorv\\\\Glasora\"\r\n\"Bin\"=hex:01,02,\\\r\n";
+                         },
+                         [](const fs::path& registry) {
+                             return "Die Datei \"" + registry.string() +
+                                    "\" ist keine gültige Registrierungsdatei (Fehler in Zeile 5) und bleibt "
+                                    "unverändert.";
+                         }},
+        UnregisteredCase{"InstallOverAUtf16File", false,
+                         [](const fs::path& registry) {
+                             std::ofstream(registry, std::ios::binary) << std::string("\xFF\xFER\0E\0G\0\r\0\n\0", 12);
+                         },
+                         [](const fs::path& registry) {
+                             return "Die Datei \"" + registry.string() +
+                                    "\" ist keine gültige Registrierungsdatei (Fehler in Zeile 1) und bleibt "
+                                    "unverändert.";
+                         }},
+        UnregisteredCase{"InPlaceWithAFolderAtTheFilesPlace", true,
+                         [](const fs::path& registry) { fs::create_directory(registry); },
+                         [](const fs::path& registry) {
+                             return "\"" + registry.string() + "\" ist keine gewöhnliche Datei und bleibt unverändert.";
+                         }}),
+    [](const ::testing::TestParamInfo<UnregisteredCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WizardFlow, TooLittleSpaceGoesBackAndCopiesNothing) {
     SetFreeSpaceText("50 K frei");

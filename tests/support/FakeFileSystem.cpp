@@ -1,4 +1,4 @@
-#include "MemoryFileSystem.h"
+#include "support/FakeFileSystem.h"
 
 #include <cctype>
 
@@ -29,7 +29,7 @@ bool SameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-MemoryFileSystem::Node* Child(MemoryFileSystem::Node* dir, const std::string& name) {
+FakeFileSystem::Node* Child(FakeFileSystem::Node* dir, const std::string& name) {
     for (auto& [childName, child] : dir->children)
         if (SameName(childName, name)) return child.get();
     return nullptr;
@@ -42,9 +42,28 @@ bool RequestPath(const char* text, std::string& path) {
     return text[path.size() + 1] == '\0' && !path.empty();
 }
 
-class MemorySearch : public IDirectorySearch {
+bool DoubleNul(const char* text) {
+    if (!text) return false;
+    const std::string path = text;
+    return text[path.size() + 1] == '\0';
+}
+
+const char* LogName(FakeFileSystem::Call call) {
+    switch (call) {
+        case FakeFileSystem::Call::kFind: return "find ";
+        case FakeFileSystem::Call::kMakeDirectory: return "mkdir ";
+        case FakeFileSystem::Call::kCopy: return "copy ";
+        case FakeFileSystem::Call::kExists: return "exists ";
+        case FakeFileSystem::Call::kResetAttributes: return "reset ";
+        case FakeFileSystem::Call::kOpen: return "open ";
+        case FakeFileSystem::Call::kModuleName: return nullptr;
+    }
+    return nullptr;
+}
+
+class TreeSearch : public IDirectorySearch {
 public:
-    MemorySearch(std::vector<FindEntry> entries) : m_entries(std::move(entries)) {}
+    explicit TreeSearch(std::vector<FindEntry> entries) : m_entries(std::move(entries)) {}
     bool Next(FindEntry& entry) override {
         if (m_next == m_entries.size()) return false;
         entry = m_entries[m_next++];
@@ -56,9 +75,9 @@ private:
     size_t m_next = 0;
 };
 
-class MemoryReader : public IFileReader {
+class TreeReader : public IFileReader {
 public:
-    explicit MemoryReader(std::string data) : m_data(std::move(data)) {}
+    explicit TreeReader(std::string data) : m_data(std::move(data)) {}
     bool ReadByte(char& byte) override {
         if (m_next == m_data.size()) return false;
         byte = m_data[m_next++];
@@ -72,7 +91,82 @@ private:
 
 }  // namespace
 
-MemoryFileSystem::Node* MemoryFileSystem::Lookup(const std::string& path) const {
+bool FakeFileSystem::Failing(Call call, const std::string& path) const {
+    return m_failingEvery.count(call) || m_failing.count({call, path}) || (failIf && failIf(call, path));
+}
+
+bool FakeFileSystem::Enter(Call call, const std::string& path) {
+    m_calls.emplace_back(call, path);
+    if (const char* name = LogName(call)) log.push_back(name + path);
+    return !Failing(call, path);
+}
+
+std::vector<std::string> FakeFileSystem::CopiedSources() const {
+    std::vector<std::string> sources;
+    for (const RecordedCopy& copy : copies) sources.push_back(copy.from);
+    return sources;
+}
+
+std::vector<std::string> FakeFileSystem::PathsOf(Call call) const {
+    std::vector<std::string> paths;
+    for (const auto& [made, path] : m_calls)
+        if (made == call) paths.push_back(path);
+    return paths;
+}
+
+std::unique_ptr<IDirectorySearch> FakeFileSystem::FindFirst(const std::string& pattern) {
+    if (!Enter(Call::kFind, pattern)) return nullptr;
+    return m_inner ? m_inner->FindFirst(pattern) : FindInTree(pattern);
+}
+
+bool FakeFileSystem::MakeDirectory(const std::string& path) {
+    if (!Enter(Call::kMakeDirectory, path)) return false;
+    return m_inner ? m_inner->MakeDirectory(path) : MakeDirectoryInTree(path);
+}
+
+bool FakeFileSystem::CopyOneFile(const CopyRequest& request) {
+    RecordedCopy copy;
+    copy.from = request.from ? request.from : "";
+    copy.to = request.to ? request.to : "";
+    copy.owner = request.owner;
+    copy.func = request.func;
+    copy.flags = request.flags;
+    copy.doubleNul = DoubleNul(request.from) && DoubleNul(request.to);
+    copies.push_back(copy);
+    const bool go = Enter(Call::kCopy, copy.from);
+    if (beforeCopy) beforeCopy(copy);
+    if (!go) return false;
+    return m_inner ? m_inner->CopyOneFile(request) : CopyInTree(request);
+}
+
+bool FakeFileSystem::FileExists(const std::string& path) {
+    if (!Enter(Call::kExists, path)) return false;
+    return m_inner ? m_inner->FileExists(path) : Lookup(path) != nullptr;
+}
+
+bool FakeFileSystem::ResetAttributes(const std::string& path) {
+    if (!Enter(Call::kResetAttributes, path)) return false;
+    if (m_inner) return m_inner->ResetAttributes(path);
+    Node* node = Lookup(path);
+    if (!node) return false;
+    node->attributes = 0;
+    return true;
+}
+
+std::unique_ptr<IFileReader> FakeFileSystem::OpenForReading(const std::string& path) {
+    if (!Enter(Call::kOpen, path)) return nullptr;
+    if (m_inner) return m_inner->OpenForReading(path);
+    const Node* node = Lookup(path);
+    if (!node || node->directory) return nullptr;
+    return std::make_unique<TreeReader>(node->data);
+}
+
+std::string FakeFileSystem::ModuleFileName() {
+    if (!Enter(Call::kModuleName, "")) return {};
+    return modulePath;
+}
+
+FakeFileSystem::Node* FakeFileSystem::Lookup(const std::string& path) const {
     const std::vector<std::string> parts = Split(path);
     if (parts.empty() || parts[0].size() != 2 || parts[0][1] != ':') return nullptr;
     auto drive = m_drives.find(static_cast<char>(std::toupper(static_cast<unsigned char>(parts[0][0]))));
@@ -85,7 +179,7 @@ MemoryFileSystem::Node* MemoryFileSystem::Lookup(const std::string& path) const 
     return node;
 }
 
-MemoryFileSystem::Node* MemoryFileSystem::MakePath(const std::string& path) {
+FakeFileSystem::Node* FakeFileSystem::MakePath(const std::string& path) {
     const std::vector<std::string> parts = Split(path);
     auto& root = m_drives[static_cast<char>(std::toupper(static_cast<unsigned char>(parts.at(0)[0])))];
     if (!root) {
@@ -105,30 +199,38 @@ MemoryFileSystem::Node* MemoryFileSystem::MakePath(const std::string& path) {
     return node;
 }
 
-void MemoryFileSystem::AddFile(const std::string& path, const std::string& data, unsigned attributes) {
+void FakeFileSystem::AddFile(const std::string& path, const std::string& data, unsigned attributes) {
     Node* node = MakePath(path);
     node->directory = false;
     node->data = data;
+    node->size = data.size();
     node->attributes = attributes;
 }
 
-void MemoryFileSystem::AddDirectory(const std::string& path) { MakePath(path); }
+void FakeFileSystem::AddFileOfSize(const std::string& path, uint64_t size) {
+    Node* node = MakePath(path);
+    node->directory = false;
+    node->data.clear();
+    node->size = size;
+}
 
-void MemoryFileSystem::AddDirectoryLink(const std::string& path) { MakePath(path)->directoryLink = true; }
+void FakeFileSystem::AddDirectory(const std::string& path) { MakePath(path); }
 
-const MemoryFileSystem::Node* MemoryFileSystem::Find(const std::string& path) const { return Lookup(path); }
+void FakeFileSystem::AddDirectoryLink(const std::string& path) { MakePath(path)->directoryLink = true; }
 
-bool MemoryFileSystem::IsFile(const std::string& path) const {
+const FakeFileSystem::Node* FakeFileSystem::Find(const std::string& path) const { return Lookup(path); }
+
+bool FakeFileSystem::IsFile(const std::string& path) const {
     const Node* node = Lookup(path);
     return node && !node->directory;
 }
 
-bool MemoryFileSystem::IsDirectory(const std::string& path) const {
+bool FakeFileSystem::IsDirectory(const std::string& path) const {
     const Node* node = Lookup(path);
     return node && node->directory;
 }
 
-std::unique_ptr<IDirectorySearch> MemoryFileSystem::FindFirst(const std::string& pattern) {
+std::unique_ptr<IDirectorySearch> FakeFileSystem::FindInTree(const std::string& pattern) {
     const size_t separator = pattern.find_last_of("\\/");
     if (separator == std::string::npos || pattern.substr(separator + 1) != "*.*") return nullptr;
     const std::string directory = pattern.substr(0, separator);
@@ -136,6 +238,7 @@ std::unique_ptr<IDirectorySearch> MemoryFileSystem::FindFirst(const std::string&
     if (!node || !node->directory || node->directoryLink) return nullptr;
     const std::string prefix = directory.back() == '\\' ? directory : directory + "\\";
     std::vector<FindEntry> entries;
+    // A root directory has no "." and "..", every other one has them first.
     if (Split(directory).size() > 1) {
         for (const char* dots : {".", ".."}) {
             FindEntry entry;
@@ -152,13 +255,13 @@ std::unique_ptr<IDirectorySearch> MemoryFileSystem::FindFirst(const std::string&
         entry.fullPath = prefix + name;
         entry.isDirectory = child->directory;
         entry.isDirectoryLink = child->directoryLink;
-        entry.size = child->data.size();
+        entry.size = child->size;
         entries.push_back(entry);
     }
-    return std::make_unique<MemorySearch>(std::move(entries));
+    return std::make_unique<TreeSearch>(std::move(entries));
 }
 
-bool MemoryFileSystem::MakeDirectory(const std::string& path) {
+bool FakeFileSystem::MakeDirectoryInTree(const std::string& path) {
     std::vector<std::string> parts = Split(path);
     if (parts.size() < 2) return false;
     const std::string name = parts.back();
@@ -171,7 +274,7 @@ bool MemoryFileSystem::MakeDirectory(const std::string& path) {
     return true;
 }
 
-bool MemoryFileSystem::CopyOneFile(const CopyRequest& request) {
+bool FakeFileSystem::CopyInTree(const CopyRequest& request) {
     std::string from, to;
     if (!RequestPath(request.from, from) || !RequestPath(request.to, to)) return false;
     const Node* source = Lookup(from);
@@ -181,24 +284,11 @@ bool MemoryFileSystem::CopyOneFile(const CopyRequest& request) {
     // Like the shell: missing directories are made, an existing file is replaced, and the
     // copy carries the source's attributes.
     const std::string data = source->data;
+    const uint64_t size = source->size;
     const unsigned attributes = source->attributes;
     AddFile(to, data, attributes);
+    MakePath(to)->size = size;
     return true;
-}
-
-bool MemoryFileSystem::FileExists(const std::string& path) { return Lookup(path) != nullptr; }
-
-bool MemoryFileSystem::ResetAttributes(const std::string& path) {
-    Node* node = Lookup(path);
-    if (!node) return false;
-    node->attributes = 0;
-    return true;
-}
-
-std::unique_ptr<IFileReader> MemoryFileSystem::OpenForReading(const std::string& path) {
-    const Node* node = Lookup(path);
-    if (!node || node->directory) return nullptr;
-    return std::make_unique<MemoryReader>(node->data);
 }
 
 }  // namespace setup::test

@@ -1,0 +1,108 @@
+#pragma once
+// The file system of the tests: a tree held in memory (DOS paths, names compared without
+// regard to case, entries listed in the order they were added, attributes), or another file
+// system passed through. Either way every call is logged and any call can be made to fail.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace setup::test {
+
+inline constexpr unsigned kAttrReadOnly = 0x1;
+inline constexpr unsigned kAttrHidden = 0x2;
+inline constexpr unsigned kAttrSystem = 0x4;
+
+// One copy request as the file system received it.
+struct RecordedCopy {
+    std::string from, to;
+    WindowHandle owner = nullptr;
+    unsigned func = 0, flags = 0;
+    bool doubleNul = false;  // both paths followed by two NUL bytes
+};
+
+class FakeFileSystem : public IFileSystem {
+public:
+    enum class Call { kFind, kMakeDirectory, kCopy, kExists, kResetAttributes, kOpen, kModuleName };
+
+    struct Node {
+        bool directory = false;
+        bool directoryLink = false;
+        std::string data;
+        uint64_t size = 0;  // the length a search reports
+        unsigned attributes = 0;
+        std::vector<std::pair<std::string, std::unique_ptr<Node>>> children;
+    };
+
+    // The tree in memory.
+    FakeFileSystem() = default;
+    // Every call goes to inner (after the log and the faults); the tree stays unused.
+    explicit FakeFileSystem(IFileSystem& inner) : m_inner(&inner) {}
+
+    // Builders of the tree; missing parent directories are made.
+    void AddFile(const std::string& path, const std::string& data, unsigned attributes = 0);
+    // A file that a search reports with this length; it reads as empty.
+    void AddFileOfSize(const std::string& path, uint64_t size);
+    void AddDirectory(const std::string& path);
+    void AddDirectoryLink(const std::string& path);
+
+    // The node at a path; null when missing.
+    const Node* Find(const std::string& path) const;
+    bool IsFile(const std::string& path) const;
+    bool IsDirectory(const std::string& path) const;
+
+    // What ModuleFileName answers.
+    std::string modulePath = "D:\\SETUP.EXE";
+
+    // Faults. A failing call does nothing and reports what the real one reports when it
+    // fails (false, null, an empty path). The path of a call is the search pattern, the
+    // directory, the copy's source, the file, or empty for the module name.
+    void Fail(Call call, const std::string& path) { m_failing.insert({call, path}); }
+    void FailEvery(Call call) { m_failingEvery.insert(call); }
+    std::function<bool(Call call, const std::string& path)> failIf;
+
+    // Every call with a path in order: "find <pattern>", "mkdir <path>", "copy <from>",
+    // "exists <path>", "reset <path>", "open <path>".
+    std::vector<std::string> log;
+    std::vector<RecordedCopy> copies;
+    // Runs before every copy request is carried out or failed.
+    std::function<void(const RecordedCopy&)> beforeCopy;
+
+    // The sources copied, in order.
+    std::vector<std::string> CopiedSources() const;
+    // The paths of one kind of call, in order.
+    std::vector<std::string> PathsOf(Call call) const;
+
+    std::unique_ptr<IDirectorySearch> FindFirst(const std::string& pattern) override;
+    bool MakeDirectory(const std::string& path) override;
+    bool CopyOneFile(const CopyRequest& request) override;
+    bool FileExists(const std::string& path) override;
+    bool ResetAttributes(const std::string& path) override;
+    std::unique_ptr<IFileReader> OpenForReading(const std::string& path) override;
+    std::string ModuleFileName() override;
+
+private:
+    // Logs the call and tells whether it is to fail.
+    bool Enter(Call call, const std::string& path);
+    bool Failing(Call call, const std::string& path) const;
+
+    std::unique_ptr<IDirectorySearch> FindInTree(const std::string& pattern);
+    bool MakeDirectoryInTree(const std::string& path);
+    bool CopyInTree(const CopyRequest& request);
+    Node* Lookup(const std::string& path) const;
+    Node* MakePath(const std::string& path);
+
+    IFileSystem* m_inner = nullptr;
+    std::map<char, std::unique_ptr<Node>> m_drives;
+    std::set<std::pair<Call, std::string>> m_failing;
+    std::set<Call> m_failingEvery;
+    std::vector<std::pair<Call, std::string>> m_calls;
+};
+
+}  // namespace setup::test
