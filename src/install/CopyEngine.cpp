@@ -87,12 +87,16 @@ int CCopyEngine::CopySelectedDatasets() {
     m_page.ProgressSetRange(0, files);
     m_page.ProgressSetStep(1);
 
-    for (const CDataset* dataset : data.m_datasets) {
+    for (CDataset* dataset : data.m_datasets) {
         if (!dataset->m_bSelected || dataset->m_nStockNumber == 0) continue;
         const std::string pattern = data.m_strSourceDir + "Dorv\\" + dataset->m_strSection + kAllEntries;
         const std::string destination = target + "\\" + dataset->m_strSection + "\\";
         fs.MakeDirectory(destination);
-        if (!CopyTree(pattern, destination, kStockStatusPrefix)) {
+        // Each stock's failed files are kept with it, for what the registry records.
+        const int failedBefore = m_nFailedFiles;
+        const bool walked = CopyTree(pattern, destination, kStockStatusPrefix);
+        dataset->m_nCopyFailures = m_nFailedFiles - failedBefore;
+        if (!walked) {
             ui.ShowMessage(kMsgCopyAborted);
             ui.EndWaitCursor();
             return COPY_ABORTED;
@@ -145,7 +149,10 @@ bool CCopyEngine::CopyTree(std::string pattern, std::string destination, std::st
             m_page.SetStatusText(statusPrefix + entry.name);
             const std::string target = destination + entry.name;
             ui.RestoreWaitCursor();
-            if (!CopyOneFile(request, entry.fullPath, target)) ui.ShowMessage(FileFailedMessage(entry.fullPath));
+            if (!CopyOneFile(request, entry.fullPath, target)) {
+                ++m_nFailedFiles;
+                ui.ShowMessage(FileFailedMessage(entry.fullPath));
+            }
             // Whatever the copy did, a file that is there afterwards is made writable. A
             // reset that fails leaves the copied file as it is and is not reported: the
             // data are in place and only their attributes differ.

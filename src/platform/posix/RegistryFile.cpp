@@ -11,6 +11,7 @@
 
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/HostDirectory.h"
+#include "platform/posix/StaleTempFiles.h"
 #include "platform/posix/TempFile.h"
 #include "platform/posix/UserDataDirectory.h"
 
@@ -151,6 +152,7 @@ long RegistryFile::Write(const OpenKey& key) {
     if (!MakeHostDirectories(ParentDirectory(target))) return kRegCannotWrite;
     FileLock lock(target + ".lock");
     if (!lock.Held()) return kRegCannotWrite;
+    RemoveStaleTemporaryFiles(ParentDirectory(target));
 
     std::string text;
     mode_t mode = 0666;

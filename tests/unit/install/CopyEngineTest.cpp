@@ -421,5 +421,32 @@ TEST_F(CopyEngineTest, LargeFileCountsKeepTheirFullRange) {
     EXPECT_EQ(70000, scope.page.upper);
 }
 
+// Each copied stock keeps the number of its files that failed in the last copy, so that
+// a stock whose files did not arrive can be told apart from one whose files did.
+TEST_F(CopyEngineTest, EachStockKeepsTheCountOfItsFailedFiles) {
+    MakeMedium();
+    struct Case {
+        const char* failing;  // sources starting with this fail; empty: none
+        int alpha;
+        int beta;
+    } const cases[] = {
+        {"", 0, 0},
+        {"D:\\Dorv\\Alpha\\a1.dat", 1, 0},
+        {"D:\\Dorv\\Alpha\\", 4, 0},
+        {"D:\\Dorv\\Beta\\", 0, 1},
+        {"D:\\Dorv\\Alpha\\Sub\\", 2, 0},
+    };
+    // One run after the other on the same records: each run's count replaces the last.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        const std::string failing = c.failing;
+        scope.fs.failCopy = [&](const std::string& from) { return !failing.empty() && from.rfind(failing, 0) == 0; };
+        EXPECT_EQ(COPY_DONE, Run());
+        EXPECT_EQ(c.alpha, scope.data.m_datasets.front()->m_nCopyFailures);
+        EXPECT_EQ(c.beta, scope.data.m_datasets.back()->m_nCopyFailures);
+        EXPECT_EQ(0, (*std::next(scope.data.m_datasets.begin()))->m_nCopyFailures);  // Gamma: not copied
+    }
+}
+
 }  // namespace
 }  // namespace setup::test
