@@ -2,6 +2,8 @@
 // only for its rename, and what a killed run left is removed by the next one that writes
 // into the directory, never anything else.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,9 +176,30 @@ TEST(StaleTemporaryFiles, AreRemovedBeforeTheFirstRegistryWriteIntoTheirDirector
     ExpectSwept(dir.Path(), planted);
 }
 
-// Runs work over and over in a child process and kills it at a random moment once it has
-// been at it for a while; the file work replaces is then either as it was or complete.
-void KillWhileWorking(const std::function<void()>& work, std::mt19937& random) {
+// When a child process that runs work over and over is killed: at a random moment once it
+// has been at it for a while, or the moment a temporary file name appears in a directory.
+struct KillAt {
+    std::mt19937* random = nullptr;  // a random moment
+    std::string directory;           // else the first temporary name there
+};
+
+// Waits for a temporary file name to appear in the watched directory; false after a long
+// while without one.
+bool AwaitTemporaryName(int watch) {
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        pollfd ready{watch, POLLIN, 0};
+        if (poll(&ready, 1, 20000) != 1) return false;
+        const ssize_t n = read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0 && TemporaryNameWriter(event->name)) return true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+void KillWhileWorking(const std::function<void()>& work, const KillAt& when) {
     int ready[2];
     ASSERT_EQ(0, pipe(ready));
     std::fflush(nullptr);
@@ -192,9 +215,16 @@ void KillWhileWorking(const std::function<void()>& work, std::mt19937& random) {
     char byte;
     ASSERT_EQ(1, read(ready[0], &byte, 1));
     close(ready[0]);
-    std::uniform_int_distribution<int> microseconds(0, 30000);
-    usleep(static_cast<useconds_t>(microseconds(random)));
+    const int watch = inotify_init1(IN_CLOEXEC);
+    if (!when.random) inotify_add_watch(watch, when.directory.c_str(), IN_CREATE | IN_MOVED_TO);
+    if (when.random) {
+        std::uniform_int_distribution<int> microseconds(0, 30000);
+        usleep(static_cast<useconds_t>(microseconds(*when.random)));
+    } else {
+        EXPECT_TRUE(AwaitTemporaryName(watch)) << "no temporary file seen";
+    }
     kill(child, SIGKILL);
+    close(watch);
     int status = 0;
     ASSERT_EQ(child, waitpid(child, &status, 0));
     ASSERT_TRUE(WIFSIGNALED(status));
@@ -215,10 +245,12 @@ TEST(StaleTemporaryFiles, NoneIsLeftAfterAKilledReplaceAndTheNextRun) {
     std::mt19937 random(std::random_device{}());
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
+        // Every other kill comes the moment a temporary name appears.
+        const KillAt when = kill % 2 ? KillAt{&random, ""} : KillAt{nullptr, target / "Tonhagen"};
         KillWhileWorking([] {
             PosixFileSystem fs;
             CopyFile(fs, "D:\\gross.dat", "C:\\Tonhagen\\gross.dat");
-        }, random);
+        }, when);
         const std::string left = ReadFile(target / "Tonhagen/gross.dat");
         EXPECT_TRUE(left == "alt" || left == content) << left.size() << " bytes";
         // The next run, a process of its own, copies another file into the directory.
@@ -245,6 +277,7 @@ TEST(StaleTemporaryFiles, NoneIsLeftAfterAKilledRegistryWriteAndTheNextRun) {
     std::mt19937 random(std::random_device{}());
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
+        const KillAt when = kill % 2 ? KillAt{&random, ""} : KillAt{nullptr, dir.Path()};
         KillWhileWorking([&] {
             RegistryFile registry(path);
             RegistryKey key = nullptr;
@@ -252,7 +285,7 @@ TEST(StaleTemporaryFiles, NoneIsLeftAfterAKilledRegistryWriteAndTheNextRun) {
             const uint32_t number = 17;
             registry.SetValue(key, "Bestandsnummer", kRegDword, reinterpret_cast<const unsigned char*>(&number), 4);
             registry.CloseKey(key);
-        }, random);
+        }, when);
         const auto next = testing::RunInChild([&] {
             RegistryFile registry(path);
             RegistryKey key = nullptr;
