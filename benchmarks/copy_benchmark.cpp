@@ -4,7 +4,8 @@
 // slower one, whichever tool makes it, so every round runs the two in the order A B B A
 // (engine, cp, cp, engine) and compares each pair: the median of the per-pair ratios is
 // reported with its minimum and maximum. Every copy goes to a fresh destination, removed
-// afterwards; dirty data are written out between copies, untimed.
+// afterwards; dirty data are written out between copies, untimed. Each tool copies each
+// stock once, untimed, before the rounds.
 //
 // Two variants: warm (the medium's files in the page cache, as after the size scan) and,
 // when run as root, cold (the page cache dropped before each copy, so that the medium is
@@ -236,6 +237,16 @@ int main(int argc, char** argv) {
         }
         const char* variant = dropCaches ? "cold" : "warm";
         for (const Stock& stock : stocks) {
+            // One copy by each, untimed: the first copies after the trees were made (or the
+            // variant changed) pay for settling the disk, whoever makes them.
+            for (const bool isEngine : {true, false}) {
+                const std::string destination = "run" + std::to_string(++copies);
+                if (dropCaches) DropCaches();
+                if (isEngine) TimeEngine(stock.name, stock.files, destination);
+                else TimeCp(medium / "Dorv" / stock.name, target / destination / stock.name);
+                fs::remove_all(target / destination);
+                Settle();
+            }
             std::vector<double> ratios;
             for (int round = 1; round <= rounds; ++round) {
                 // A B B A: each pair's ratio, engine time over cp time.
