@@ -4,13 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 namespace setup::posix {
 namespace {
 
-// Non-blocking as well, so that a file under a lease another process holds is refused
-// instead of waited for.
+// Non-blocking, so that neither a fifo put in the file's place in the moment between the
+// look and the open, nor a file under a lease another process holds, is waited for.
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -18,43 +17,23 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 }  // namespace
 
 int OpenRegularFile(const std::string& hostPath, struct stat* status) {
-    // A path descriptor only names the file: opening one has no effect on what is there.
-    const int pathFd = open(hostPath.c_str(), O_PATH | O_CLOEXEC);
-    if (pathFd < 0) return -1;
+    // Looked at first: what is not a regular file is never opened.
     struct stat seen {};
-    if (fstat(pathFd, &seen) != 0) {
-        const int error = errno;
-        close(pathFd);
-        errno = error;
-        return -1;
-    }
+    if (stat(hostPath.c_str(), &seen) != 0) return -1;
     if (!S_ISREG(seen.st_mode)) {
-        close(pathFd);
         errno = S_ISDIR(seen.st_mode) ? EISDIR : ENXIO;
         return -1;
     }
-    // Opened for reading through the descriptor, so that it is the file just looked at.
-    char proc[48];
-    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", pathFd);
-    int fd = open(proc, kReadFlags);
-    int error = errno;
-    if (fd < 0 && error == ENOENT) {
-        // No /proc: by name again, and only if the name still leads to the same file.
-        fd = open(hostPath.c_str(), kReadFlags);
-        error = errno;
-        struct stat opened {};
-        if (fd >= 0 && (fstat(fd, &opened) != 0 || !SameFile(opened, seen))) {
-            close(fd);
-            fd = -1;
-            error = ENXIO;
-        }
-    }
-    close(pathFd);
-    if (fd < 0) {
-        errno = error;
+    const int fd = open(hostPath.c_str(), kReadFlags);
+    if (fd < 0) return -1;
+    // And only the file looked at is read.
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !SameFile(opened, seen)) {
+        close(fd);
+        errno = ENXIO;
         return -1;
     }
-    if (status) *status = seen;
+    if (status) *status = opened;
     return fd;
 }
 

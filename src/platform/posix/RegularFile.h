@@ -10,7 +10,8 @@ namespace setup::posix {
 // and gives its status in status when asked. Anything else (a fifo, a device, a directory,
 // a socket) is refused before it is opened, so that opening it can neither wait for a
 // writer nor set a device going; errno is then EISDIR for a directory, ENXIO for the rest.
-// -1 on failure, with errno as open gives it.
+// Something else put in the file's place in the moment between that look and the open is
+// opened without waiting, and refused. -1 on failure, with errno as the system gives it.
 int OpenRegularFile(const std::string& hostPath, struct stat* status = nullptr);
 
 }  // namespace setup::posix
