@@ -60,7 +60,7 @@ int OpenComponent(int parent, const std::string& name, bool make, bool& made) {
 
 }  // namespace
 
-bool LinkOwnerTrusted(unsigned uid) { return uid == 0 || uid == geteuid(); }
+bool LinkOwnerTrusted(uid_t uid) { return uid == 0 || uid == geteuid(); }
 
 int OpenDirectoryBelow(const std::string& base, const std::string& path, bool make) {
     std::string_view rest(path);

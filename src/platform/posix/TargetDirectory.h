@@ -1,13 +1,15 @@
 #pragma once
 // Opening (and making) a directory of the target tree without following a symbolic link
 // that someone else planted there.
+#include <sys/types.h>
+
 #include <string>
 
 namespace setup::posix {
 
 // Whether a symbolic link owned by the user uid may be followed: it belongs to the user
 // running this program or to root, the rule Linux applies in shared, sticky folders.
-bool LinkOwnerTrusted(unsigned uid);
+bool LinkOwnerTrusted(uid_t uid);
 
 // Opens the host directory path, which lies at or below the host directory base, as a
 // path descriptor, going down from base one component at a time. base itself is taken as
