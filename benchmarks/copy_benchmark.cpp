@@ -1,14 +1,21 @@
 // Times the copy engine on the Linux file system against `cp -r` on the same trees:
 // a stock of 20,000 small files (1 to 64 KiB) in 2,000 directories, and a stock of a few
-// files of 256 MiB. Both copies run in the same rounds under the same conditions (nothing
-// is dropped from the caches; dirty data are written out between runs, untimed), taking
-// turns at going first. Prints the ratio of the median times against the targets (the
-// disk of a shared machine makes single runs noisy) and the engine's peak memory.
+// files of 256 MiB. On a shared machine the first of two copies in a row tends to be the
+// slower one, whichever tool makes it, so every round runs the two in the order A B B A
+// (engine, cp, cp, engine) and compares each pair: the median of the per-pair ratios is
+// reported with its minimum and maximum. Every copy goes to a fresh destination, removed
+// afterwards; dirty data are written out between copies, untimed. Each tool copies each
+// stock once, untimed, before the rounds.
+//
+// Two variants: warm (the medium's files in the page cache, as after the size scan) and,
+// when run as root, cold (the page cache dropped before each copy, so that the medium is
+// read from the disk, as by a first installation). Also prints the engine's peak memory.
 //
 //   copy_benchmark [WORK_DIR] [ROUNDS]
 //
 // WORK_DIR (default: a new directory in $TMPDIR or /tmp) receives the trees; they are
-// removed at the end, and so is the directory when the benchmark made it.
+// removed at the end, and so is the directory when the benchmark made it. The exit status
+// is 1 when a target is missed.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -129,6 +136,16 @@ int MakeLargeStock(const fs::path& root, const std::vector<char>& pattern) {
 
 void Settle() { sync(); }
 
+// Drops the page cache (clean pages, dentries and inodes); false when not allowed.
+bool DropCaches() {
+    sync();
+    FILE* control = std::fopen("/proc/sys/vm/drop_caches", "w");
+    if (!control) return false;
+    const bool dropped = std::fputs("3\n", control) >= 0;
+    return std::fclose(control) == 0 && dropped;
+}
+
+
 double TimeCp(const fs::path& from, const fs::path& to) {
     fs::create_directories(to.parent_path());
     const auto start = Clock::now();
@@ -187,7 +204,7 @@ double TimeEngine(const std::string& stock, int files, const std::string& runNam
 int main(int argc, char** argv) {
     const bench::WorkDirectory workDirectory(argc > 1 ? argv[1] : nullptr, "copy-benchmark");
     const fs::path& work = workDirectory.Path();
-    const int rounds = bench::Rounds(argc, argv, 5);
+    const int rounds = bench::Rounds(argc, argv, 3);
     const fs::path medium = work / "medium";
     const fs::path target = work / "target";
     setenv("SETUP_DRIVE_M", medium.c_str(), 1);
@@ -209,46 +226,66 @@ int main(int argc, char** argv) {
         const char* name;
         int files;
         double target;
-        std::vector<double> engine, cp;
     };
-    Stock stocks[] = {{"Klein", smallFiles, kSmallTarget, {}, {}}, {"Gross", largeFiles, kLargeTarget, {}, {}}};
-    for (int round = 1; round <= rounds; ++round) {
-        for (Stock& stock : stocks) {
-            const std::string run = std::string(stock.name) + std::to_string(round);
-            double engine = 0, cp = 0;
-            // Alternate who goes first, so neither always meets the other's write-back.
-            for (int turn = 0; turn < 2; ++turn) {
-                if ((turn == 0) == (round % 2 == 1)) {
-                    engine = TimeEngine(stock.name, stock.files, "engine" + run);
-                    fs::remove_all(target / ("engine" + run));
-                } else {
-                    cp = TimeCp(medium / "Dorv" / stock.name, target / ("cp" + run) / stock.name);
-                    fs::remove_all(target / ("cp" + run));
-                }
+    const Stock stocks[] = {{"Klein", smallFiles, kSmallTarget}, {"Gross", largeFiles, kLargeTarget}};
+    bool met = true;
+    int copies = 0;
+    for (const bool dropCaches : {false, true}) {
+        if (dropCaches && !DropCaches()) {
+            std::printf("cold variant left out: dropping the page cache needs root rights\n");
+            continue;
+        }
+        const char* variant = dropCaches ? "cold" : "warm";
+        for (const Stock& stock : stocks) {
+            // One copy by each, untimed: the first copies after the trees were made (or the
+            // variant changed) pay for settling the disk, whoever makes them.
+            for (const bool isEngine : {true, false}) {
+                const std::string destination = "run" + std::to_string(++copies);
+                if (dropCaches) DropCaches();
+                if (isEngine) TimeEngine(stock.name, stock.files, destination);
+                else TimeCp(medium / "Dorv" / stock.name, target / destination / stock.name);
+                fs::remove_all(target / destination);
                 Settle();
             }
-            stock.engine.push_back(engine);
-            stock.cp.push_back(cp);
-            std::printf("round %d %-5s engine %7.3f s   cp -r %7.3f s   ratio %.3f\n", round, stock.name, engine, cp,
-                        engine / cp);
+            std::vector<double> ratios;
+            for (int round = 1; round <= rounds; ++round) {
+                // A B B A: each pair's ratio, engine time over cp time.
+                double engine[2] = {0, 0};
+                double cp[2] = {0, 0};
+                for (int turn = 0; turn < 4; ++turn) {
+                    const bool isEngine = turn == 0 || turn == 3;
+                    const int pair = turn / 2;
+                    const std::string destination = "run" + std::to_string(++copies);
+                    if (dropCaches) DropCaches();
+                    if (isEngine) {
+                        engine[pair] = TimeEngine(stock.name, stock.files, destination);
+                    } else {
+                        cp[pair] = TimeCp(medium / "Dorv" / stock.name, target / destination / stock.name);
+                    }
+                    fs::remove_all(target / destination);
+                    Settle();
+                }
+                for (int pair = 0; pair < 2; ++pair) {
+                    ratios.push_back(engine[pair] / cp[pair]);
+                    std::printf("%s round %d pair %d %-5s engine %7.3f s   cp -r %7.3f s   ratio %.3f\n", variant, round,
+                                pair + 1, stock.name, engine[pair], cp[pair], engine[pair] / cp[pair]);
+                }
+                std::fflush(stdout);
+            }
+            const double median = Median(ratios);
+            const bool ok = median <= stock.target;
+            met = met && ok;
+            std::printf("%s %-5s (%d files): %zu pairs: ratio median %.3f, min %.3f, max %.3f (target %.2f) %s\n",
+                        variant, stock.name, stock.files, ratios.size(), median,
+                        *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                        stock.target, ok ? "met" : "MISSED");
             std::fflush(stdout);
         }
-    }
-
-    bool met = true;
-    for (const Stock& stock : stocks) {
-        const double engine = Median(stock.engine);
-        const double cp = Median(stock.cp);
-        const double ratio = engine / cp;
-        const bool ok = ratio <= stock.target;
-        met = met && ok;
-        std::printf("%-5s (%d files): median of %d rounds: engine %.3f s, cp -r %.3f s: ratio %.3f (target %.2f) %s\n",
-                    stock.name, stock.files, rounds, engine, cp, ratio, stock.target, ok ? "met" : "MISSED");
     }
     std::printf("peak memory: %ld KiB before copying, %ld KiB after all copies\n", baselineKiB, PeakKiB());
     std::printf("%s\n", met ? "all targets met" : "target missed");
 
     fs::remove_all(medium);
     fs::remove_all(target);
-    return 0;
+    return met ? 0 : 1;
 }

@@ -17,6 +17,8 @@ public:
     int64_t m_nSize = 0;
     int32_t m_nFileCount = 0;    // files found by the size scan
     int32_t m_nStockNumber = 0;  // "Bestandsnummer"; 0 means nothing to install
+    int32_t m_nCopyFailures = 0; // files of the stock that the last copy could not copy
+    int32_t m_nCopiedFiles = 0;  // files of the stock that the last copy put in place
 };
 
 }  // namespace setup

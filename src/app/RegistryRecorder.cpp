@@ -1,7 +1,5 @@
 #include "app/RegistryRecorder.h"
 
-#include <algorithm>
-
 namespace setup {
 
 namespace {
@@ -20,15 +18,10 @@ std::string ShownValue(const std::string& name, uint32_t type, const unsigned ch
 
 }  // namespace
 
-void CRegistryRecorder::Failed(const std::string& path) {
-    if (std::find(m_failedKeys.begin(), m_failedKeys.end(), path) == m_failedKeys.end()) m_failedKeys.push_back(path);
-}
-
 long CRegistryRecorder::CreateKey(const std::string& subKey, RegistryKey& key) {
     const long result = m_inner.CreateKey(subKey, key);
     if (result != 0) {
         m_log.Line(std::string("Registry: Schlüssel ") + kRoot + subKey + " nicht angelegt (Fehler " + std::to_string(result) + ")");
-        Failed(subKey);
         return result;
     }
     m_open[key] = OpenKey{subKey, {}, false};
@@ -57,7 +50,6 @@ long CRegistryRecorder::CloseKey(RegistryKey key) {
     } else {
         m_log.Line("Registry: " + std::string(kRoot) + open.path + " nicht geschrieben" +
                    (result != 0 ? " (Fehler " + std::to_string(result) + ")" : ""));
-        Failed(open.path);
     }
     m_open.erase(it);
     return result;

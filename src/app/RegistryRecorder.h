@@ -1,6 +1,6 @@
 #pragma once
 // The registry as the run's log sees it: every call passed on, every value written put in
-// the log once its key has been closed, and every key that could not be written noted.
+// the log once its key has been closed, and every key that could not be written logged.
 #include <map>
 #include <string>
 #include <vector>
@@ -20,22 +20,16 @@ public:
     long CloseKey(RegistryKey key) override;
     RegistryFailureDetail LastFailureDetail() const override { return m_inner.LastFailureDetail(); }
 
-    // The keys (below HKEY_LOCAL_MACHINE) that could not be created or whose values could
-    // not all be written, in the order met.
-    const std::vector<std::string>& FailedKeys() const { return m_failedKeys; }
-
 private:
     struct OpenKey {
         std::string path;
         std::vector<std::string> values;  // "Pfad = ..." as the log shows them
         bool failed = false;
     };
-    void Failed(const std::string& path);
 
     IRegistry& m_inner;
     CSetupLog& m_log;
     std::map<RegistryKey, OpenKey> m_open;
-    std::vector<std::string> m_failedKeys;
 };
 
 }  // namespace setup

@@ -2,6 +2,7 @@
 // What the wizard tells about its run as it goes: for the log and the exit code of a run
 // from the command line, the recording of an answer file, and a dry run. A plain run
 // listens to none of it.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -42,6 +43,9 @@ public:
     virtual void CopyEnded(CopyEnd) {}
     // The stocks have been registered in place.
     virtual void RegisteredInPlace(const CSetupData&) {}
+    // After the registry writing: how many selected stocks could not be registered (they
+    // have been reported to the user).
+    virtual void RegistryWritten(size_t /*failedStocks*/) {}
 };
 
 // Listens to nothing: the events of a plain run.

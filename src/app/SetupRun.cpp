@@ -83,7 +83,6 @@ void CSetupRun::RunWizard() {
         app.m_pEvents = this;
         app.InitInstance();
     }
-    m_registryFailures = registry.FailedKeys();
 }
 
 int CSetupRun::Finish(int code) {
@@ -95,7 +94,7 @@ int CSetupRun::Finish(int code) {
 int CSetupRun::ExitCode() const {
     if (!m_catalogueRead || m_refused || m_targetRefused) return kExitCannotStart;
     if (m_spaceShort) return kExitNoSpace;
-    const bool registryFailed = !m_registryFailures.empty();
+    const bool registryFailed = m_stocksNotRegistered > 0;
     if (m_copyEnd) {
         switch (*m_copyEnd) {
             case CopyEnd::NothingSelected:
@@ -187,6 +186,8 @@ void CSetupRun::CopyEnded(CopyEnd how) {
 }
 
 void CSetupRun::RegisteredInPlace(const CSetupData&) { m_inPlaceRegistered = true; }
+
+void CSetupRun::RegistryWritten(size_t failedStocks) { m_stocksNotRegistered = failedStocks; }
 
 void CSetupRun::MakePlan(const CSetupData& data, std::optional<int64_t> requiredK, std::optional<int32_t> freeK) {
     if (m_options.plan) m_plan = InstallPlan(data, g_bRegisterInPlace != 0, requiredK, freeK);

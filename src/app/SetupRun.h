@@ -45,6 +45,7 @@ private:
     void FileCopyFailed(const std::string& sourcePath) override;
     void CopyEnded(CopyEnd how) override;
     void RegisteredInPlace(const CSetupData& data) override;
+    void RegistryWritten(size_t failedStocks) override;
 
     bool PrepareAnswers();
     void RunWizard();
@@ -68,7 +69,7 @@ private:
     int m_inPlaceStocks = 0;
     std::optional<CopyEnd> m_copyEnd;
     int m_failedFiles = 0;
-    std::vector<std::string> m_registryFailures;
+    size_t m_stocksNotRegistered = 0;
     std::vector<std::string> m_plan;
 };
 

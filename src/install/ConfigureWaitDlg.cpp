@@ -68,6 +68,14 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
         const std::string directory = StockDirectory(data.m_szTargetPath, dataset->m_strSection);
         ui.RestoreWaitCursor();
 
+        // A stock of which the copy put no file in place (its folder could not be made or
+        // entered, such as behind a link that another user planted) is not recorded as
+        // installed: the planning programs would find an empty folder.
+        if (dataset->m_nCopyFailures > 0 && dataset->m_nCopiedFiles == 0) {
+            failures.push_back({dataset->m_strSection, maker, 0, kNothingCopiedReason});
+            continue;
+        }
+
         // A key that can be neither created nor opened leaves no handle: that stock's values
         // are not written at all (never into some other key), and the next stock follows.
         // Otherwise all three values are written and the key closed whatever each call
@@ -100,6 +108,7 @@ std::vector<RegistryFailure> RegisterSelectedDatasets() {
     const std::vector<RegistryFailure>& failures = wait.Failures();
     g_pSetupData->m_registryFailures = failures;
     if (!failures.empty()) Sys().ui->ShowMessage(RegistryFailureMessage(failures));
+    g_pSetupData->m_pEvents->RegistryWritten(failures.size());
     return failures;
 }
 

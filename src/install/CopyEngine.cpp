@@ -94,13 +94,19 @@ int CCopyEngine::CopySelectedDatasets() {
     m_page.ProgressSetRange(0, files);
     m_page.ProgressSetStep(1);
 
-    for (const CDataset* dataset : data.m_datasets) {
+    for (CDataset* dataset : data.m_datasets) {
         if (!dataset->m_bSelected || dataset->m_nStockNumber == 0) continue;
         const std::string pattern = StockPattern(data.m_strSourceDir, dataset->m_strSection);
         const std::string destination = StockDirectory(target, dataset->m_strSection) + "\\";
         fs.MakeDirectory(destination);
         events.StockCopyStarting(*dataset);
-        if (!CopyTree(pattern, destination, kStockStatusPrefix)) {
+        // Each stock's failed files are kept with it, for what the registry records.
+        const int failedBefore = m_nFailedFiles;
+        const int copiedBefore = m_nCopiedFiles;
+        const bool walked = CopyTree(pattern, destination, kStockStatusPrefix);
+        dataset->m_nCopyFailures = m_nFailedFiles - failedBefore;
+        dataset->m_nCopiedFiles = m_nCopiedFiles - copiedBefore;
+        if (!walked) {
             ui.ShowMessage(kMsgCopyAborted);
             ui.EndWaitCursor();
             events.CopyEnded(m_page.AbortRequested() ? CopyEnd::Cancelled : CopyEnd::Stopped);
@@ -156,7 +162,10 @@ bool CCopyEngine::CopyTree(std::string pattern, std::string destination, std::st
             m_page.SetStatusText(statusPrefix + entry.name);
             const std::string target = destination + entry.name;
             ui.RestoreWaitCursor();
-            if (!CopyOneFile(request, entry.fullPath, target)) {
+            if (CopyOneFile(request, entry.fullPath, target)) {
+                ++m_nCopiedFiles;
+            } else {
+                ++m_nFailedFiles;
                 ui.ShowMessage(FileFailedMessage(entry.fullPath));
                 g_pSetupData->m_pEvents->FileCopyFailed(entry.fullPath);
             }

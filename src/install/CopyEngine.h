@@ -33,10 +33,15 @@ public:
     // One of COPY_DONE, COPY_ABORTED, COPY_NOTHING_SELECTED, COPY_NOT_STARTED.
     int CopySelectedDatasets();
     // pattern: a source directory followed by "\*.*"; destination ends in a backslash.
+    // Every file that cannot be copied adds one to FailedFiles.
     bool CopyTree(std::string pattern, std::string destination, std::string statusPrefix);
+
+    int FailedFiles() const { return m_nFailedFiles; }
 
 private:
     ICopyPage& m_page;
+    int m_nFailedFiles = 0;
+    int m_nCopiedFiles = 0;
 };
 
 }  // namespace setup

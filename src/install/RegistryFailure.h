@@ -15,6 +15,9 @@ struct RegistryFailure {
     std::string reason;     // why, as a German sentence
 };
 
+// The reason given for a stock of which no file could be copied.
+inline constexpr const char* kNothingCopiedReason = "Keine seiner Dateien konnte in den Zielordner kopiert werden.";
+
 // The reason for a failed registry call, as a German sentence, naming the registry's file
 // and the line that broke it where the registry is kept in a file.
 std::string RegistryFailureReason(long result, const RegistryFailureDetail& detail);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <list>
 #include <mutex>
@@ -11,6 +12,8 @@
 #include "platform/posix/DosPath.h"
 #include "platform/posix/HostDirectory.h"
 #include "platform/posix/NameCache.h"
+#include "platform/posix/StaleTempFiles.h"
+#include "platform/posix/TargetDirectory.h"
 
 namespace setup::posix {
 namespace {
@@ -47,11 +50,6 @@ void KeepMapping(std::string_view exact, const std::string& resolved, std::share
     g_mappings.remove_if([&](const Mapping& m) { return m.exact == exact; });
     if (g_mappings.size() >= kKeptMappings) g_mappings.pop_back();
     g_mappings.push_front(Mapping{std::string(exact), resolved, std::move(handle), now + WritingTrustPeriod()});
-}
-
-std::shared_ptr<const DirectoryHandle> OpenDirectory(const std::string& path) {
-    const int fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    return fd < 0 ? nullptr : std::make_shared<const DirectoryHandle>(fd);
 }
 
 // The last component of a DOS path as written (trailing separators left out).
@@ -95,7 +93,7 @@ std::optional<Destination> PlaceDestination(const std::string& dosPath, Lookup l
     const auto now = Clock::now();
     {
         std::lock_guard lock(g_mutex);
-        if (lookup == Lookup::kFresh) {
+        if (lookup != Lookup::kKept) {
             g_mappings.remove_if([&](const Mapping& m) { return m.exact == exactDirectory; });
         } else if (const Mapping* kept = KeptMapping(exactDirectory, now)) {
             result.directory = kept->resolved;
@@ -107,9 +105,16 @@ std::optional<Destination> PlaceDestination(const std::string& dosPath, Lookup l
         if (!split || split->names.empty()) return std::nullopt;
         HostPath directory = ResolveComponents(*split, split->names.size() - 1);
         result.directory = std::move(directory.path);
-        // Only a directory that is there is kept: a missing one is made and then looked up.
-        if (directory.exists) result.handle = OpenDirectory(result.directory);
+        // Opened from the drive's directory down, never through a link someone else put
+        // there. Only a directory that is there is kept: a missing one stays without a
+        // handle until it is made.
+        if (directory.exists || lookup == Lookup::kMake) {
+            const int fd = OpenDirectoryBelow(split->base, result.directory, lookup == Lookup::kMake);
+            if (fd < 0 && errno == EACCES) return std::nullopt;
+            if (fd >= 0) result.handle = std::make_shared<const DirectoryHandle>(fd);
+        }
         if (result.handle) {
+            RemoveStaleTemporaryFiles(result.directory, result.handle->Fd());
             std::lock_guard lock(g_mutex);
             KeepMapping(exactDirectory, result.directory, result.handle, now);
         }
@@ -126,6 +131,7 @@ std::optional<Destination> PlaceDestination(const std::string& dosPath, Lookup l
 void NoteDestinationDirectoryMade(const std::string& dosPath, const Destination& destination) {
     const std::string path = destination.Path();
     NoteDirectoryMade(path);
+    NoteFreshDirectory(path);
     const auto exact = ExactHostPath(dosPath);
     if (!exact) return;
     // Opened without following a link, so that it is the directory just made.

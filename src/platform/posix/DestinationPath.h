@@ -35,18 +35,22 @@ struct Destination {
     std::string dosName;     // the name as given (Windows-1252)
 
     std::string Path() const { return directory == "/" ? "/" + name : directory + "/" + name; }
-    // The entry as a descriptor and a path relative to it.
-    int DirectoryFd() const { return handle ? handle->Fd() : AT_FDCWD; }
-    std::string RelativePath() const { return handle ? name : Path(); }
+    // The entry as a descriptor and a path relative to it; only with a handle.
+    int DirectoryFd() const { return handle->Fd(); }
+    const std::string& RelativePath() const { return name; }
 };
 
 enum class Lookup {
     kKept,   // a directory mapped a moment ago and its kept names may be used
     kFresh,  // look both up again (after the kept mapping led to a missing directory)
+    kMake,   // as kFresh, and make the directory with any missing parents
 };
 
-// The destination of dosPath. Nothing for an unmapped drive or a path that names no entry
-// (a drive's root).
+// The destination of dosPath. Nothing for an unmapped drive, a path that names no entry
+// (a drive's root), or a directory reached only through a symbolic link below the drive's
+// directory that belongs to someone else (see TargetDirectory.h). A directory is opened
+// only when it is there (or made); the first time in a run, the temporary files a killed
+// run left in it are removed (StaleTempFiles.h).
 std::optional<Destination> PlaceDestination(const std::string& dosPath, Lookup lookup = Lookup::kKept);
 
 // Tells the kept mappings that this program has just made the directory dosPath as

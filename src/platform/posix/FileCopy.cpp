@@ -15,8 +15,8 @@
 
 #include "platform/posix/DestinationPath.h"
 #include "platform/posix/DosPath.h"
-#include "platform/posix/HostDirectory.h"
 #include "platform/posix/NameCache.h"
+#include "platform/posix/RegularFile.h"
 #include "platform/posix/TempFile.h"
 
 namespace setup::posix {
@@ -95,46 +95,41 @@ std::optional<mode_t> CurrentUmask() {
     return std::nullopt;
 }
 
-// Opens the source for reading. The name as given is tried first; only when it is not
-// there are its components looked up without regard to case. Non-blocking, so that a fifo
-// under the name cannot hold the open; it is refused afterwards.
-int OpenSource(const std::string& dosPath) {
-    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+// Opens the source, a regular file, for reading (see RegularFile.h). The name as given is
+// tried first; only when it is not there are its components looked up without regard to case.
+int OpenSource(const std::string& dosPath, struct stat& status) {
     const auto exact = ExactHostPath(dosPath);
     if (!exact) return -1;
-    const int fd = open(exact->c_str(), kFlags);
+    const int fd = OpenRegularFile(*exact, &status);
     if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) return fd;
     const auto resolved = ResolveDosPath(dosPath);
-    return resolved && resolved->exists ? open(resolved->path.c_str(), kFlags) : -1;
+    return resolved && resolved->exists ? OpenRegularFile(resolved->path, &status) : -1;
 }
 
-// Creates the file that is to become the destination. Its directory is looked up again
-// and made, with any missing parents, only when the first attempt finds it missing.
+// Creates the file that is to become the destination. Its directory is looked up again,
+// and made with any missing parents, only when the first attempt finds it missing.
 bool CreateFor(const std::string& dosPath, mode_t mode, Lookup lookup, std::optional<Destination>& destination,
                TempFile& out) {
     const auto create = [&] {
-        // A name that is taken is replaced by renaming over it; a new one is made by
-        // naming a file that had none.
-        const auto kind = destination->nameTaken ? TempFile::Kind::kNamed : TempFile::Kind::kUnnamed;
+        const auto kind = destination->nameTaken ? TempFile::Kind::kReplacing : TempFile::Kind::kNew;
         return out.Create(destination->DirectoryFd(), destination->RelativePath(), mode, kind);
     };
     destination = PlaceDestination(dosPath, lookup);
     if (!destination) return false;
-    if (create()) return true;
-    if (errno != ENOENT) return false;
-    destination = PlaceDestination(dosPath, Lookup::kFresh);
-    if (!destination || !MakeHostDirectories(destination->directory)) return false;
-    destination = PlaceDestination(dosPath);  // the directory is there now
-    return destination && create();
+    if (destination->handle) {
+        if (create()) return true;
+        if (errno != ENOENT) return false;
+    }
+    destination = PlaceDestination(dosPath, Lookup::kMake);
+    return destination && destination->handle && create();
 }
 
 }  // namespace
 
 bool CopyDosFile(const std::string& source, const std::string& destination) {
-    FileDescriptor in(OpenSource(source));
-    if (in.Get() < 0) return false;
     struct stat st {};
-    if (fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    FileDescriptor in(OpenSource(source, st));
+    if (in.Get() < 0) return false;
 
     // Made with the source's permission bits at once; changed afterwards only when the
     // creation mask (read once) took some away.

@@ -1,10 +1,5 @@
 #include "platform/posix/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 
 #include "platform/posix/Cp1252.h"
@@ -156,24 +151,6 @@ std::vector<IniSection> ParseIni(std::string_view text) {
         sections.back().keys.push_back(std::move(key));
     }
     return sections;
-}
-
-std::vector<IniSection> LoadIniFile(const std::string& hostPath) {
-    const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return {};
-    struct stat st {};
-    std::string bytes;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    char buffer[64 * 1024];
-    while (ok) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        else bytes.append(buffer, static_cast<size_t>(n));
-    }
-    close(fd);
-    return ok ? ParseIni(DecodeIniText(bytes)) : std::vector<IniSection>{};
 }
 
 }  // namespace setup::posix

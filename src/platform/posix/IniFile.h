@@ -36,10 +36,6 @@ std::string DecodeIniText(std::string_view bytes);
 // - a NUL byte ends the name or value it stands in.
 std::vector<IniSection> ParseIni(std::string_view text);
 
-// The file at the host path, decoded and parsed; no sections when it is missing, not a
-// regular file or unreadable.
-std::vector<IniSection> LoadIniFile(const std::string& hostPath);
-
 // Whether c is a blank the profile functions trim.
 bool IsIniBlank(char c);
 

@@ -6,15 +6,9 @@
 #include <vector>
 
 #include "platform/posix/DosPath.h"
-#include "platform/posix/IniFile.h"
 
 namespace setup::posix {
 namespace {
-
-std::vector<IniSection> Load(const std::string& file) {
-    const auto host = ToHostPath(file);
-    return host ? LoadIniFile(*host) : std::vector<IniSection>{};
-}
 
 std::string_view TrimQuery(const char* text) {
     std::string_view s(text);
@@ -65,34 +59,18 @@ std::string_view TrimDefault(const char* def) {
     return s;
 }
 
-std::vector<std::string_view> SectionNames(const std::vector<IniSection>& sections) {
-    std::vector<std::string_view> names;
-    for (const auto& section : sections) {
-        if (!section.name.empty()) names.push_back(section.name);
-    }
-    return names;
-}
-
-const IniSection* FindSection(const std::vector<IniSection>& sections, std::string_view name) {
-    for (const auto& section : sections) {
-        if (IniNamesEqual(section.name, name)) return &section;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
-uint32_t IniProfileReader::GetSectionNames(char* buffer, uint32_t size, const std::string& file) {
-    return CopyBlock(SectionNames(Load(file)), buffer, size);
+uint32_t ProfileSectionNames(const IniDocument& document, char* buffer, uint32_t size) {
+    return CopyBlock(document.Names(), buffer, size);
 }
 
-uint32_t IniProfileReader::GetString(const char* section, const char* key, const char* def, char* buffer,
-                                     uint32_t size, const std::string& file) {
+uint32_t ProfileString(const IniDocument& document, const char* section, const char* key, const char* def,
+                       char* buffer, uint32_t size) {
     if (!buffer || size == 0) return 0;
-    const auto sections = Load(file);
-    if (!section) return CopyBlock(SectionNames(sections), buffer, size);
+    if (!section) return CopyBlock(document.Names(), buffer, size);
 
-    const IniSection* found = FindSection(sections, TrimQuery(section));
+    const IniSection* found = document.Find(TrimQuery(section));
     if (!key) {
         std::vector<std::string_view> keys;
         if (found) {
@@ -112,6 +90,21 @@ uint32_t IniProfileReader::GetString(const char* section, const char* key, const
         }
     }
     return CopyEntry(TrimDefault(def), buffer, size);
+}
+
+std::shared_ptr<const IniDocument> IniProfileReader::Load(const std::string& file) {
+    const auto host = ToHostPath(file);
+    return host ? m_cache.Load(*host) : std::make_shared<const IniDocument>();
+}
+
+uint32_t IniProfileReader::GetSectionNames(char* buffer, uint32_t size, const std::string& file) {
+    return ProfileSectionNames(*Load(file), buffer, size);
+}
+
+uint32_t IniProfileReader::GetString(const char* section, const char* key, const char* def, char* buffer,
+                                     uint32_t size, const std::string& file) {
+    if (!buffer || size == 0) return 0;
+    return ProfileString(*Load(file), section, key, def, buffer, size);
 }
 
 }  // namespace setup::posix

@@ -1,11 +1,11 @@
 #include "platform/posix/LockedFileReader.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/posix/RegularFile.h"
 
 namespace setup::posix {
 namespace {
@@ -44,10 +44,9 @@ private:
 }  // namespace
 
 std::unique_ptr<IFileReader> OpenLockedReader(const std::string& hostPath) {
-    const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = OpenRegularFile(hostPath);
     if (fd < 0) return nullptr;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
         return nullptr;
     }

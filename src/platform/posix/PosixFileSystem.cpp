@@ -20,15 +20,17 @@ namespace {
 
 // Adds u+w to a file opened as an O_PATH descriptor, through its /proc entry (fchmod does
 // not take such a descriptor), so the name cannot be swapped for a link in between.
-bool MakeOwnerWritable(int pathFd, mode_t mode, const std::string& hostPath) {
+bool MakeOwnerWritable(int pathFd, mode_t mode, const Destination& destination) {
     if (mode & S_IWUSR) return true;
     const std::string procPath = "/proc/self/fd/" + std::to_string(pathFd);
     if (chmod(procPath.c_str(), (mode & 07777) | S_IWUSR) == 0) return true;
     if (errno != ENOENT) return false;
     // No /proc: check the name again and change it by name.
     struct stat st {};
-    if (lstat(hostPath.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return false;
-    return chmod(hostPath.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+    const int dir = destination.DirectoryFd();
+    const char* name = destination.RelativePath().c_str();
+    if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode)) return false;
+    return fchmodat(dir, name, (st.st_mode & 07777) | S_IWUSR, 0) == 0;
 }
 
 }  // namespace
@@ -42,9 +44,12 @@ bool PosixFileSystem::MakeDirectory(const std::string& path) {
     m_lastStatus.reset();
     const auto make = [&](Lookup lookup) -> std::optional<Destination> {
         auto destination = PlaceDestination(path, lookup);
-        if (!destination || mkdirat(destination->DirectoryFd(), destination->RelativePath().c_str(), 0777) != 0) {
+        if (!destination) return std::nullopt;
+        if (!destination->handle) {
+            errno = ENOENT;  // the parent is missing
             return std::nullopt;
         }
+        if (mkdirat(destination->DirectoryFd(), destination->RelativePath().c_str(), 0777) != 0) return std::nullopt;
         return destination;
     };
     auto destination = make(Lookup::kKept);
@@ -64,9 +69,24 @@ bool PosixFileSystem::CopyOneFile(const CopyRequest& request) {
 }
 
 bool PosixFileSystem::FileExists(const std::string& path) {
-    auto resolved = ResolveDosPath(path);
-    const bool exists = resolved && resolved->exists;
-    m_lastStatus = Status{path, std::move(resolved), std::chrono::steady_clock::now()};
+    Status status{path, PlaceDestination(path), {}, false, std::chrono::steady_clock::now()};
+    auto& destination = status.destination;
+    const auto look = [&] {
+        return fstatat(destination->DirectoryFd(), destination->RelativePath().c_str(), &status.entry,
+                       AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    if (destination && destination->handle) {
+        status.exists = look();
+        // The kept names may not know yet what someone else made meanwhile: asked afresh.
+        if (!status.exists) {
+            if (auto name = FindNameNoCase(destination->directory, destination->dosName)) {
+                destination->name = std::move(*name);
+                status.exists = look();
+            }
+        }
+    }
+    const bool exists = status.exists;
+    m_lastStatus = std::move(status);
     return exists;
 }
 
@@ -74,20 +94,20 @@ bool PosixFileSystem::ResetAttributes(const std::string& path) {
     // The status FileExists has just read about this path, when that was the last call and
     // no more than a moment ago; else it is read now.
     constexpr auto kMoment = std::chrono::milliseconds(50);
-    std::optional<HostPath> resolved;
-    if (m_lastStatus && m_lastStatus->dosPath == path && std::chrono::steady_clock::now() - m_lastStatus->read < kMoment) {
-        resolved = std::move(m_lastStatus->host);
-    } else {
-        resolved = ResolveDosPath(path);
+    if (!m_lastStatus || m_lastStatus->dosPath != path ||
+        std::chrono::steady_clock::now() - m_lastStatus->read >= kMoment) {
+        FileExists(path);
     }
+    const Status status = std::move(*m_lastStatus);
     m_lastStatus.reset();
-    if (!resolved || !resolved->exists || S_ISLNK(resolved->entry.st_mode)) return false;
-    if (resolved->entry.st_mode & S_IWUSR) return true;  // nothing to change
+    if (!status.exists || S_ISLNK(status.entry.st_mode)) return false;
+    if (status.entry.st_mode & S_IWUSR) return true;  // nothing to change
     // Changed through a descriptor of what is there now, checked again.
-    const int fd = open(resolved->path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const Destination& destination = *status.destination;
+    const int fd = openat(destination.DirectoryFd(), destination.RelativePath().c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    const bool ok = fstat(fd, &st) == 0 && !S_ISLNK(st.st_mode) && MakeOwnerWritable(fd, st.st_mode, resolved->path);
+    const bool ok = fstat(fd, &st) == 0 && !S_ISLNK(st.st_mode) && MakeOwnerWritable(fd, st.st_mode, destination);
     close(fd);
     return ok;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "platform/posix/DestinationPath.h"
 #include "platform/posix/DosPath.h"
 
 namespace setup::posix {
@@ -21,10 +22,13 @@ public:
     bool MakeDirectory(const std::string& path) override;
     // The first path of from to the first path of to; see FileCopy.h.
     bool CopyOneFile(const CopyRequest& request) override;
-    // Anything of that name, a dangling link included.
+    // Anything of that name, a dangling link included. Asked about destinations, so the
+    // path is looked up as a copy places it (DestinationPath.h): nothing is found through
+    // a link below the drive's directory that belongs to someone else.
     bool FileExists(const std::string& path) override;
     // Makes the file writable by its owner (u+w, the other bits kept); its times stay as
-    // they are. A symbolic link is never followed: it is left alone and the result is false.
+    // they are. A symbolic link is never followed: it is left alone and the result is false;
+    // the path is looked up as FileExists looks it up.
     // Asked right after FileExists about the same path (as the copy does for every file),
     // it starts from the status that call read a moment ago instead of reading it again.
     bool ResetAttributes(const std::string& path) override;
@@ -37,7 +41,9 @@ private:
     // What FileExists found last, until the next call.
     struct Status {
         std::string dosPath;
-        std::optional<HostPath> host;
+        std::optional<Destination> destination;
+        struct stat entry;
+        bool exists;
         std::chrono::steady_clock::time_point read;
     };
     std::optional<Status> m_lastStatus;

@@ -11,6 +11,7 @@
 
 #include "platform/posix/Cp1252.h"
 #include "platform/posix/HostDirectory.h"
+#include "platform/posix/StaleTempFiles.h"
 #include "platform/posix/TempFile.h"
 #include "platform/posix/UserDataDirectory.h"
 
@@ -178,6 +179,7 @@ long RegistryFile::Write(const OpenKey& key) {
     if (!MakeHostDirectories(ParentDirectory(target))) return Failed(FailureFromErrno(kRegCannotWrite));
     FileLock lock(target + ".lock");
     if (!lock.Held()) return Failed(FailureFromErrno(kRegCannotWrite));
+    RemoveStaleTemporaryFiles(ParentDirectory(target));
 
     std::string text;
     mode_t mode = 0666;

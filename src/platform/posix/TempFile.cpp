@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "platform/posix/HostDirectory.h"
+#include "platform/posix/TemporaryName.h"
 
 namespace setup::posix {
 namespace {
@@ -20,26 +21,6 @@ std::atomic<bool> g_linkThroughProc{false};
 std::string DirectoryOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? "." : ParentDirectory(path);
-}
-
-// A hidden name beside the destination that no other writer picks at the same time (the
-// creation is exclusive, so a clash only costs another attempt).
-std::string TemporaryName(const std::string& destination, unsigned attempt) {
-    static std::atomic<unsigned> counter{0};
-    static const long pid = static_cast<long>(getpid());
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".%ld.%u.%lx.tmp", pid, counter++ + attempt,
-                  static_cast<unsigned long>(now.tv_nsec));
-    // Keep the name within NAME_MAX however long the destination's name is.
-    const size_t slash = destination.find_last_of('/');
-    const size_t leaf = slash == std::string::npos ? 0 : slash + 1;
-    std::string path = destination.substr(0, leaf);
-    path.push_back('.');
-    path.append(destination, leaf, 160);
-    path.append(suffix);
-    return path;
 }
 
 // Gives the file without a name open as fd the name path. Kernels before 6.10 allow this
@@ -68,7 +49,8 @@ bool TempFile::Create(int directoryFd, const std::string& destination, unsigned 
     m_directory = directoryFd;
     m_destination = destination;
     m_unnamed = false;
-    if (kind == Kind::kUnnamed && UnnamedFilesUsable()) {
+    m_replacing = kind == Kind::kReplacing;
+    if (UnnamedFilesUsable()) {
         const int fd = openat(directoryFd, DirectoryOf(destination).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd >= 0) {
             m_fd = fd;
@@ -86,7 +68,7 @@ bool TempFile::Create(int directoryFd, const std::string& destination, unsigned 
 }
 
 bool TempFile::Create(const std::string& destination, unsigned mode) {
-    return Create(AT_FDCWD, destination, mode, Kind::kNamed);
+    return Create(AT_FDCWD, destination, mode, Kind::kReplacing);
 }
 
 bool TempFile::CreateNamed(unsigned mode) {
@@ -132,12 +114,12 @@ bool TempFile::Commit(Durability durability) {
 }
 
 // For a file without a name: links it under the destination's name when that is free,
-// else under a hidden name to be renamed over the destination. A named file has nothing
-// to do here.
+// else under a hidden name to be renamed over the destination at once; a file made to
+// replace another goes the second way straight away. A named file has nothing to do here.
 bool TempFile::Publish() {
     if (!m_unnamed) return true;
-    if (LinkUnnamed(m_fd, m_directory, m_destination)) return true;
-    if (errno == EEXIST) {
+    if (!m_replacing && LinkUnnamed(m_fd, m_directory, m_destination)) return true;
+    if (m_replacing || errno == EEXIST) {
         for (unsigned attempt = 0; attempt < 100; ++attempt) {
             std::string path = TemporaryName(m_destination, attempt);
             if (LinkUnnamed(m_fd, m_directory, path)) {

@@ -15,17 +15,21 @@ public:
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
+    // The file is written without a name where the file system offers such files, so that
+    // nothing is left of it if the process dies while writing; it is named only when
+    // complete (see Commit). Elsewhere it is written under a hidden temporary name
+    // (TemporaryName.h) beside the destination and renamed over it at the end; a process
+    // killed meanwhile leaves that file behind (StaleTempFiles.h removes it later).
     enum class Kind {
-        kUnnamed,  // a file without a name in the directory where the file system offers
-                   // them (else as kNamed): nothing is left of it if the process dies
-        kNamed,    // a hidden file beside the destination, renamed over it at the end
+        kNew,        // the destination's name is expected to be free
+        kReplacing,  // an existing file is expected under the destination's name
     };
     // Creates the file that is to become destination, a path relative to the directory
     // open as directoryFd (AT_FDCWD: the current directory), with mode (less the umask).
     // directoryFd must stay open until the file is committed or discarded. Fails as making
     // a file in that directory fails (ENOENT when it is missing).
     bool Create(int directoryFd, const std::string& destination, unsigned mode, Kind kind);
-    // A named temporary file for the destination path.
+    // The same for the destination path, which is expected to exist.
     bool Create(const std::string& destination, unsigned mode);
     int Fd() const { return m_fd; }
 
@@ -37,8 +41,9 @@ public:
     };
     // Gives the complete file the destination's name (after flushing it to the disk when
     // asked) and closes it: a name that is free is taken at once, an existing entry is
-    // replaced by renaming over it. On failure the file is removed, the destination is
-    // left as it was, and errno tells why; ENOENT when the directory has gone meanwhile.
+    // replaced by renaming over it; a file without a name gets a temporary one only for
+    // that rename. On failure the file is removed, the destination is left as it was, and
+    // errno tells why; ENOENT when the directory has gone meanwhile.
     bool Commit(Durability durability);
 
 private:
@@ -50,6 +55,7 @@ private:
     int m_fd = -1;
     int m_directory = AT_FDCWD;
     bool m_unnamed = false;
+    bool m_replacing = false;
     std::string m_destination;  // relative to m_directory
     std::string m_temporary;    // the hidden name while named, relative to m_directory
 };

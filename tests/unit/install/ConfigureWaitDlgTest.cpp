@@ -258,6 +258,35 @@ TEST_F(ConfigureWaitDlgTest, RegisteringReportsAllFailuresInOneMessageAfterTheBo
     EXPECT_EQ(0, scope.ui.WaitCursorCount());
 }
 
+// A stock of which the copy put no file in place is not recorded as installed; one of which
+// some files failed still is, as are stocks registered in place (nothing copied, nothing
+// failed).
+TEST_F(ConfigureWaitDlgTest, StockWithoutAnyCopiedFileIsReportedAndNotRegistered) {
+    struct Case {
+        const char* section;
+        int failed, copied;
+        bool registered;
+    } const cases[] = {
+        {"Norholz", 3, 0, false},
+        {"Glasora", 1, 2, true},
+        {"Tonhagen", 0, 0, true},
+        {"Brausfeld", 0, 4, true},
+    };
+    for (const Case& c : cases) {
+        CDataset& stock = scope.AddStock(c.section, c.section, 7, true, c.failed + c.copied);
+        stock.m_nCopyFailures = c.failed;
+        stock.m_nCopiedFiles = c.copied;
+    }
+
+    const std::vector<RegistryFailure> failures = RegisterSelectedDatasets();
+
+    ASSERT_EQ(1u, failures.size());
+    EXPECT_EQ("Norholz", failures[0].section);
+    EXPECT_EQ(kNothingCopiedReason, failures[0].reason);
+    EXPECT_THAT(scope.ui.Messages(), ElementsAre(RegistryFailureMessage(failures)));
+    for (const Case& c : cases) EXPECT_EQ(c.registered, registry.HasKey(kBase + c.section)) << c.section;
+}
+
 TEST_F(ConfigureWaitDlgTest, RegisteringWithoutFailuresShowsNoMessage) {
     scope.AddStock("Norholz", "Norholz Küchen", 11, true, 1);
     scope.data.m_registryFailures.push_back({"Alt", "Alt", kRegBadFile, "von früher"});

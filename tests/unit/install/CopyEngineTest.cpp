@@ -384,7 +384,12 @@ TEST_F(CopyEngineTest, DestinationTooLongFailsTheFileAndTheDatabase) {
     ASSERT_TRUE(scope.data.SetTargetPath(target));
 
     EXPECT_EQ(COPY_DONE, Run());
-    EXPECT_THAT(scope.ui.Messages(), ElementsAre(FileFailed("D:\\Dorv\\A\\eine_datei.dat")));
+    // The stock's only file did not arrive, so the stock is reported as not registered.
+    EXPECT_THAT(scope.ui.Messages(),
+                ElementsAre(FileFailed("D:\\Dorv\\A\\eine_datei.dat"),
+                            "Die folgenden Datenbestände konnten nicht registriert werden:\n\nA\nGrund: Keine seiner Dateien konnte in den "
+        "Zielordner kopiert werden.\n\nOhne Registrierung finden die Planungsprogramme diese Daten nicht. Bitte beheben "
+        "Sie die Ursache und führen Sie das Setup erneut aus."));
     EXPECT_THAT(scope.fs.CopiedSources(), ElementsAre(kDb));
 
     FakeFileSystem media;
@@ -419,6 +424,39 @@ TEST_F(CopyEngineTest, LargeFileCountsKeepTheirFullRange) {
 
     EXPECT_EQ(COPY_DONE, Run());
     EXPECT_EQ(70000, scope.page.upper);
+}
+
+// Each copied stock keeps the number of its files that failed in the last copy, so that
+// a stock whose files did not arrive can be told apart from one whose files did.
+TEST_F(CopyEngineTest, EachStockKeepsTheCountOfItsFailedFiles) {
+    MakeMedium();
+    struct Case {
+        const char* failing;  // sources starting with this fail; empty: none
+        int alpha;
+        int beta;
+    } const cases[] = {
+        {"", 0, 0},
+        {"D:\\Dorv\\Alpha\\a1.dat", 1, 0},
+        {"D:\\Dorv\\Alpha\\", 4, 0},
+        {"D:\\Dorv\\Beta\\", 0, 1},
+        {"D:\\Dorv\\Alpha\\Sub\\", 2, 0},
+    };
+    // One run after the other on the same records: each run's count replaces the last.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        const std::string failing = c.failing;
+        scope.fs.failIf = [&](FakeFileSystem::Call call, const std::string& from) {
+            return call == FakeFileSystem::Call::kCopy && !failing.empty() && from.rfind(failing, 0) == 0;
+        };
+        EXPECT_EQ(COPY_DONE, Run());
+        const CDataset& alpha = *scope.data.m_datasets.front();
+        const CDataset& beta = *scope.data.m_datasets.back();
+        EXPECT_EQ(c.alpha, alpha.m_nCopyFailures);
+        EXPECT_EQ(4 - c.alpha, alpha.m_nCopiedFiles);
+        EXPECT_EQ(c.beta, beta.m_nCopyFailures);
+        EXPECT_EQ(1 - c.beta, beta.m_nCopiedFiles);
+        EXPECT_EQ(0, (*std::next(scope.data.m_datasets.begin()))->m_nCopyFailures);  // Gamma: not copied
+    }
 }
 
 }  // namespace

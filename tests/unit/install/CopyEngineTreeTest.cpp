@@ -269,6 +269,37 @@ TEST_F(CopyEngineTreeTest, LinksToDirectoriesAreSkippedAndLinksToFilesCopied) {
     EXPECT_EQ(2, scope.page.stepIts);
 }
 
+// A stock directory in the target that is someone else's link (planted in a shared
+// folder) is not written through: each of its files gets the failure message, the copy
+// goes on, and the stock is reported as not registered.
+TEST_F(CopyEngineTreeTest, AStockBehindALinkOfSomeoneElseFailsFileByFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root rights";
+    MakeMedium();
+    const fs::path elsewhere = temp.Path() / "anderswo";
+    fs::create_directories(elsewhere);
+    fs::create_directories(target / "Dorv");
+    fs::create_directory_symlink(elsewhere, target / "Dorv" / "Alpha");
+    ASSERT_EQ(0, lchown((target / "Dorv" / "Alpha").c_str(), 65534, 65534));
+
+    EXPECT_EQ(COPY_DONE, Run());
+    std::vector<std::string> expected;
+    for (const char* file : {"a1.dat", "a2.dat", "Sub\\s1.dat", "Sub\\s2.dat", "Sub\\Tief\\t1.dat"})
+        expected.push_back(std::string("Kopieren der Datei \"M:\\Dorv\\Alpha\\") + file +
+                           "\" fehlgeschlagen!\nVorgang wird fortgeführt.");
+    // None of its files arrived: the stock is reported as not registered.
+    expected.push_back("Die folgenden Datenbestände konnten nicht registriert werden:\n\nAL\nGrund: Keine seiner Dateien konnte in den "
+        "Zielordner kopiert werden.\n\nOhne Registrierung finden die Planungsprogramme diese Daten nicht. Bitte beheben "
+        "Sie die Ursache und führen Sie das Setup erneut aus.");
+    EXPECT_THAT(scope.ui.Messages(), ::testing::UnorderedElementsAreArray(expected));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_TRUE(fs::is_regular_file(target / "Dorv" / "Beta" / "LIESMICH"));
+    const CDataset* alpha = scope.data.m_datasets.front();
+    const CDataset* beta = scope.data.m_datasets.back();
+    EXPECT_EQ(5, alpha->m_nCopyFailures);
+    EXPECT_EQ(0, beta->m_nCopyFailures);
+    EXPECT_EQ(8, scope.page.stepIts);
+}
+
 // A second installation replaces the files and the three values of each stock, and keeps
 // every other key and value of the registry file.
 TEST_F(CopyEngineTreeTest, SecondRunOverwritesFilesAndValuesAndKeepsForeignOnes) {

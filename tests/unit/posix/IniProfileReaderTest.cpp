@@ -3,7 +3,15 @@
 // profile functions are checked against Windows). Where Wine's results are known to differ
 // from Windows, the table holds the Windows result and says so.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -237,6 +245,131 @@ TEST(IniProfileReader, ReadsTheFileAnewEachTime) {
     testing::WriteFile(dir / "x.ini", "[A]\r\nk=22\r\n");
     EXPECT_EQ(2u, reader.GetString("A", "k", "", buffer, sizeof buffer, "C:\\x.ini"));
     EXPECT_STREQ("22", buffer);
+}
+
+// Reads of a file: the times it was opened and closed again, as inotify reports them
+// (opens watched too, so that no two closes in a row are merged into one event).
+class ReadCounter {
+public:
+    explicit ReadCounter(const std::string& path) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (m_fd >= 0) inotify_add_watch(m_fd, path.c_str(), IN_OPEN | IN_CLOSE_NOWRITE);
+    }
+    ~ReadCounter() {
+        if (m_fd >= 0) close(m_fd);
+    }
+    ReadCounter(const ReadCounter&) = delete;
+    ReadCounter& operator=(const ReadCounter&) = delete;
+
+    int Reads() {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(m_fd, buffer, sizeof buffer);
+            if (n <= 0) return m_reads;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_CLOSE_NOWRITE) ++m_reads;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd;
+    int m_reads = 0;
+};
+
+// Dates the file back, as the files of a medium are: its time stamp no longer says that it
+// could change again unseen.
+void AgeFile(const std::string& path, time_t seconds) {
+    struct stat st {};
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    const timespec times[2] = {{st.st_mtim.tv_sec - seconds, st.st_mtim.tv_nsec}, {st.st_mtim.tv_sec - seconds, st.st_mtim.tv_nsec}};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0));
+}
+
+// The questions the catalogue reader asks: the names, then two keys of every section.
+std::string AskLikeTheCatalogue(IniProfileReader& reader, const std::string& file) {
+    std::vector<char> names(64 * 1024);
+    reader.GetSectionNames(names.data(), static_cast<uint32_t>(names.size()), file);
+    std::string answers;
+    for (const char* name = names.data(); *name; name += std::strlen(name) + 1) {
+        char value[100];
+        reader.GetString(name, "Kurzform", "Fehler", value, sizeof value, file);
+        answers += std::string(name) + "=" + value + ";";
+        reader.GetString(name, "Bestandsnummer", nullptr, value, sizeof value, file);
+        answers += std::string(value) + ";";
+    }
+    return answers;
+}
+
+std::string Catalogue(int sections, const std::string& shortName) {
+    std::string text;
+    for (int i = 0; i < sections; ++i) {
+        text += "[Bestand" + std::to_string(i) + "]\r\nKurzform=" + shortName + "\r\nBestandsnummer=" +
+                std::to_string(1000 + i) + "\r\n";
+    }
+    return text;
+}
+
+TEST(IniProfileReader, KeepsTheFileParsedWhileItIsUnchanged) {
+    TempDir dir;
+    ScopedEnv driveC("SETUP_DRIVE_C", dir.Path());
+    const std::string host = dir / "Setup.ini";
+    const std::string file = "C:\\Setup.ini";
+    constexpr int kSections = 200;
+
+    struct Change {
+        const char* title;
+        std::function<void()> change;  // null: the file stays as it is
+        const char* shortName;          // what the questions find afterwards
+        int reads;                      // reads for the second round of questions; -1: more than one
+    };
+    const Change changes[] = {
+        {"unchanged", nullptr, "Glasora", 0},
+        {"rewritten in place, same size, older time stamp",
+         [&] {
+             testing::WriteFile(host, Catalogue(kSections, "Norholz"));
+             AgeFile(host, 7200);
+         },
+         "Norholz", 1},
+        {"replaced by another file of the same size and time stamp",
+         [&] {
+             struct stat st {};
+             stat(host.c_str(), &st);
+             testing::WriteFile(dir / "neu.ini", Catalogue(kSections, "Tonhage"));
+             const timespec times[2] = {st.st_mtim, st.st_mtim};
+             utimensat(AT_FDCWD, (dir / "neu.ini").c_str(), times, 0);
+             std::rename((dir / "neu.ini").c_str(), host.c_str());
+         },
+         "Tonhage", 1},
+        // A time stamp less than two seconds before the read (here one of a clock ahead of
+        // ours): a further change in the same tick could keep size and time stamp, so every
+        // question reads the file again.
+        {"time stamp not old enough",
+         [&] {
+             testing::WriteFile(host, Catalogue(kSections, "Brausfe"));
+             AgeFile(host, -3600);
+         },
+         "Brausfe", 1 + 2 * kSections},
+        // Just written: the same, for as long as the time stamp is that young.
+        {"just written", [&] { testing::WriteFile(host, Catalogue(kSections, "Lindweg")); }, "Lindweg", -1},
+    };
+
+    testing::WriteFile(host, Catalogue(kSections, "Glasora"));
+    AgeFile(host, 3600);
+    IniProfileReader reader;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.title);
+        AskLikeTheCatalogue(reader, file);  // the file as it was
+        if (c.change) c.change();
+        ReadCounter counter(host);
+        const std::string answers = AskLikeTheCatalogue(reader, file);
+        if (c.reads >= 0) EXPECT_EQ(c.reads, counter.Reads());
+        else EXPECT_GT(counter.Reads(), 1);
+        EXPECT_NE(std::string::npos, answers.find("Bestand0=" + std::string(c.shortName) + ";1000;"));
+        EXPECT_NE(std::string::npos, answers.find("Bestand199=" + std::string(c.shortName) + ";1199;"));
+        AgeFile(host, 3600);
+    }
 }
 
 }  // namespace
