@@ -1,5 +1,6 @@
 #include "platform/win32/Win32UserInterface.h"
 
+#include "platform/win32/PacedControls.h"
 #include "platform/win32/Win32DialogWindow.h"
 #include "res/Templates.h"
 
@@ -22,6 +23,8 @@ std::unique_ptr<IDialogWindow> Win32UserInterface::CreateDialogWindow(CDialog& h
 
 void Win32UserInterface::ShowMessage(const std::string& text) {
     const std::string title = ApplicationTitle();
+    // The page behind shows its latest state, so that the message appears over the file it is about.
+    PacedControls::ApplyEverywhere();
     MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
