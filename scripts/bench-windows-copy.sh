@@ -4,7 +4,8 @@
 #   scripts/bench-windows-copy.sh [WORK_DIR] [ROUNDS]
 #
 # Builds the Windows program of the bitness the Wine tests drive (build/win32 or build/win64;
-# SETUP_WINE_ARCH=32 or 64 chooses), makes two media in WORK_DIR (or a new directory in $TMPDIR
+# SETUP_WINE_ARCH=32 or 64 chooses; SETUP_BENCH_BUILD_DIR names a Windows build directory to time
+# instead, e.g. one of an older version), makes two media in WORK_DIR (or a new directory in $TMPDIR
 # or /tmp; an empty argument means a new one) and removes them at the end:
 #
 #   small: 5,000 files of 1 to 8 KB in 350 folders;  large: 3 files of 200 MiB.
@@ -25,14 +26,21 @@ work_arg=${1:-}
 rounds=${2:-5}
 
 read -r arch _ < <(bash tests/e2e/wine-env.sh --arch)
-build=$root/build/win$arch
-cmake --preset "win$arch" -G Ninja >/dev/null
-cmake --build "$build" --target SETUP Setup32 e2e_driver -j2 >/dev/null
+if [ -n "${SETUP_BENCH_BUILD_DIR:-}" ]; then
+  build=$(cd "$SETUP_BENCH_BUILD_DIR" && pwd)
+else
+  build=$root/build/win$arch
+  cmake --preset "win$arch" -G Ninja >/dev/null
+  cmake --build "$build" --target SETUP Setup32 e2e_driver -j2 >/dev/null
+fi
 echo "bench-windows-copy: the $arch-bit build ($build) under Wine"
 
 # shellcheck source=../tests/e2e/wine-env.sh
 source tests/e2e/wine-env.sh
+wine_env_check_program "$build/SETUP.EXE"
 wine_env_start
+# One Wine server for all runs, so that no run pays for starting it.
+"$WINESERVER" -p
 if [ -n "$work_arg" ]; then
   mkdir -p "$work_arg"
   work=$(mktemp -d "$(cd "$work_arg" && pwd)/bench-windows-copy.XXXXXX")

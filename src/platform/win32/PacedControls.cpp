@@ -52,21 +52,8 @@ const std::string* PacedControls::HeldText(int id) const {
     return found == m_texts.end() ? nullptr : &found->second;
 }
 
-PacedControls::Bar& PacedControls::BarOf(int id) {
-    const auto found = m_bars.find(id);
-    if (found != m_bars.end()) return found->second;
-    Bar& bar = m_bars[id];
-    if (const HWND control = m_dialog ? GetDlgItem(m_dialog, id) : nullptr) {
-        bar.lower = static_cast<int>(SendMessageA(control, PBM_GETRANGE, TRUE, 0));
-        bar.upper = static_cast<int>(SendMessageA(control, PBM_GETRANGE, FALSE, 0));
-        bar.step = static_cast<int>(SendMessageA(control, PBM_GETSTEP, 0, 0));
-        bar.pos = static_cast<int>(SendMessageA(control, PBM_GETPOS, 0, 0));
-    }
-    return bar;
-}
-
 void PacedControls::SetRange(int id, int lower, int upper) {
-    Bar& bar = BarOf(id);
+    Bar& bar = m_bars[id];
     bar.lower = lower;
     bar.upper = upper;
     bar.pos = Clamped(bar, bar.pos);
@@ -76,19 +63,19 @@ void PacedControls::SetRange(int id, int lower, int upper) {
 }
 
 void PacedControls::SetStep(int id, int step) {
-    BarOf(id).step = step;
+    m_bars[id].step = step;
     if (m_dialog) SendDlgItemMessageA(m_dialog, id, PBM_SETSTEP, static_cast<WPARAM>(step), 0);
 }
 
 void PacedControls::SetPos(int id, int pos) {
-    Bar& bar = BarOf(id);
+    Bar& bar = m_bars[id];
     bar.pos = Clamped(bar, pos);
     bar.held = true;
     Changed();
 }
 
 void PacedControls::StepIt(int id) {
-    Bar& bar = BarOf(id);
+    Bar& bar = m_bars[id];
     // Past either end the bar starts over from the other, as the control itself does.
     if (bar.lower != bar.upper) {
         const int64_t lower = bar.lower;

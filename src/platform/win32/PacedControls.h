@@ -45,7 +45,8 @@ public:
     // Apply for every dialog of the program that holds something back.
     static void ApplyEverywhere();
 
-    // A progress bar as the bar itself keeps it.
+    // A progress bar as the bar itself keeps it. Every change of the bar passes through here,
+    // so it starts with the values of every new bar.
     struct Bar {
         int lower = 0;
         int upper = 100;
@@ -56,7 +57,6 @@ public:
 
 private:
 
-    Bar& BarOf(int id);
     void Changed();
     void Disarm();
 

@@ -74,9 +74,9 @@ private:
 // Attributes with which an existing file refuses to be replaced.
 constexpr DWORD kGuardingAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
-bool CopyReplacing(const char* from, const char* to) {
-    return CopyFileExA(from, to, nullptr, nullptr, nullptr, 0) != 0;
-}
+// CopyFileA rather than CopyFileExA, which copies the same way: it exists on every Windows the
+// program measures drives for, the 95 family included.
+bool CopyReplacing(const char* from, const char* to) { return CopyFileA(from, to, FALSE) != 0; }
 
 // Length of the root of a path, which is never made: "C:\" or "\\server\share\".
 size_t RootLength(const std::string& path) {
@@ -146,21 +146,12 @@ bool Win32FileSystem::FileExists(const std::string& path) {
 bool Win32FileSystem::ResetAttributes(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    // A reparse point leads elsewhere: its target is not ours to change.
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
-
-    // Attribute access works on a read-only file too, so the times can be read before the
-    // attributes change and written back after.
-    const HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    FILETIME created, accessed, written;
-    bool ok = GetFileTime(file, &created, &accessed, &written) != 0;
-    ok = SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) != 0 && ok;
-    if (ok) ok = SetFileTime(file, &created, &accessed, &written) != 0;
-    CloseHandle(file);
-    return ok;
+    // A reparse point leads elsewhere: its target is not ours to change. A directory standing
+    // where a file was to go is no copied file.
+    if (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) return false;
+    // Setting the attributes leaves the file's time stamps as they were, on Windows and under
+    // Wine alike, so they need no reading and writing back.
+    return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) != 0;
 }
 
 std::unique_ptr<IFileReader> Win32FileSystem::OpenForReading(const std::string& path) {
