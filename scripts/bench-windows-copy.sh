@@ -8,16 +8,19 @@
 # instead, e.g. one of an older version), makes two media in WORK_DIR (or a new directory in $TMPDIR
 # or /tmp; an empty argument means a new one) and removes them at the end:
 #
-#   small: 5,000 files of 1 to 8 KB in 350 folders;  large: 3 files of 200 MiB.
+#   small: 5,000 files of 1 to 8 KB in 350 folders;  large: 3 files of 512 MiB.
 #
 # The medium is drive D: and read-only, as a CD would be. The wizard is driven by the end-to-end
 # driver through a complete installation onto C:\Dorv; its time runs from "Weiter >" on the
 # installation-type page to the finish page (size scan, copy, registry), read from the driver's
 # log. xcopy copies the same D:\Dorv to C:\X (/E /I /Q /Y); its time is the command's wall time
 # less that of an xcopy of an empty folder in the same round, so that neither side pays for
-# starting a program. The two take turns, after one untimed run of each; the medians of ROUNDS
-# (default 5) rounds give the ratio, printed against the targets (1.5 for the small files, 1.1
-# for the large ones).
+# starting a program. Both run in every round, in turns going first, after one untimed run
+# of each, for ROUNDS rounds (default 5); before each run the targets are removed and the disk
+# is synced. The ratio is the median of the rounds' ratios, each of two runs side by side (the
+# load of a shared machine changes more from minute to minute than between neighbouring runs);
+# it is printed with the median times against the targets (1.5 for the small files, 1.1 for the
+# large ones).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -80,15 +83,21 @@ else:
     block = rng.randbytes(1 << 20)
     for i in range(3):
         with open(os.path.join(stock, "modell%d.dat" % i), "wb") as f:
-            for _ in range(200):
+            for _ in range(512):
                 f.write(block)
 PY
   find "$dir/Dorv" -type f -exec chmod a-w {} +
 }
 
+# Before each run both targets go and what was written reaches the disk, untimed.
+clear_targets() {
+  rm -rf "$WINEPREFIX/drive_c/Dorv" "$WINEPREFIX/drive_c/X"
+  sync
+}
+
 # The wizard's seconds from "Weiter >" on the installation-type page to the finish page.
 run_wizard() {
-  rm -rf "$WINEPREFIX/drive_c/Dorv"
+  clear_targets
   local flow=$WINE_ENV_DIR/bench-flow.txt log=$WINE_ENV_DIR/bench-flow.log
   cat >"$flow" <<'FLOW'
 timeout 900
@@ -112,7 +121,7 @@ FLOW
 
 # The wall time of xcopy SOURCE (a Windows path) into C:\X, in seconds.
 run_xcopy() {
-  rm -rf "$WINEPREFIX/drive_c/X"
+  clear_targets
   local start end
   start=$(date +%s.%N)
   "$WINE" xcopy "$1" 'C:\X' /E /I /Q /Y >/dev/null 2>&1 || { echo "bench-windows-copy: xcopy failed" >&2; exit 1; }
@@ -131,19 +140,24 @@ bench() {
   run_wizard >/dev/null
   run_xcopy 'D:\Dorv' >/dev/null
   for ((i = 1; i <= rounds; i++)); do
-    w=$(run_wizard)
-    x=$(run_xcopy 'D:\Dorv')
+    if ((i % 2)); then
+      w=$(run_wizard)
+      x=$(run_xcopy 'D:\Dorv')
+    else
+      x=$(run_xcopy 'D:\Dorv')
+      w=$(run_wizard)
+    fi
     e=$(run_xcopy 'D:\Leer')
     wizard+=("$w")
     xcopy+=("$(awk -v x="$x" -v e="$e" 'BEGIN { printf "%.3f\n", x - e }')")
     echo "bench-windows-copy: $kind round $i: wizard $w s, xcopy $x s (start-up $e s)"
   done
-  local mw mx
+  local mw mx mr
   mw=$(printf '%s\n' "${wizard[@]}" | median)
   mx=$(printf '%s\n' "${xcopy[@]}" | median)
-  awk -v k="$kind" -v w="$mw" -v x="$mx" -v t="$target" 'BEGIN {
-    r = w / x
-    printf "bench-windows-copy: %s files: wizard %.2f s, xcopy %.2f s, ratio %.2f (target %.2f): %s\n", k, w, x, r, t, (r <= t ? "met" : "NOT met") }'
+  mr=$(for ((i = 0; i < rounds; i++)); do awk -v w="${wizard[i]}" -v x="${xcopy[i]}" 'BEGIN { print w / x }'; done | median)
+  awk -v k="$kind" -v w="$mw" -v x="$mx" -v r="$mr" -v t="$target" 'BEGIN {
+    printf "bench-windows-copy: %s files: wizard %.2f s, xcopy %.2f s (medians), ratio %.2f (target %.2f): %s\n", k, w, x, r, t, (r <= t ? "met" : "NOT met") }'
   chmod -R u+w "$medium" && rm -rf "$medium"
 }
 

@@ -28,13 +28,20 @@ void Win32UserInterface::ShowMessage(const std::string& text) {
     MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
+// Loaded once: the copy shows the busy cursor again before every file, and loading a cursor
+// costs far more than setting it.
+HCURSOR Win32UserInterface::WaitCursor() {
+    if (!m_hcurWait) m_hcurWait = LoadCursorA(nullptr, MAKEINTRESOURCEA(32514));  // IDC_WAIT
+    return m_hcurWait;
+}
+
 void Win32UserInterface::BeginWaitCursor() {
-    const HCURSOR previous = SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514)));  // IDC_WAIT
+    const HCURSOR previous = SetCursor(WaitCursor());
     if (m_nWaitCount++ == 0) m_hcurRestore = previous;
 }
 
 void Win32UserInterface::RestoreWaitCursor() {
-    if (m_nWaitCount > 0) SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514)));
+    if (m_nWaitCount > 0) SetCursor(WaitCursor());
 }
 
 void Win32UserInterface::EndWaitCursor() {
