@@ -56,7 +56,6 @@ public:
     };
 
 private:
-
     void Changed();
     void Disarm();
 

@@ -53,7 +53,7 @@ private:
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void CenterIfPlacedByDefault(bool visibleBefore, const RECT& before);
     HWND Item(int id) const;
-    // Static texts (and progress bars) change paced; buttons, edits and lists at once.
+    // A static text changes paced, as the progress bars do; buttons, edits and lists at once.
     bool IsPaced(int id) const;
     LRESULT SendToItem(int id, UINT message, WPARAM wParam, LPARAM lParam) const;
 
