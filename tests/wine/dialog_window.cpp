@@ -208,6 +208,11 @@ public:
         w.ProgressSetStep(IDC_PROGRESS, 7);
         w.ProgressSetPos(IDC_PROGRESS, 70000);
         w.ProgressStepIt(IDC_PROGRESS);
+        // The bar may hold a change back for a moment; the pump brings it.
+        for (int i = 0; i < 100 && SendMessageA(bar, PBM_GETPOS, 0, 0) != 70007; ++i) {
+            Sleep(10);
+            Sys().ui->PumpMessages();
+        }
         Check(SendMessageA(bar, PBM_GETPOS, 0, 0) == 70007, "position and step");
         EndDialog(IDOK);
         return true;

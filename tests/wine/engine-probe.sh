@@ -28,6 +28,8 @@ head -c 7 /dev/urandom >"$MEDIUM/Dorv/Alpha/Sub/Deep/ohne_punkt"
 head -c 500 /dev/urandom >"$MEDIUM/Dorv/Beta/schreibgeschuetzt.dat"
 head -c 600 /dev/urandom >"$MEDIUM/Dorv/Beta/.versteckt"
 head -c 50 /dev/urandom >"$MEDIUM/Dorv/Gamma/g.dat"
+# Written long ago, as the files of a CD are.
+find "$MEDIUM/Dorv" -type f -exec touch -d '2001-02-03 04:05:06' {} +
 chmod a-w "$MEDIUM/Dorv/Dorv_cbp.mdw" "$MEDIUM/Dorv/Beta/schreibgeschuetzt.dat"
 wine_env_map_drive d "$MEDIUM"
 
@@ -65,6 +67,9 @@ check "the database file keeps the read-only attribute of its copy" not writable
 check "the empty directory is recreated" test -d "$TARGET/Alpha/Leer"
 check "the stock not selected is not copied" test ! -e "$TARGET/Gamma"
 check "a read-only stock file becomes writable" writable "$TARGET/Beta/schreibgeschuetzt.dat"
+check "the copies keep the time they were written on the medium" \
+    test "$(stat -c %Y "$TARGET/Dorv_cbp.mdw" "$TARGET/Alpha/Sub/s1.dat" "$TARGET/Beta/schreibgeschuetzt.dat" | sort -u)" = \
+    "$(date -d '2001-02-03 04:05:06' +%s)"
 check "the hidden stock file is copied and writable" writable "$TARGET/Beta/.versteckt"
 
 check "Alpha: Pfad" test "$(value Alpha Pfad)" = 'REG_SZ C:\Dorv\Alpha'

@@ -1,4 +1,4 @@
-// Runs the copy engine with the real Windows backends: the shell copy, the file functions,
+// Runs the copy engine with the real Windows backends: the file copy and the other file functions,
 // the registry, and the real wait box on the screen. Messages are printed instead of shown.
 //
 //   engine_probe.exe [--refuse=SECTION]... SOURCE_DIR TARGET STOCK...

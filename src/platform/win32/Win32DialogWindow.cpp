@@ -26,10 +26,13 @@ int Win32DialogWindow::RunModal() {
     if (!m_template) return -1;
     EnsureCommonControls();
     const DialogTemplateBuilder built(*m_template);
+    // The dialogs underneath show their latest state before this one covers them.
+    PacedControls::ApplyEverywhere();
     // Pages have no owner: each is a top-level window of its own. A dialog that ends itself
     // during WM_INITDIALOG is never shown and the call returns right after initialisation.
     const INT_PTR result = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), built.Get(), nullptr, &DialogProc,
                                                    reinterpret_cast<LPARAM>(this));
+    m_paced.Attach(nullptr);
     m_hwnd = nullptr;
     return static_cast<int>(result);
 }
@@ -39,6 +42,7 @@ INT_PTR CALLBACK Win32DialogWindow::DialogProc(HWND hwnd, UINT message, WPARAM w
         auto* self = reinterpret_cast<Win32DialogWindow*>(lParam);
         SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
         self->m_hwnd = hwnd;
+        self->m_paced.Attach(hwnd);
         return self->HandleMessage(message, wParam, lParam);
     }
     auto* self = reinterpret_cast<Win32DialogWindow*>(GetWindowLongPtrA(hwnd, DWLP_USER));
@@ -66,6 +70,10 @@ INT_PTR Win32DialogWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
             m_host.OnCommand(LOWORD(wParam));
             return TRUE;
         }
+        case WM_TIMER:
+            if (wParam != PacedControls::kTimerId) return FALSE;
+            m_paced.Apply();
+            return TRUE;
         case WM_SYSCOMMAND:
             return m_host.OnSysCommand(static_cast<unsigned>(wParam)) ? TRUE : FALSE;
         case WM_NOTIFY: {
@@ -123,11 +131,22 @@ LRESULT Win32DialogWindow::SendToItem(int id, UINT message, WPARAM wParam, LPARA
     return item ? SendMessageA(item, message, wParam, lParam) : 0;
 }
 
+bool Win32DialogWindow::IsPaced(int id) const {
+    for (const ControlTemplate& control : m_template->controls)
+        if (control.id == id) return control.kind == ControlKind::StaticText;
+    return false;
+}
+
 void Win32DialogWindow::SetItemText(int id, const std::string& text) {
-    if (m_hwnd) SetDlgItemTextA(m_hwnd, id, text.c_str());
+    if (!m_hwnd) return;
+    if (IsPaced(id))
+        m_paced.SetText(id, text);
+    else
+        SetDlgItemTextA(m_hwnd, id, text.c_str());
 }
 
 std::string Win32DialogWindow::GetItemText(int id) const {
+    if (const std::string* held = m_paced.HeldText(id)) return *held;
     const HWND item = Item(id);
     if (!item) return {};
     const int length = GetWindowTextLengthA(item);
@@ -227,13 +246,19 @@ unsigned Win32DialogWindow::ListGetItemState(int id, int item, unsigned mask) co
 }
 
 void Win32DialogWindow::ProgressSetRange(int id, int lower, int upper) {
-    SendToItem(id, PBM_SETRANGE32, static_cast<WPARAM>(lower), static_cast<LPARAM>(upper));
+    if (m_hwnd) m_paced.SetRange(id, lower, upper);
 }
 
-void Win32DialogWindow::ProgressSetStep(int id, int step) { SendToItem(id, PBM_SETSTEP, static_cast<WPARAM>(step), 0); }
+void Win32DialogWindow::ProgressSetStep(int id, int step) {
+    if (m_hwnd) m_paced.SetStep(id, step);
+}
 
-void Win32DialogWindow::ProgressSetPos(int id, int pos) { SendToItem(id, PBM_SETPOS, static_cast<WPARAM>(pos), 0); }
+void Win32DialogWindow::ProgressSetPos(int id, int pos) {
+    if (m_hwnd) m_paced.SetPos(id, pos);
+}
 
-void Win32DialogWindow::ProgressStepIt(int id) { SendToItem(id, PBM_STEPIT, 0, 0); }
+void Win32DialogWindow::ProgressStepIt(int id) {
+    if (m_hwnd) m_paced.StepIt(id);
+}
 
 }  // namespace setup::win32

@@ -7,6 +7,7 @@
 
 #include "platform/Dialog.h"
 #include "platform/Ui.h"
+#include "platform/win32/PacedControls.h"
 #include "res/Templates.h"
 
 namespace setup::win32 {
@@ -52,11 +53,14 @@ private:
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void CenterIfPlacedByDefault(bool visibleBefore, const RECT& before);
     HWND Item(int id) const;
+    // A static text changes paced, as the progress bars do; buttons, edits and lists at once.
+    bool IsPaced(int id) const;
     LRESULT SendToItem(int id, UINT message, WPARAM wParam, LPARAM lParam) const;
 
     CDialog& m_host;
     const DialogTemplate* m_template;
     HWND m_hwnd = nullptr;
+    PacedControls m_paced;
 };
 
 }  // namespace setup::win32

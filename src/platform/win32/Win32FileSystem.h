@@ -1,5 +1,5 @@
 #pragma once
-// The file system through the Windows API: enumeration, directories, the shell copy,
+// The file system through the Windows API: enumeration, directories, copying one file,
 // attributes, reading a file, the executable's path.
 #include "platform/FileSystem.h"
 

@@ -1,5 +1,6 @@
 #include "platform/win32/Win32UserInterface.h"
 
+#include "platform/win32/PacedControls.h"
 #include "platform/win32/Win32DialogWindow.h"
 #include "res/Templates.h"
 
@@ -22,16 +23,25 @@ std::unique_ptr<IDialogWindow> Win32UserInterface::CreateDialogWindow(CDialog& h
 
 void Win32UserInterface::ShowMessage(const std::string& text) {
     const std::string title = ApplicationTitle();
+    // The page behind shows its latest state, so that the message appears over the file it is about.
+    PacedControls::ApplyEverywhere();
     MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
+// Loaded once: the copy shows the busy cursor again before every file, and loading a cursor
+// costs far more than setting it.
+HCURSOR Win32UserInterface::WaitCursor() {
+    if (!m_hcurWait) m_hcurWait = LoadCursorA(nullptr, MAKEINTRESOURCEA(32514));  // IDC_WAIT
+    return m_hcurWait;
+}
+
 void Win32UserInterface::BeginWaitCursor() {
-    const HCURSOR previous = SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514)));  // IDC_WAIT
+    const HCURSOR previous = SetCursor(WaitCursor());
     if (m_nWaitCount++ == 0) m_hcurRestore = previous;
 }
 
 void Win32UserInterface::RestoreWaitCursor() {
-    if (m_nWaitCount > 0) SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514)));
+    if (m_nWaitCount > 0) SetCursor(WaitCursor());
 }
 
 void Win32UserInterface::EndWaitCursor() {

@@ -25,8 +25,11 @@ public:
     IconHandle LoadIconResource(int id) override;
 
 private:
+    HCURSOR WaitCursor();
+
     int m_nWaitCount = 0;
     HCURSOR m_hcurRestore = nullptr;
+    HCURSOR m_hcurWait = nullptr;
 };
 
 // The application title: the executable's file name without its extension ("SETUP").

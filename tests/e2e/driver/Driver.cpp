@@ -51,6 +51,9 @@ const std::vector<std::pair<CommandSpec, Driver::Handler>>& Driver::Table() {
         {{"syscommand", {A::Number}, "syscommand ID: a system-menu command (About is 16)"}, &Driver::SysCommand},
         {{"message", {A::Text}, "message TEXT: wait for the program's message box, check its text, press OK"},
          &Driver::Message},
+        {{"message-alone", {A::Text},
+          "message-alone TEXT: as message, and no window but the current page and that box shows meanwhile"},
+         &Driver::MessageAlone},
         {{"list-count", {A::Number, A::Number}, "list-count ID N: the list has N rows"}, &Driver::ListCount},
         {{"list-text", {A::Number, A::Word, A::Number, A::Text}, "list-text ID ROW COLUMN TEXT"},
          &Driver::ListText},
@@ -305,10 +308,34 @@ void Driver::Escape(const Command&) {
 void Driver::SysCommand(const Command& c) { PostMessageA(Current(), WM_SYSCOMMAND, static_cast<WPARAM>(c.Number(0)), 0); }
 
 void Driver::Message(const Command& c) {
-    HWND box = WaitForWindow("a message box captioned " + Quote(m_program.Title()), [&] { return MessageBoxWindow(); });
+    AnswerMessage(WaitForWindow("a message box captioned " + Quote(m_program.Title()), [&] { return MessageBoxWindow(); }),
+                  c.args[0]);
+}
+
+HWND Driver::SoleMessageBox() const {
+    HWND box = nullptr;
+    for (HWND window : m_program.VisibleWindows()) {
+        if (window == Current()) continue;
+        const bool isMessage = Caption(window) == m_program.Title() && GetDlgItem(window, kMessageTextId);
+        if (!isMessage || box)
+            throw Failure{"besides " + Quote(m_currentCaption) + " the program shows the window " + Quote(Caption(window)) +
+                          " (class " + ClassOf(window) + ")"};
+        box = window;
+    }
+    return box;
+}
+
+void Driver::MessageAlone(const Command& c) {
+    // A window of the system's own (an error box of the shell, say) would show before the
+    // program's message, and hold it back until someone closed it.
+    AnswerMessage(WaitForWindow("a message box captioned " + Quote(m_program.Title()), [&] { return SoleMessageBox(); }),
+                  c.args[0]);
+}
+
+void Driver::AnswerMessage(HWND box, const std::string& expected) {
     const std::string text = WindowText(GetDlgItem(box, kMessageTextId));
     Log("  message box: " + Quote(text));
-    Expect(text == c.args[0], TextMismatch("the message", text, c.args[0]));
+    Expect(text == expected, TextMismatch("the message", text, expected));
     HWND ok = GetDlgItem(box, IDOK);
     if (ok)
         PostMessageA(ok, BM_CLICK, 0, 0);

@@ -66,6 +66,12 @@ private:
     void Escape(const Command& c);
     void SysCommand(const Command& c);
     void Message(const Command& c);
+    void MessageAlone(const Command& c);
+    // Checks the message box's text and presses its OK button.
+    void AnswerMessage(HWND box, const std::string& expected);
+    // The one window besides the current page, when it is the program's message box; fails when
+    // another window shows.
+    HWND SoleMessageBox() const;
     void ListCount(const Command& c);
     void ListText(const Command& c);
     void ListChecked(const Command& c);

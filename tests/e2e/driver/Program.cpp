@@ -9,13 +9,14 @@ struct EnumState {
     DWORD pid;
     bool visibleOnly;
     std::vector<HWND>* found;
+    bool dialogsOnly = true;
 };
 
 BOOL CALLBACK CollectDialog(HWND window, LPARAM data) {
     auto* state = reinterpret_cast<EnumState*>(data);
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    if (pid != state->pid || ClassOf(window) != "#32770") return TRUE;
+    if (pid != state->pid || (state->dialogsOnly && ClassOf(window) != "#32770")) return TRUE;
     if (state->visibleOnly && !IsWindowVisible(window)) return TRUE;
     state->found->push_back(window);
     return TRUE;
@@ -111,6 +112,14 @@ std::vector<HWND> Program::Dialogs(bool visibleOnly) const {
     std::vector<HWND> found;
     if (!m_process) return found;
     EnumState state{m_pid, visibleOnly, &found};
+    EnumWindows(&CollectDialog, reinterpret_cast<LPARAM>(&state));
+    return found;
+}
+
+std::vector<HWND> Program::VisibleWindows() const {
+    std::vector<HWND> found;
+    if (!m_process) return found;
+    EnumState state{m_pid, true, &found, false};
     EnumWindows(&CollectDialog, reinterpret_cast<LPARAM>(&state));
     return found;
 }

@@ -28,6 +28,8 @@ public:
 
     // The program's top-level dialogs (class #32770), in z-order.
     std::vector<HWND> Dialogs(bool visibleOnly) const;
+    // Every visible top-level window of the program, of any class.
+    std::vector<HWND> VisibleWindows() const;
     HWND FindDialog(const std::string& caption, bool visibleOnly) const;
     // The shell's folder dialog: a dialog of the program that holds a tree view.
     HWND FindFolderDialog() const;
