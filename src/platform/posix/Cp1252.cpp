@@ -1,5 +1,7 @@
 #include "platform/posix/Cp1252.h"
 
+#include "app/TextCase.h"
+
 #include "platform/posix/DosPath.h"
 
 namespace setup::posix {
@@ -123,26 +125,9 @@ bool AppendUtf8AsCp1252(std::string& out, std::string_view text) {
     return exact;
 }
 
-char UpperCp1252(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 'a' && byte <= 'z') return static_cast<char>(byte - 0x20);
-    if (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7) return static_cast<char>(byte - 0x20);
-    switch (byte) {
-    case 0x9A: return static_cast<char>(0x8A);  // š
-    case 0x9C: return static_cast<char>(0x8C);  // œ
-    case 0x9E: return static_cast<char>(0x8E);  // ž
-    case 0xFF: return static_cast<char>(0x9F);  // ÿ
-    default: return c;
-    }
-}
+char UpperCp1252(char c) { return UpperCase(c); }
 
-bool EqualsNoCaseCp1252(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (UpperCp1252(a[i]) != UpperCp1252(b[i])) return false;
-    }
-    return true;
-}
+bool EqualsNoCaseCp1252(std::string_view a, std::string_view b) { return EqualsNoCase(a, b); }
 
 std::string Cp1252ToUtf8(const std::string& text) {
     std::string out;
