@@ -33,14 +33,12 @@ public:
     // One of COPY_DONE, COPY_ABORTED, COPY_NOTHING_SELECTED, COPY_NOT_STARTED.
     int CopySelectedDatasets();
     // pattern: a source directory followed by "\*.*"; destination ends in a backslash.
-    // Every file that cannot be copied adds one to FailedFiles.
+    // Counts the files it copies and those it cannot copy, which each stock keeps.
     bool CopyTree(std::string pattern, std::string destination, std::string statusPrefix);
-
-    int FailedFiles() const { return m_nFailedFiles; }
 
 private:
     ICopyPage& m_page;
-    int m_nFailedFiles = 0;
+    int m_nFailedFiles = 0;  // over the whole copy
     int m_nCopiedFiles = 0;
 };
 

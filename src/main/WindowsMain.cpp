@@ -43,6 +43,18 @@ std::string FullPath(const std::string& path) {
     return length > 0 && length < sizeof full ? std::string(full, length) : path;
 }
 
+// The operations of Windows with the given user interface and folder dialog.
+struct WindowsPlatform {
+    setup::win32::Win32FileSystem fs;
+    setup::win32::Win32Registry registry;
+    setup::win32::Win32SystemInfo system;
+    setup::win32::Win32ProfileReader profile;
+
+    setup::Platform With(setup::IUserInterface& ui, setup::IFolderDialog& folders) {
+        return setup::Platform{&ui, &folders, &fs, &registry, &system, &profile};
+    }
+};
+
 int RunWithOptions(setup::SetupOptions options) {
     // The profile functions look for a file without a folder in the Windows directory.
     if (options.loadAnswers) options.loadAnswers = FullPath(*options.loadAnswers);
@@ -64,19 +76,16 @@ int RunWithOptions(setup::SetupOptions options) {
     }
     setup::CSetupLog log(logFile.get());
 
+    WindowsPlatform operations;
     setup::win32::Win32UserInterface windows;
     setup::win32::Win32FolderDialog shellFolders;
-    setup::win32::Win32FileSystem fs;
-    setup::win32::Win32Registry registry;
-    setup::win32::Win32SystemInfo system;
-    setup::win32::Win32ProfileReader profile;
     // Without questions: /SILENT shows the copy page alone, /VERYSILENT and /PLAN no window.
     const bool showCopyPage = options.mode == setup::RunMode::Silent && !options.plan;
     setup::headless::UnattendedUi quiet(nullptr, showCopyPage ? &windows : nullptr, IDD_COPY_PROGRESS);
     setup::headless::ScriptedFolderDialog noFolders;
     setup::IUserInterface& ui = interactive ? static_cast<setup::IUserInterface&>(windows) : quiet;
     setup::IFolderDialog& folders = interactive ? static_cast<setup::IFolderDialog&>(shellFolders) : noFolders;
-    const setup::ScopedPlatform inForce(setup::Platform{&ui, &folders, &fs, &registry, &system, &profile});
+    const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
     setup::CSetupRun run(options, log);
     run.writeAnswerFile = [](const std::string& path, const std::string& bytes) {
@@ -106,13 +115,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return RunWithOptions(options);
     }
 
+    WindowsPlatform operations;
     setup::win32::Win32UserInterface ui;
     setup::win32::Win32FolderDialog folders;
-    setup::win32::Win32FileSystem fs;
-    setup::win32::Win32Registry registry;
-    setup::win32::Win32SystemInfo system;
-    setup::win32::Win32ProfileReader profile;
-    const setup::ScopedPlatform inForce(setup::Platform{&ui, &folders, &fs, &registry, &system, &profile});
+    const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
     setup::CSetupApp app;
     app.InitInstance();
