@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "app/SetupData.h"
+#include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "platform/headless/ScriptedUi.h"
 #include "platform/posix/IniProfileReader.h"

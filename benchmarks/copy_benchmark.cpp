@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "app/SetupData.h"
+#include "model/SetupData.h"
 #include "install/CopyEngine.h"
 #include "platform/Platform.h"
 #include "platform/headless/ScriptedUi.h"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "app/SetupData.h"
+#include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "platform/posix/DosPath.h"
 #include "platform/posix/PosixFileSystem.h"

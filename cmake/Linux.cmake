@@ -2,9 +2,6 @@
 setup_sources(POSIX_SOURCES src/platform/posix)
 setup_library(setup_posix SOURCES ${POSIX_SOURCES} DEPS setup_core)
 
-setup_sources(HEADLESS_SOURCES src/platform/headless)
-setup_library(setup_headless SOURCES ${HEADLESS_SOURCES} DEPS setup_core)
-
 find_library(NEWT_LIBRARY newt REQUIRED)
 # newt draws with S-Lang; the terminal backend also asks it for keys already typed.
 find_library(SLANG_LIBRARY slang REQUIRED)
@@ -14,7 +11,7 @@ if(NEWT_SOURCES)
   target_link_libraries(setup_newt PUBLIC setup_posix setup_core ${NEWT_LIBRARY} ${SLANG_LIBRARY})
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/src/main/LinuxMain.cpp)
     add_executable(setup src/main/LinuxMain.cpp)
-    target_link_libraries(setup PRIVATE setup_newt setup_headless setup_posix setup_core)
+    target_link_libraries(setup PRIVATE setup_run setup_newt setup_headless setup_posix setup_core)
   endif()
 endif()
 
@@ -23,7 +20,7 @@ if(SETUP_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
   setup_sources(SUPPORT_SOURCES tests/support)
-  setup_library(test_support SOURCES ${SUPPORT_SOURCES} DEPS setup_headless setup_posix setup_core GTest::gtest GTest::gmock)
+  setup_library(test_support SOURCES ${SUPPORT_SOURCES} DEPS setup_run setup_headless setup_posix setup_core GTest::gtest GTest::gmock)
   if(SUPPORT_SOURCES)
     target_include_directories(test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   else()

@@ -2,9 +2,6 @@
 enable_language(RC)
 setup_sources(WIN32_SOURCES src/platform/win32)
 setup_library(setup_win32 SOURCES ${WIN32_SOURCES} DEPS setup_core)
-# The scripted user interface answers the pages of a run without questions.
-setup_sources(HEADLESS_SOURCES src/platform/headless)
-setup_library(setup_headless SOURCES ${HEADLESS_SOURCES} DEPS setup_core)
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/WindowsTargets.cmake)
   include(cmake/WindowsTargets.cmake)
 endif()

@@ -14,7 +14,7 @@ endfunction()
 add_executable(SETUP WIN32 src/main/WindowsMain.cpp ${SETUP_RESOURCE_SCRIPT})
 set_target_properties(SETUP PROPERTIES OUTPUT_NAME SETUP SUFFIX .EXE)
 target_include_directories(SETUP PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/res)
-target_link_libraries(SETUP PRIVATE setup_win32 setup_headless setup_core ${SETUP_WIN32_SYSTEM_LIBS})
+target_link_libraries(SETUP PRIVATE setup_run setup_win32 setup_headless setup_core ${SETUP_WIN32_SYSTEM_LIBS})
 target_link_options(SETUP PRIVATE -mwindows)
 setup_static_exe(SETUP)
 

@@ -2,7 +2,7 @@
 // The method depends on the Windows family and version.
 #include <string>
 
-#include "app/SetupData.h"
+#include "model/SetupData.h"
 #include "drive/DrivePath.h"
 #include "platform/Platform.h"
 

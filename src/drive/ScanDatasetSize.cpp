@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "app/MediumLayout.h"
-#include "app/SetupData.h"
+#include "model/MediumLayout.h"
+#include "model/SetupData.h"
 #include "platform/Platform.h"
 
 namespace setup {

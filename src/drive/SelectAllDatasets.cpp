@@ -2,8 +2,9 @@
 // searched is measured and selected.
 #include "drive/SelectAllDatasets.h"
 
-#include "app/MediumLayout.h"
-#include "app/SetupData.h"
+#include "drive/MeasureStock.h"
+#include "model/MediumLayout.h"
+#include "model/SetupData.h"
 
 namespace setup {
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "app/MediumLayout.h"
-#include "app/SetupData.h"
-#include "install/RegistryLayout.h"
+#include "model/MediumLayout.h"
+#include "model/SetupData.h"
+#include "model/RegistryLayout.h"
 #include "platform/Platform.h"
 
 namespace setup {

@@ -1,7 +1,7 @@
 #include "install/CopyEngine.h"
 
-#include "app/MediumLayout.h"
-#include "app/SetupData.h"
+#include "model/MediumLayout.h"
+#include "model/SetupData.h"
 #include "install/ConfigureWaitDlg.h"
 #include "install/CopyPathBuffer.h"
 #include "platform/Platform.h"

@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
-#include "app/HelpText.h"
-#include "app/SetupApp.h"
-#include "app/SetupData.h"
-#include "app/SetupRun.h"
+#include "run/CommandLine.h"
+#include "run/HelpText.h"
+#include "wizard/SetupApp.h"
+#include "model/SetupData.h"
+#include "run/SetupRun.h"
 #include "platform/Platform.h"
-#include "platform/headless/ProgressPrinter.h"
+#include "run/ProgressPrinter.h"
 #include "platform/headless/ScriptedFolderDialog.h"
-#include "platform/headless/UnattendedUi.h"
+#include "run/UnattendedUi.h"
 #include "platform/newt/DialogLayout.h"
 #include "platform/newt/NewtFolderDialog.h"
 #include "platform/newt/NewtUserInterface.h"
@@ -33,6 +33,7 @@
 #include "platform/posix/PosixLogFile.h"
 #include "platform/posix/PosixSystemInfo.h"
 #include "platform/posix/RegistryFile.h"
+#include "base/Cp1252.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void Complain(const TerminalText& terminal, const std::string& text) {
 }
 
 // Windows-1252 text of the program on a UTF-8 output.
-void Print(std::FILE* out, const std::string& text) { std::fputs(setup::posix::Cp1252ToUtf8(text).c_str(), out); }
+void Print(std::FILE* out, const std::string& text) { std::fputs(setup::Cp1252ToUtf8(text).c_str(), out); }
 
 }  // namespace
 
@@ -99,14 +100,14 @@ bool LooksLikeDosPath(const std::string& path) {
 setup::SetupOptions LinuxOptions(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     setup::SetupOptions options = setup::ParseCommandLine(args, setup::CommandLineStyle::Gnu);
-    options.commandLine = setup::posix::Utf8ToCp1252(options.commandLine);
-    for (std::string& problem : options.problems) problem = setup::posix::Utf8ToCp1252(problem);
+    options.commandLine = setup::Utf8ToCp1252(options.commandLine);
+    for (std::string& problem : options.problems) problem = setup::Utf8ToCp1252(problem);
     setup::SetupAnswers& answers = options.answers;
     if (answers.dir)
-        answers.dir = LooksLikeDosPath(*answers.dir) ? setup::posix::Utf8ToCp1252(*answers.dir)
+        answers.dir = LooksLikeDosPath(*answers.dir) ? setup::Utf8ToCp1252(*answers.dir)
                                                      : setup::posix::ToDosPath(*answers.dir);
     if (answers.stocks)
-        for (std::string& stock : *answers.stocks) stock = setup::posix::Utf8ToCp1252(stock);
+        for (std::string& stock : *answers.stocks) stock = setup::Utf8ToCp1252(stock);
     if (options.loadAnswers) options.loadAnswers = setup::posix::ToDosPath(*options.loadAnswers);
     return options;
 }
@@ -121,8 +122,8 @@ bool OpenLog(const setup::SetupOptions& options, std::unique_ptr<setup::posix::P
     std::string error;
     log = setup::posix::PosixLogFile::Open(*options.logFile, error);
     if (log) return true;
-    Print(stderr, "setup: Das Protokoll \"" + setup::posix::Utf8ToCp1252(*options.logFile) +
-                      "\" lässt sich nicht öffnen: " + setup::posix::Utf8ToCp1252(error) + "\n");
+    Print(stderr, "setup: Das Protokoll \"" + setup::Utf8ToCp1252(*options.logFile) +
+                      "\" lässt sich nicht öffnen: " + setup::Utf8ToCp1252(error) + "\n");
     return false;
 }
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
-#include "app/ExitCode.h"
-#include "app/HelpText.h"
-#include "app/SetupApp.h"
-#include "app/SetupRun.h"
+#include "run/CommandLine.h"
+#include "run/ExitCode.h"
+#include "run/HelpText.h"
+#include "wizard/SetupApp.h"
+#include "run/SetupRun.h"
 #include "platform/Platform.h"
 #include "platform/headless/ScriptedFolderDialog.h"
-#include "platform/headless/UnattendedUi.h"
+#include "run/UnattendedUi.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32FolderDialog.h"
 #include "platform/win32/Win32LogFile.h"

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "app/SetupData.h"
+#include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "wizard/FinishPage.h"
 #include "wizard/Format.h"

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "app/MediumLayout.h"
-#include "app/SetupData.h"
-#include "app/TextCase.h"
+#include "drive/MeasureStock.h"
+#include "model/MediumLayout.h"
+#include "model/SetupData.h"
+#include "base/TextCase.h"
 #include "platform/Platform.h"
 #include "wizard/CopyProgressPage.h"
 #include "wizard/FinishPage.h"

@@ -1,7 +1,7 @@
 #include "wizard/FinishPage.h"
 
-#include "app/MediumLayout.h"
-#include "app/SetupData.h"
+#include "model/MediumLayout.h"
+#include "model/SetupData.h"
 #include "install/ConfigureWaitDlg.h"
 #include "platform/Platform.h"
 

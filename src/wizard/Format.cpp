@@ -1,6 +1,6 @@
 #include "wizard/Format.h"
 
-#include "app/LeadingDecimal.h"
+#include "base/LeadingDecimal.h"
 
 namespace setup {
 

@@ -1,6 +1,6 @@
 #include "wizard/InstallTypePage.h"
 
-#include "app/SetupData.h"
+#include "model/SetupData.h"
 #include "drive/SelectAllDatasets.h"
 #include "wizard/CopyProgressPage.h"
 #include "wizard/DatasetSelectPage.h"

@@ -1,6 +1,6 @@
 #include "wizard/TargetPathPage.h"
 
-#include "app/SetupData.h"
+#include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "wizard/FolderBrowser.h"
 #include "wizard/InstallTypePage.h"

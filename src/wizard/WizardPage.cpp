@@ -1,6 +1,6 @@
 #include "wizard/WizardPage.h"
 
-#include "app/SetupData.h"
+#include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "wizard/AboutDlg.h"
 

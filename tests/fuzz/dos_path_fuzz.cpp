@@ -10,6 +10,7 @@
 
 #include "FuzzCheck.h"
 #include "platform/posix/DosPath.h"
+#include "base/Cp1252.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (onDriveC) FUZZ_CHECK(!LeadsOut(*exact));
     }
 
-    const std::string utf8 = setup::posix::Cp1252ToUtf8(dos);
-    FUZZ_CHECK(setup::posix::Utf8ToCp1252(utf8) == dos);
+    const std::string utf8 = setup::Cp1252ToUtf8(dos);
+    FUZZ_CHECK(setup::Utf8ToCp1252(utf8) == dos);
     return 0;
 }

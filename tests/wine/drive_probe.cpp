@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/SetupData.h"
+#include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "platform/win32/Win32SystemInfo.h"
 

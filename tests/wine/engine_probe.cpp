@@ -19,7 +19,7 @@
 
 #include <windows.h>
 
-#include "app/SetupData.h"
+#include "model/SetupData.h"
 #include "install/CopyEngine.h"
 #include "platform/Platform.h"
 #include "platform/win32/Win32FileSystem.h"

@@ -3,7 +3,7 @@
 #include <newt.h>
 #include <slang.h>
 
-#include "app/SetupApp.h"
+#include "wizard/SetupApp.h"
 #include "platform/newt/NewtDialogWindow.h"
 #include "platform/newt/NewtMessageBox.h"
 #include "res/Templates.h"

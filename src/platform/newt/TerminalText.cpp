@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "platform/posix/DosPath.h"
+#include "base/Cp1252.h"
 
 namespace setup::newtui {
 
@@ -67,11 +68,11 @@ std::string TerminalText::Fold(const std::string& cp1252) const {
 }
 
 std::string TerminalText::Encode(const std::string& folded) const {
-    return m_charset == TerminalCharset::Utf8 ? posix::Cp1252ToUtf8(folded) : folded;
+    return m_charset == TerminalCharset::Utf8 ? Cp1252ToUtf8(folded) : folded;
 }
 
 std::string TerminalText::FromTerminal(const std::string& text) const {
-    return m_charset == TerminalCharset::Utf8 ? posix::Utf8ToCp1252(text) : text;
+    return m_charset == TerminalCharset::Utf8 ? Utf8ToCp1252(text) : text;
 }
 
 }  // namespace setup::newtui

@@ -8,7 +8,7 @@
 #include <list>
 #include <mutex>
 
-#include "platform/posix/Cp1252.h"
+#include "base/Cp1252.h"
 #include "platform/posix/DosPath.h"
 #include "platform/posix/HostDirectory.h"
 #include "platform/posix/NameCache.h"

@@ -8,8 +8,9 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/posix/Cp1252.h"
+#include "base/Cp1252.h"
 #include "platform/posix/DosPath.h"
+#include "base/TextCase.h"
 
 namespace setup::posix {
 namespace {
@@ -22,7 +23,7 @@ bool MatchFrom(const char* mask, const char* name) {
         if (*mask == '*') {
             star = mask++;
             resume = name;
-        } else if (*mask == '?' || (*mask && UpperCp1252(*mask) == UpperCp1252(*name))) {
+        } else if (*mask == '?' || (*mask && UpperCase(*mask) == UpperCase(*name))) {
             ++mask;
             ++name;
         } else if (star) {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/posix/Cp1252.h"
+#include "base/Cp1252.h"
 #include "platform/posix/HostDirectory.h"
 #include "platform/posix/NameCache.h"
 #include "platform/posix/UserDataDirectory.h"

@@ -56,10 +56,4 @@ HostPath ResolveComponents(const DosComponents& path, size_t count);
 // (Z: for anything else).
 std::string ToDosPath(const std::string& hostPath);
 
-// Windows-1252 <-> UTF-8 (see Cp1252.h). Every Windows-1252 byte has a UTF-8 form, the five
-// undefined ones as the C1 control characters of the same value. From UTF-8, a character
-// the code page lacks becomes '?', and a byte that is not valid UTF-8 is kept as it is.
-std::string Cp1252ToUtf8(const std::string& text);
-std::string Utf8ToCp1252(const std::string& text);
-
 }  // namespace setup::posix

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/posix/Cp1252.h"
+#include "base/Cp1252.h"
 
 namespace setup::posix {
 namespace {

@@ -10,8 +10,9 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/posix/Cp1252.h"
+#include "base/Cp1252.h"
 #include "platform/posix/HostDirectory.h"
+#include "base/TextCase.h"
 
 namespace setup::posix {
 namespace {
@@ -48,7 +49,7 @@ std::optional<Stamp> StampOf(const std::string& dir) {
 
 std::string Folded(std::string_view cp1252) {
     std::string folded(cp1252);
-    for (char& c : folded) c = UpperCp1252(c);
+    for (char& c : folded) c = UpperCase(c);
     return folded;
 }
 

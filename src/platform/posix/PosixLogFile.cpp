@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/posix/Cp1252.h"
+#include "base/Cp1252.h"
 
 namespace setup::posix {
 

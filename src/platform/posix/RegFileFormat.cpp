@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/posix/Cp1252.h"
+#include "base/Cp1252.h"
+#include "base/TextCase.h"
 
 namespace setup::posix {
 namespace {
@@ -95,7 +96,7 @@ bool ParseValueName(std::string_view line, std::string& name, std::string_view& 
 }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && EqualsNoCaseCp1252(s.substr(0, prefix.size()), prefix);
+    return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
 }
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -291,17 +292,17 @@ std::optional<std::string> MergeRegValues(const std::string& text, const std::st
     std::string added;
     const Section* target = nullptr;
     for (const auto& section : parsed->sections) {
-        if (EqualsNoCaseCp1252(section.name, fullKey)) target = &section;
+        if (EqualsNoCase(section.name, fullKey)) target = &section;
     }
     for (size_t v = 0; v < values.size(); ++v) {
         bool laterTwin = false;  // of one name set twice, the later counts
-        for (size_t w = v + 1; w < values.size(); ++w) laterTwin = laterTwin || EqualsNoCaseCp1252(values[w].name, values[v].name);
+        for (size_t w = v + 1; w < values.size(); ++w) laterTwin = laterTwin || EqualsNoCase(values[w].name, values[v].name);
         if (laterTwin) continue;
         const Entry* existing = nullptr;
         for (const auto& section : parsed->sections) {
-            if (!EqualsNoCaseCp1252(section.name, fullKey)) continue;
+            if (!EqualsNoCase(section.name, fullKey)) continue;
             for (const auto& entry : section.entries) {
-                if (EqualsNoCaseCp1252(entry.name, values[v].name)) existing = &entry;
+                if (EqualsNoCase(entry.name, values[v].name)) existing = &entry;
             }
         }
         if (existing) {

@@ -9,11 +9,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/posix/Cp1252.h"
+#include "base/Cp1252.h"
 #include "platform/posix/HostDirectory.h"
 #include "platform/posix/StaleTempFiles.h"
 #include "platform/posix/TempFile.h"
 #include "platform/posix/UserDataDirectory.h"
+#include "base/TextCase.h"
 
 namespace setup::posix {
 namespace {
@@ -148,7 +149,7 @@ long RegistryFile::SetValue(RegistryKey key, const std::string& name, uint32_t t
     RegValue value{valueName, type, std::string(reinterpret_cast<const char*>(data), size)};
     auto& values = found->second.values;
     for (auto& existing : values) {
-        if (EqualsNoCaseCp1252(existing.name, valueName)) {
+        if (EqualsNoCase(existing.name, valueName)) {
             existing = std::move(value);
             return kRegOk;
         }

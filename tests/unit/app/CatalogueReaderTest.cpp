@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/CatalogueNames.h"
-#include "app/LeadingDecimal.h"
-#include "app/SetupData.h"
+#include "model/CatalogueNames.h"
+#include "base/LeadingDecimal.h"
+#include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "platform/headless/ScriptedUi.h"
 #include "support/FakeProfile.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/CommandLine.h"
-#include "app/HelpText.h"
+#include "run/CommandLine.h"
+#include "run/HelpText.h"
 
 namespace setup {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "DriveFakes.h"
-#include "app/SetupData.h"
+#include "model/SetupData.h"
 #include "platform/posix/DosPath.h"
 #include "platform/posix/PosixSystemInfo.h"
 

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "DriveFakes.h"
-#include "app/SetupData.h"
+#include "model/SetupData.h"
 
 namespace setup {
 namespace {

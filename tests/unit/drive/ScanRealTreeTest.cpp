@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/SetupData.h"
+#include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "platform/posix/DosPath.h"
 #include "platform/posix/PosixFileSystem.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/SetupData.h"
+#include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "drive/SelectAllDatasets.h"
 #include "support/FakeFileSystem.h"

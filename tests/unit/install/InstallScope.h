@@ -4,7 +4,7 @@
 #include <string>
 
 #include "InstallDoubles.h"
-#include "app/SetupData.h"
+#include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "platform/headless/ScriptedUi.h"
 #include "support/FakeFileSystem.h"

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/posix/Cp1252.h"
+#include "base/Cp1252.h"
 #include "platform/posix/DosPath.h"
 #include "PosixTestSupport.h"
+#include "base/TextCase.h"
 
 namespace setup::posix {
 namespace {
@@ -47,9 +48,9 @@ TEST(Cp1252, ReplacesWhatTheCodePageLacksAndKeepsInvalidBytes) {
 }
 
 TEST(Cp1252, ComparesLettersWithoutRegardToCase) {
-    EXPECT_TRUE(EqualsNoCaseCp1252("M\xFCller \x9A\x9C\x9E\xFF", "M\xDCLLER \x8A\x8C\x8E\x9F"));
-    EXPECT_FALSE(EqualsNoCaseCp1252("\xF7", "\xD7"));  // ÷ and × are no letter pair
-    EXPECT_FALSE(EqualsNoCaseCp1252("ab", "abc"));
+    EXPECT_TRUE(EqualsNoCase("M\xFCller \x9A\x9C\x9E\xFF", "M\xDCLLER \x8A\x8C\x8E\x9F"));
+    EXPECT_FALSE(EqualsNoCase("\xF7", "\xD7"));  // ÷ and × are no letter pair
+    EXPECT_FALSE(EqualsNoCase("ab", "abc"));
 }
 
 class DosPathTest : public ::testing::Test {

@@ -9,9 +9,9 @@
 
 #include "Pages.h"
 #include "WizardFixture.h"
-#include "app/CommandLine.h"
-#include "app/SetupRun.h"
-#include "platform/headless/UnattendedUi.h"
+#include "run/CommandLine.h"
+#include "run/SetupRun.h"
+#include "run/UnattendedUi.h"
 #include "res/ResourceIds.h"
 #include "wizard/CopyProgressPage.h"
 #include "wizard/TargetPathPage.h"

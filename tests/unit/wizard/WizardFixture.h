@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SetupApp.h"
-#include "app/SetupData.h"
+#include "wizard/SetupApp.h"
+#include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "platform/headless/ScriptedFolderDialog.h"
 #include "platform/headless/ScriptedUi.h"

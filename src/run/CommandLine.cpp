@@ -1,0 +1,200 @@
+#include "run/CommandLine.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/TextCase.h"
+
+namespace setup {
+
+namespace {
+
+enum class Switch { Silent, VerySilent, Dir, InPlace, Type, Stocks, Log, SaveAnswers, LoadAnswers, Plan, Help, Version };
+
+struct SwitchSpelling {
+    Switch which;
+    const char* windows;  // null: not offered on Windows
+    const char* gnu;      // null: not offered on Linux
+    bool takesValue;
+};
+
+constexpr std::array<SwitchSpelling, 13> kSwitches{{
+    {Switch::Silent, "SILENT", "silent", false},
+    {Switch::VerySilent, "VERYSILENT", nullptr, false},
+    {Switch::Dir, "DIR", "dir", true},
+    {Switch::InPlace, "INPLACE", "in-place", false},
+    {Switch::Type, "TYPE", "type", true},
+    {Switch::Stocks, "STOCKS", "stocks", true},
+    {Switch::Log, "LOG", "log", true},
+    {Switch::SaveAnswers, "SAVEINF", "save-answers", true},
+    {Switch::LoadAnswers, "LOADINF", "load-answers", true},
+    {Switch::Plan, "PLAN", "plan", false},
+    {Switch::Help, "?", "help", false},
+    {Switch::Help, "HELP", nullptr, false},
+    {Switch::Version, nullptr, "version", false},
+}};
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+const SwitchSpelling* FindSwitch(std::string_view name, CommandLineStyle style) {
+    for (const SwitchSpelling& s : kSwitches) {
+        if (style == CommandLineStyle::Windows && s.windows && EqualsNoCase(name, s.windows)) return &s;
+        if (style == CommandLineStyle::Gnu && s.gnu && name == s.gnu) return &s;
+    }
+    return nullptr;
+}
+
+std::string Spelled(Switch which, CommandLineStyle style) {
+    for (const SwitchSpelling& s : kSwitches) {
+        if (s.which != which) continue;
+        if (style == CommandLineStyle::Windows && s.windows) return std::string("/") + s.windows;
+        if (style == CommandLineStyle::Gnu && s.gnu) return std::string("--") + s.gnu;
+    }
+    return "";
+}
+
+// Splits "/NAME=value" or "--name=value" into name and value; false when arg is no switch.
+bool SplitSwitch(std::string_view arg, CommandLineStyle style, std::string_view& name,
+                 std::optional<std::string_view>& value) {
+    if (style == CommandLineStyle::Windows) {
+        if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-')) return false;
+        arg.remove_prefix(1);
+    } else {
+        if (arg.size() < 3 || !arg.starts_with("--")) return false;
+        arg.remove_prefix(2);
+    }
+    const size_t equals = arg.find('=');
+    name = arg.substr(0, equals);
+    if (equals != std::string_view::npos) value = arg.substr(equals + 1);
+    return true;
+}
+
+void Apply(SetupOptions& options, Switch which, std::string_view value, CommandLineStyle style) {
+    SetupAnswers& answers = options.answers;
+    switch (which) {
+        case Switch::Silent: if (options.mode != RunMode::VerySilent) options.mode = RunMode::Silent; break;
+        case Switch::VerySilent: options.mode = RunMode::VerySilent; break;
+        case Switch::Dir: answers.dir = std::string(value); break;
+        case Switch::InPlace: answers.inPlace = true; break;
+        case Switch::Type: {
+            const int type = ParseInstallType(value);
+            if (type < 0)
+                options.problems.push_back(Spelled(Switch::Type, style) + " erwartet complete oder custom, nicht \"" +
+                                           std::string(value) + "\".");
+            else
+                answers.installType = type;
+            break;
+        }
+        case Switch::Stocks: {
+            std::vector<std::string> stocks = SplitStockList(value);
+            if (stocks.empty())
+                options.problems.push_back("Dem Schalter " + Spelled(Switch::Stocks, style) + " fehlt sein Wert.");
+            else
+                answers.stocks = std::move(stocks);
+            break;
+        }
+        case Switch::Log: options.logFile = std::string(value); break;
+        case Switch::SaveAnswers: options.saveAnswers = std::string(value); break;
+        case Switch::LoadAnswers: options.loadAnswers = std::string(value); break;
+        case Switch::Plan: options.plan = true; break;
+        case Switch::Help: options.help = true; break;
+        case Switch::Version: options.version = true; break;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(std::string_view line) {
+    std::vector<std::string> args;
+    std::string current;
+    bool inArgument = false;
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+                current += '"';
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+            inArgument = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (inArgument) args.push_back(current);
+            current.clear();
+            inArgument = false;
+        } else {
+            current += c;
+            inArgument = true;
+        }
+    }
+    if (inArgument) args.push_back(current);
+    return args;
+}
+
+std::vector<std::string> SplitStockList(std::string_view text) {
+    std::vector<std::string> names;
+    while (true) {
+        const size_t comma = text.find(',');
+        const std::string_view name = Trim(text.substr(0, comma));
+        if (!name.empty()) names.emplace_back(name);
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    return names;
+}
+
+int ParseInstallType(std::string_view text) {
+    if (EqualsNoCase(text, "complete")) return kInstallComplete;
+    if (EqualsNoCase(text, "custom")) return kInstallCustom;
+    return -1;
+}
+
+SetupOptions ParseCommandLine(const std::vector<std::string>& args, CommandLineStyle style) {
+    SetupOptions options;
+    for (const std::string& arg : args) {
+        if (!options.commandLine.empty()) options.commandLine += ' ';
+        options.commandLine += arg.find(' ') == std::string::npos ? arg : "\"" + arg + "\"";
+
+        std::string_view name;
+        std::optional<std::string_view> value;
+        if (!SplitSwitch(arg, style, name, value)) {
+            options.problems.push_back("Unerwartetes Argument: " + arg);
+            continue;
+        }
+        const SwitchSpelling* spelling = FindSwitch(name, style);
+        if (!spelling) {
+            options.problems.push_back("Unbekannter Schalter: " + arg);
+            continue;
+        }
+        const std::string spelled = Spelled(spelling->which, style);
+        if (spelling->takesValue && (!value || Trim(*value).empty())) {
+            options.problems.push_back("Dem Schalter " + spelled + " fehlt sein Wert.");
+            continue;
+        }
+        if (!spelling->takesValue && value) {
+            options.problems.push_back("Der Schalter " + spelled + " nimmt keinen Wert an.");
+            continue;
+        }
+        Apply(options, spelling->which, value ? *value : std::string_view(), style);
+    }
+
+    SetupAnswers& answers = options.answers;
+    if (answers.dir && answers.inPlace)
+        options.problems.push_back(Spelled(Switch::Dir, style) + " und " + Spelled(Switch::InPlace, style) +
+                                   " schließen sich aus.");
+    if (answers.stocks) {
+        if (answers.installType == kInstallComplete)
+            options.problems.push_back(Spelled(Switch::Stocks, style) + " wählt die Bestände selbst und passt nicht zu " +
+                                       Spelled(Switch::Type, style) + "=complete.");
+        else
+            answers.installType = kInstallCustom;
+    }
+    return options;
+}
+
+}  // namespace setup

@@ -1,0 +1,50 @@
+#include "run/HelpText.h"
+
+#include <algorithm>
+
+#include "run/ExitCode.h"
+
+namespace setup {
+
+namespace {
+
+struct HelpLine {
+    const char* windows;
+    const char* gnu;
+    const char* text;
+};
+
+constexpr HelpLine kLines[] = {
+    {"/SILENT", "--silent", "ohne Fragen installieren"},
+    {"/VERYSILENT", nullptr, "ohne Fragen und ohne Fenster installieren"},
+    {"/DIR=\"Ordner\"", "--dir=ORDNER", "Zielordner (\"Dorv\" wird angehängt)"},
+    {"/INPLACE", "--in-place", "vom aktuellen Pfad registrieren, nichts kopieren"},
+    {"/TYPE=complete|custom", "--type=complete|custom", "Installationsart"},
+    {"/STOCKS=A,B", "--stocks=A,B", "diese Datenbestände (Abschnitte der Setup.ini)"},
+    {"/LOG=\"Datei\"", "--log=DATEI", "Protokoll anhängen (UTF-8)"},
+    {"/SAVEINF=\"Datei\"", "--save-answers=DATEI", "Antworten beim Kopieren in eine Antwortdatei schreiben"},
+    {"/LOADINF=\"Datei\"", "--load-answers=DATEI", "Antworten aus einer Antwortdatei nehmen"},
+    {"/PLAN", "--plan", "Probelauf: Plan zeigen, nichts kopieren oder registrieren"},
+    {"/?, /HELP", "--help", "diese Hilfe"},
+    {nullptr, "--version", "die Version"},
+};
+
+}  // namespace
+
+std::string HelpText(CommandLineStyle style) {
+    const bool windows = style == CommandLineStyle::Windows;
+    std::string text = windows ? "SETUP [Schalter]\n\n" : "setup [Schalter]\n\n";
+    for (const HelpLine& line : kLines) {
+        const char* name = windows ? line.windows : line.gnu;
+        if (!name) continue;
+        std::string entry = std::string(windows ? "" : "  ") + name;
+        if (!windows) entry.resize(std::max<size_t>(entry.size() + 2, 26), ' ');
+        text += entry + (windows ? "  " : "") + line.text + "\n";
+    }
+    text += "\nExitcodes:\n";
+    for (int code = kExitInstalled; code <= kExitRegistryFailed; ++code)
+        text += std::string(windows ? "" : "  ") + std::to_string(code) + "  " + ExitCodeMeaning(code) + "\n";
+    return text;
+}
+
+}  // namespace setup

@@ -1,0 +1,215 @@
+#include "run/SetupRun.h"
+
+#include "run/AnswerFile.h"
+#include "run/ExitCode.h"
+#include "run/InstallPlan.h"
+#include "run/LoggingUserInterface.h"
+#include "model/MediumLayout.h"
+#include "run/RegistryRecorder.h"
+#include "wizard/SetupApp.h"
+#include "model/SetupData.h"
+#include "platform/Platform.h"
+
+namespace setup {
+
+namespace {
+
+std::string Kilobytes(int64_t k) { return std::to_string(k) + " K"; }
+
+// The answers of the command line laid over those of an answer file.
+SetupAnswers Merge(SetupAnswers base, const SetupAnswers& over) {
+    if (over.dir) {
+        base.dir = over.dir;
+        base.inPlace = false;
+    }
+    if (over.inPlace) {
+        base.inPlace = true;
+        base.dir.reset();
+    }
+    if (over.installType) {
+        base.installType = over.installType;
+        if (*over.installType == kInstallComplete) base.stocks.reset();
+    }
+    if (over.stocks) base.stocks = over.stocks;
+    return base;
+}
+
+}  // namespace
+
+int CSetupRun::Run() {
+    m_log.Line("Setup, Version 1.0, gestartet mit: " +
+               (m_options.commandLine.empty() ? std::string("(keine Schalter)") : m_options.commandLine));
+    if (!m_options.problems.empty()) {
+        for (const std::string& problem : m_options.problems) m_log.Line("Fehler: " + problem);
+        m_refused = true;
+        return Finish(kExitCannotStart);
+    }
+    if (!PrepareAnswers()) {
+        m_refused = true;
+        return Finish(kExitCannotStart);
+    }
+    RunWizard();
+    for (const std::string& line : m_plan) m_log.Line(line);
+    return Finish(ExitCode());
+}
+
+bool CSetupRun::PrepareAnswers() {
+    SetupAnswers fromFile;
+    if (m_options.loadAnswers) {
+        std::string problem;
+        if (!ReadAnswerFile(*m_options.loadAnswers, fromFile, problem)) {
+            m_log.Line("Fehler: " + problem);
+            // A person waiting for the pages is told why none opens.
+            if (!m_options.Unattended()) Sys().ui->ShowMessage(problem);
+            return false;
+        }
+        m_log.Line("Antwortdatei gelesen: " + *m_options.loadAnswers);
+    }
+    m_answers = Merge(fromFile, m_options.answers);
+    m_haveAnswers = m_options.loadAnswers || !m_answers.Empty();
+    return true;
+}
+
+void CSetupRun::RunWizard() {
+    CLoggingUserInterface ui(*Sys().ui, m_log);
+    CRegistryRecorder registry(*Sys().registry, m_log);
+    Platform platform = Sys();
+    platform.ui = &ui;
+    platform.registry = &registry;
+    {
+        const ScopedPlatform inForce(platform);
+        CSetupApp app;
+        app.m_pAnswers = m_haveAnswers ? &m_answers : nullptr;
+        app.m_pEvents = this;
+        app.InitInstance();
+    }
+}
+
+int CSetupRun::Finish(int code) {
+    m_log.Line("Ende mit Exitcode " + std::to_string(code) + ": " + ExitCodeMeaning(code));
+    return code;
+}
+
+// The one place where what happened becomes the exit code.
+int CSetupRun::ExitCode() const {
+    if (!m_catalogueRead || m_refused || m_targetRefused) return kExitCannotStart;
+    if (m_spaceShort) return kExitNoSpace;
+    const bool registryFailed = m_stocksNotRegistered > 0;
+    if (m_copyEnd) {
+        switch (*m_copyEnd) {
+            case CopyEnd::NothingSelected:
+            case CopyEnd::Cancelled: return kExitCancelled;
+            case CopyEnd::NotStarted: return kExitInstalled;  // a dry run that found room
+            case CopyEnd::DatabaseFailed:
+            case CopyEnd::Stopped: return kExitCopyStopped;
+            case CopyEnd::Done:
+                if (registryFailed) return kExitRegistryFailed;
+                return m_failedFiles > 0 ? kExitFilesFailed : kExitInstalled;
+        }
+    }
+    if (m_inPlaceStarting) {
+        if (m_inPlaceStocks == 0) return kExitCancelled;
+        if (m_options.plan) return kExitInstalled;
+        if (registryFailed) return kExitRegistryFailed;
+        return m_inPlaceRegistered ? kExitInstalled : kExitCancelled;
+    }
+    // The wizard ended before anything was installed.
+    return kExitCancelled;
+}
+
+void CSetupRun::CatalogueRead(const CSetupData& data) {
+    m_catalogueRead = true;
+    std::string stocks;
+    for (const CDataset* dataset : data.m_datasets) {
+        stocks += stocks.empty() ? "" : ", ";
+        stocks += dataset->m_strSection + " (" + dataset->m_strShortName + ", Nr. " +
+                  std::to_string(dataset->m_nStockNumber) + (dataset->m_nStockNumber == 0 ? ", nicht angeboten" : "") + ")";
+    }
+    m_log.Line("Katalog " + CatalogueFile(data.m_strSourceDir) + " gelesen, " + std::to_string(data.m_datasets.size()) +
+               " Bestände: " + stocks);
+}
+
+void CSetupRun::AnswersRefused(const std::string&) { m_refused = true; }
+
+void CSetupRun::SpaceChecked(const CSetupData& data, int64_t requiredK, int32_t freeK) {
+    m_spaceShort = requiredK > freeK;
+    m_log.Line("Ziel " + std::string(data.m_szTargetPath) + ": frei " + Kilobytes(freeK) + ", benötigt " +
+               Kilobytes(requiredK));
+    MakePlan(data, requiredK, freeK);
+}
+
+void CSetupRun::TargetRefused(const std::string& target) {
+    m_targetRefused = true;
+    m_log.Line("Ziel nicht verwendbar: " + target);
+}
+
+bool CSetupRun::InstallStarting(const CSetupData& data) {
+    if (g_bRegisterInPlace) {
+        m_inPlaceStarting = true;
+        m_inPlaceStocks = 0;
+        for (const CDataset* dataset : data.m_datasets) m_inPlaceStocks += dataset->m_bSelected ? 1 : 0;
+        m_log.Line("Registrieren am aktuellen Pfad " + std::string(data.m_szTargetPath) + ", " +
+                   std::to_string(m_inPlaceStocks) + " Bestände");
+        MakePlan(data, std::nullopt, std::nullopt);
+    }
+    if (m_options.plan) {
+        m_log.Line("Probelauf: nichts wird kopiert oder registriert");
+        return false;
+    }
+    if (m_options.saveAnswers) SaveAnswers(data);
+    return true;
+}
+
+void CSetupRun::StockCopyStarting(const CDataset& dataset) {
+    m_log.Line("Kopiere Bestand " + dataset.m_strSection + " (" + std::to_string(dataset.m_nFileCount) + " Dateien)");
+    if (onStockStarting) onStockStarting(dataset);
+}
+
+void CSetupRun::FileCopyFailed(const std::string& sourcePath) {
+    ++m_failedFiles;
+    m_log.Line("Nicht kopiert: " + sourcePath);
+}
+
+void CSetupRun::CopyEnded(CopyEnd how) {
+    m_copyEnd = how;
+    switch (how) {
+        case CopyEnd::Done:
+            m_log.Line("Kopieren beendet" + (m_failedFiles ? ", " + std::to_string(m_failedFiles) + " Dateien nicht kopiert"
+                                                          : std::string()));
+            break;
+        case CopyEnd::NothingSelected: m_log.Line("Nichts zu kopieren"); break;
+        case CopyEnd::NotStarted: break;
+        case CopyEnd::DatabaseFailed: m_log.Line("Kopieren abgebrochen: die Datenbankdatei fehlt oder ist nicht lesbar"); break;
+        case CopyEnd::Stopped: m_log.Line("Kopieren abgebrochen: ein Bestand ist nicht lesbar"); break;
+        case CopyEnd::Cancelled: m_log.Line("Kopieren abgebrochen auf Wunsch"); break;
+    }
+}
+
+void CSetupRun::RegisteredInPlace(const CSetupData&) { m_inPlaceRegistered = true; }
+
+void CSetupRun::RegistryWritten(size_t failedStocks) { m_stocksNotRegistered = failedStocks; }
+
+void CSetupRun::MakePlan(const CSetupData& data, std::optional<int64_t> requiredK, std::optional<int32_t> freeK) {
+    if (m_options.plan) m_plan = InstallPlan(data, g_bRegisterInPlace != 0, requiredK, freeK);
+}
+
+void CSetupRun::SaveAnswers(const CSetupData& data) {
+    SetupAnswers answers;
+    answers.inPlace = g_bRegisterInPlace != 0;
+    if (!answers.inPlace) answers.dir = std::string(data.m_szTargetPath);
+    answers.installType = data.m_nInstallType == kInstallComplete ? kInstallComplete : kInstallCustom;
+    if (*answers.installType == kInstallCustom) {
+        std::vector<std::string> stocks;
+        for (const CDataset* dataset : data.m_datasets)
+            if (dataset->m_bSelected) stocks.push_back(dataset->m_strSection);
+        answers.stocks = stocks;
+    }
+    const std::string& path = *m_options.saveAnswers;
+    if (writeAnswerFile && writeAnswerFile(path, FormatAnswerFile(answers))) {
+        m_log.Line("Antwortdatei geschrieben: " + path);
+        return;
+    }
+    Sys().ui->ShowMessage("Die Antwortdatei \"" + path + "\" konnte nicht geschrieben werden.");
+}
+
+}  // namespace setup

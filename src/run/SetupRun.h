@@ -1,0 +1,76 @@
+#pragma once
+// One run of the program with options from its command line: the answers read and
+// checked, the wizard run on the user interface in force with the answers preset, the
+// registry and every message recorded in the log, an answer file recorded when the copy
+// starts, the plan of a dry run, and the exit code.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/RunEvents.h"
+#include "run/SetupLog.h"
+#include "model/SetupOptions.h"
+
+namespace setup {
+
+class CSetupRun : private IRunEvents {
+public:
+    // options.loadAnswers, when given, must be a path the profile reader in force can read.
+    CSetupRun(const SetupOptions& options, CSetupLog& log) : m_options(options), m_log(log) {}
+
+    // Runs the program and returns its exit code (see ExitCode.h); the log ends with it.
+    int Run();
+
+    // The plan of a dry run, one line each; empty when the run was no dry run or did not
+    // get as far as the target.
+    const std::vector<std::string>& PlanLines() const { return m_plan; }
+    // True when the command line or the answers could not be used, so nothing ran.
+    bool Refused() const { return m_refused; }
+
+    // Writes the answer file for the options' saveAnswers: path and Windows-1252 bytes;
+    // false when it could not be written. Given by the platform's start-up.
+    std::function<bool(const std::string& path, const std::string& bytes)> writeAnswerFile;
+    // Told about every stock the copy starts on, for a progress display.
+    std::function<void(const CDataset&)> onStockStarting;
+
+private:
+    // IRunEvents
+    void CatalogueRead(const CSetupData& data) override;
+    void AnswersRefused(const std::string& problem) override;
+    void SpaceChecked(const CSetupData& data, int64_t requiredK, int32_t freeK) override;
+    void TargetRefused(const std::string& target) override;
+    bool InstallStarting(const CSetupData& data) override;
+    void StockCopyStarting(const CDataset& dataset) override;
+    void FileCopyFailed(const std::string& sourcePath) override;
+    void CopyEnded(CopyEnd how) override;
+    void RegisteredInPlace(const CSetupData& data) override;
+    void RegistryWritten(size_t failedStocks) override;
+
+    bool PrepareAnswers();
+    void RunWizard();
+    void MakePlan(const CSetupData& data, std::optional<int64_t> requiredK, std::optional<int32_t> freeK);
+    void SaveAnswers(const CSetupData& data);
+    int ExitCode() const;
+    int Finish(int code);
+
+    const SetupOptions& m_options;
+    CSetupLog& m_log;
+    SetupAnswers m_answers;
+    bool m_haveAnswers = false;
+
+    // What happened, for the exit code.
+    bool m_refused = false;
+    bool m_catalogueRead = false;
+    bool m_targetRefused = false;
+    bool m_spaceShort = false;
+    bool m_inPlaceStarting = false;
+    bool m_inPlaceRegistered = false;
+    int m_inPlaceStocks = 0;
+    std::optional<CopyEnd> m_copyEnd;
+    int m_failedFiles = 0;
+    size_t m_stocksNotRegistered = 0;
+    std::vector<std::string> m_plan;
+};
+
+}  // namespace setup

@@ -1,0 +1,62 @@
+// Answers given in advance (command line or answer file), put into the setup data before
+// the first page opens.
+#include <memory>
+
+#include "model/MediumLayout.h"
+#include "wizard/SetupApp.h"
+#include "model/SetupData.h"
+#include "base/TextCase.h"
+#include "platform/Platform.h"
+#include "wizard/TargetPathPage.h"
+
+namespace setup {
+
+namespace {
+
+// A full path: a drive letter, a colon and a backslash, or a network path.
+bool IsFullPath(const std::string& path) {
+    const auto letter = static_cast<unsigned char>(path.empty() ? 0 : path[0]);
+    const bool drive = path.size() >= 3 && ((letter | 0x20) >= 'a' && (letter | 0x20) <= 'z') && path[1] == ':' &&
+                       (path[2] == '\\' || path[2] == '/');
+    const bool network = path.size() >= 3 && path[0] == '\\' && path[1] == '\\' && path[2] != '\\';
+    return drive || network;
+}
+
+// Why a named stock cannot be installed; empty when it can.
+std::string StockProblem(const CSetupData& data, const std::string& name) {
+    for (const CDataset* dataset : data.m_datasets) {
+        if (!EqualsNoCase(dataset->m_strSection, name)) continue;
+        if (dataset->m_nStockNumber == 0)
+            return "Der Datenbestand \"" + name + "\" wird nicht angeboten (Bestandsnummer 0).";
+        if (!Sys().fs->FindFirst(StockPattern(data.m_strSourceDir, dataset->m_strSection)))
+            return "Der Datenbestand \"" + name + "\" liegt nicht auf dem Medium.";
+        return "";
+    }
+    return "Der Datenbestand \"" + name + "\" steht nicht in der Setup.ini.";
+}
+
+bool Refuse(const CSetupData& data, const std::string& problem) {
+    Sys().ui->ShowMessage(problem);
+    data.m_pEvents->AnswersRefused(problem);
+    return false;
+}
+
+}  // namespace
+
+bool PresetAnswers(CSetupData& data, const SetupAnswers& answers) {
+    if (answers.stocks)
+        for (const std::string& name : *answers.stocks)
+            if (const std::string problem = StockProblem(data, name); !problem.empty()) return Refuse(data, problem);
+    if (answers.dir) {
+        if (!IsFullPath(*answers.dir))
+            return Refuse(data, "Der Zielpfad \"" + *answers.dir +
+                                    "\" ist kein vollständiger Pfad.\nBitte geben Sie ihn mit Laufwerk an, etwa C:\\Planung.");
+        // The same limit as on the target-path page.
+        if (!data.SetTargetPath(*answers.dir)) return Refuse(data, kPathTooLongMessage);
+    }
+    if (answers.installType) data.m_nInstallType = *answers.installType;
+    data.m_pPresets = &answers;
+    return true;
+}
+
+}  // namespace setup
