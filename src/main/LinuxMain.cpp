@@ -18,7 +18,7 @@
 #include "run/HelpText.h"
 #include "wizard/SetupApp.h"
 #include "model/SetupData.h"
-#include "run/SetupRun.h"
+#include "run/InstallRun.h"
 #include "platform/Platform.h"
 #include "run/ProgressPrinter.h"
 #include "platform/headless/ScriptedFolderDialog.h"
@@ -127,7 +127,7 @@ bool OpenLog(const setup::SetupOptions& options, std::unique_ptr<setup::posix::P
     return false;
 }
 
-void ConfigureRun(setup::CSetupRun& run) {
+void ConfigureRun(setup::CInstallRun& run) {
     run.writeAnswerFile = [](const std::string& path, const std::string& bytes) {
         return setup::posix::WriteWholeFile(path, bytes);
     };
@@ -148,7 +148,7 @@ int RunUnattended(const setup::SetupOptions& options) {
     LinuxPlatform operations;
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
-    setup::CSetupRun run(options, log);
+    setup::CInstallRun run(options, log);
     ConfigureRun(run);
     if (!options.plan)
         run.onStockStarting = [&progress](const setup::CDataset& stock) {
@@ -199,7 +199,7 @@ int RunInTerminal(const TerminalText& terminal, const setup::SetupOptions* optio
         if (options) {
             // Answers given in advance, an answer file to record or a log: the same wizard.
             setup::CSetupLog log(logFile.get());
-            setup::CSetupRun run(*options, log);
+            setup::CInstallRun run(*options, log);
             ConfigureRun(run);
             run.Run();
             code = run.Refused() ? 1 : 0;

@@ -12,7 +12,7 @@
 #include "run/ExitCode.h"
 #include "run/HelpText.h"
 #include "wizard/SetupApp.h"
-#include "run/SetupRun.h"
+#include "run/InstallRun.h"
 #include "platform/Platform.h"
 #include "platform/headless/ScriptedFolderDialog.h"
 #include "run/UnattendedUi.h"
@@ -87,7 +87,7 @@ int RunWithOptions(setup::SetupOptions options) {
     setup::IFolderDialog& folders = interactive ? static_cast<setup::IFolderDialog&>(shellFolders) : noFolders;
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
-    setup::CSetupRun run(options, log);
+    setup::CInstallRun run(options, log);
     run.writeAnswerFile = [](const std::string& path, const std::string& bytes) {
         return setup::win32::WriteWholeFile(path, bytes);
     };

@@ -10,7 +10,7 @@
 #include "Pages.h"
 #include "WizardFixture.h"
 #include "run/CommandLine.h"
-#include "run/SetupRun.h"
+#include "run/InstallRun.h"
 #include "run/UnattendedUi.h"
 #include "res/ResourceIds.h"
 #include "wizard/CopyProgressPage.h"
@@ -78,7 +78,7 @@ protected:
         const ScopedPlatform inForce(platform);
         MemoryLog file;
         CSetupLog log(&file);
-        CSetupRun run(options, log);
+        CInstallRun run(options, log);
         run.writeAnswerFile = [this](const std::string& path, const std::string& bytes) {
             return WriteOnDriveC(path, bytes);
         };
@@ -243,7 +243,7 @@ TEST_F(UnattendedRun, AnswersRecordedOnThePagesReplayOntoAFreshTarget) {
         const SetupOptions options = ParseCommandLine({"--save-answers=C:\\antworten.ini"}, CommandLineStyle::Gnu);
         MemoryLog file;
         CSetupLog log(&file);
-        CSetupRun run(options, log);
+        CInstallRun run(options, log);
         run.writeAnswerFile = [this](const std::string& path, const std::string& bytes) {
             return WriteOnDriveC(path, bytes);
         };
@@ -367,7 +367,7 @@ TEST_F(UnattendedRun, ABadAnswerFileIsShownToAPersonAndNoPageOpens) {
     const SetupOptions options = ParseCommandLine({"--load-answers=C:\\fehlt.ini"}, CommandLineStyle::Gnu);
     MemoryLog file;
     CSetupLog log(&file);
-    CSetupRun run(options, log);
+    CInstallRun run(options, log);
     EXPECT_EQ(1, run.Run());
     EXPECT_TRUE(run.Refused());
     EXPECT_EQ(Strings{"Die Antwortdatei \"C:\\fehlt.ini\" ist nicht vorhanden."}, ui.Messages());

@@ -1,4 +1,4 @@
-#include "run/SetupRun.h"
+#include "run/InstallRun.h"
 
 #include "run/AnswerFile.h"
 #include "run/ExitCode.h"
@@ -36,7 +36,7 @@ SetupAnswers Merge(SetupAnswers base, const SetupAnswers& over) {
 
 }  // namespace
 
-int CSetupRun::Run() {
+int CInstallRun::Run() {
     m_log.Line("Setup, Version 1.0, gestartet mit: " +
                (m_options.commandLine.empty() ? std::string("(keine Schalter)") : m_options.commandLine));
     if (!m_options.problems.empty()) {
@@ -53,7 +53,7 @@ int CSetupRun::Run() {
     return Finish(ExitCode());
 }
 
-bool CSetupRun::PrepareAnswers() {
+bool CInstallRun::PrepareAnswers() {
     SetupAnswers fromFile;
     if (m_options.loadAnswers) {
         std::string problem;
@@ -70,7 +70,7 @@ bool CSetupRun::PrepareAnswers() {
     return true;
 }
 
-void CSetupRun::RunWizard() {
+void CInstallRun::RunWizard() {
     CLoggingUserInterface ui(*Sys().ui, m_log);
     CRegistryRecorder registry(*Sys().registry, m_log);
     Platform platform = Sys();
@@ -85,13 +85,13 @@ void CSetupRun::RunWizard() {
     }
 }
 
-int CSetupRun::Finish(int code) {
+int CInstallRun::Finish(int code) {
     m_log.Line("Ende mit Exitcode " + std::to_string(code) + ": " + ExitCodeMeaning(code));
     return code;
 }
 
 // The one place where what happened becomes the exit code.
-int CSetupRun::ExitCode() const {
+int CInstallRun::ExitCode() const {
     if (!m_catalogueRead || m_refused || m_targetRefused) return kExitCannotStart;
     if (m_spaceShort) return kExitNoSpace;
     const bool registryFailed = m_stocksNotRegistered > 0;
@@ -117,7 +117,7 @@ int CSetupRun::ExitCode() const {
     return kExitCancelled;
 }
 
-void CSetupRun::CatalogueRead(const CSetupData& data) {
+void CInstallRun::CatalogueRead(const CSetupData& data) {
     m_catalogueRead = true;
     std::string stocks;
     for (const CDataset* dataset : data.m_datasets) {
@@ -129,21 +129,21 @@ void CSetupRun::CatalogueRead(const CSetupData& data) {
                " Bestände: " + stocks);
 }
 
-void CSetupRun::AnswersRefused(const std::string&) { m_refused = true; }
+void CInstallRun::AnswersRefused(const std::string&) { m_refused = true; }
 
-void CSetupRun::SpaceChecked(const CSetupData& data, int64_t requiredK, int32_t freeK) {
+void CInstallRun::SpaceChecked(const CSetupData& data, int64_t requiredK, int32_t freeK) {
     m_spaceShort = requiredK > freeK;
     m_log.Line("Ziel " + std::string(data.m_szTargetPath) + ": frei " + Kilobytes(freeK) + ", benötigt " +
                Kilobytes(requiredK));
     MakePlan(data, requiredK, freeK);
 }
 
-void CSetupRun::TargetRefused(const std::string& target) {
+void CInstallRun::TargetRefused(const std::string& target) {
     m_targetRefused = true;
     m_log.Line("Ziel nicht verwendbar: " + target);
 }
 
-bool CSetupRun::InstallStarting(const CSetupData& data) {
+bool CInstallRun::InstallStarting(const CSetupData& data) {
     if (g_bRegisterInPlace) {
         m_inPlaceStarting = true;
         m_inPlaceStocks = 0;
@@ -160,17 +160,17 @@ bool CSetupRun::InstallStarting(const CSetupData& data) {
     return true;
 }
 
-void CSetupRun::StockCopyStarting(const CDataset& dataset) {
+void CInstallRun::StockCopyStarting(const CDataset& dataset) {
     m_log.Line("Kopiere Bestand " + dataset.m_strSection + " (" + std::to_string(dataset.m_nFileCount) + " Dateien)");
     if (onStockStarting) onStockStarting(dataset);
 }
 
-void CSetupRun::FileCopyFailed(const std::string& sourcePath) {
+void CInstallRun::FileCopyFailed(const std::string& sourcePath) {
     ++m_failedFiles;
     m_log.Line("Nicht kopiert: " + sourcePath);
 }
 
-void CSetupRun::CopyEnded(CopyEnd how) {
+void CInstallRun::CopyEnded(CopyEnd how) {
     m_copyEnd = how;
     switch (how) {
         case CopyEnd::Done:
@@ -185,15 +185,15 @@ void CSetupRun::CopyEnded(CopyEnd how) {
     }
 }
 
-void CSetupRun::RegisteredInPlace(const CSetupData&) { m_inPlaceRegistered = true; }
+void CInstallRun::RegisteredInPlace(const CSetupData&) { m_inPlaceRegistered = true; }
 
-void CSetupRun::RegistryWritten(size_t failedStocks) { m_stocksNotRegistered = failedStocks; }
+void CInstallRun::RegistryWritten(size_t failedStocks) { m_stocksNotRegistered = failedStocks; }
 
-void CSetupRun::MakePlan(const CSetupData& data, std::optional<int64_t> requiredK, std::optional<int32_t> freeK) {
+void CInstallRun::MakePlan(const CSetupData& data, std::optional<int64_t> requiredK, std::optional<int32_t> freeK) {
     if (m_options.plan) m_plan = InstallPlan(data, g_bRegisterInPlace != 0, requiredK, freeK);
 }
 
-void CSetupRun::SaveAnswers(const CSetupData& data) {
+void CInstallRun::SaveAnswers(const CSetupData& data) {
     SetupAnswers answers;
     answers.inPlace = g_bRegisterInPlace != 0;
     if (!answers.inPlace) answers.dir = std::string(data.m_szTargetPath);

@@ -14,10 +14,10 @@
 
 namespace setup {
 
-class CSetupRun : private IRunEvents {
+class CInstallRun : private IRunEvents {
 public:
     // options.loadAnswers, when given, must be a path the profile reader in force can read.
-    CSetupRun(const SetupOptions& options, CSetupLog& log) : m_options(options), m_log(log) {}
+    CInstallRun(const SetupOptions& options, CSetupLog& log) : m_options(options), m_log(log) {}
 
     // Runs the program and returns its exit code (see ExitCode.h); the log ends with it.
     int Run();
