@@ -11,6 +11,7 @@ std::string ExitCodeMeaning(int code) {
         case kExitFilesFailed: return "installiert, aber nicht alle Dateien kopiert";
         case kExitCopyStopped: return "Kopieren wegen eines schweren Fehlers abgebrochen";
         case kExitRegistryFailed: return "kopiert, aber die Registry konnte nicht geschrieben werden";
+        case kExitDiffers: return "Unterschiede oder Fehler gefunden";
         default: return "unbekannt";
     }
 }

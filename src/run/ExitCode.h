@@ -12,6 +12,8 @@ enum ExitCode : int {
     kExitFilesFailed = 4,       // installed, but some files could not be copied
     kExitCopyStopped = 5,       // stopped by a fatal copy error (the database file)
     kExitRegistryFailed = 6,    // copied, but the registry could not be written
+    kExitDiffers = 7,           // a check found differences or faults (verify, medium check)
+    kExitLast = kExitDiffers,
 };
 
 // What an exit code means, in German, for the log.

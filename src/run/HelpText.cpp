@@ -42,7 +42,7 @@ std::string HelpText(CommandLineStyle style) {
         text += entry + (windows ? "  " : "") + line.text + "\n";
     }
     text += "\nExitcodes:\n";
-    for (int code = kExitInstalled; code <= kExitRegistryFailed; ++code)
+    for (int code = kExitInstalled; code <= kExitLast; ++code)
         text += std::string(windows ? "" : "  ") + std::to_string(code) + "  " + ExitCodeMeaning(code) + "\n";
     return text;
 }
