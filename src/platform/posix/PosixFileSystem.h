@@ -36,6 +36,17 @@ public:
     std::unique_ptr<IFileReader> OpenForReading(const std::string& path) override;
     // /proc/self/exe as a DOS path.
     std::string ModuleFileName() override;
+    // lstat of the path's host path; a file's time is its modification time.
+    bool QueryEntry(const std::string& path, EntryStatus& status) override;
+    // unlink of anything but a directory.
+    bool DeleteOneFile(const std::string& path) override;
+    bool RemoveEmptyDirectory(const std::string& path) override;
+    // Only regular files are compared; anything else is unreadable.
+    int CompareFiles(const std::string& first, const std::string& second) override;
+    // A temporary file beside it, flushed and renamed over it.
+    bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
+    // The folder of the registry file (RegistryFile.h) as a DOS path.
+    std::string CommonDataDirectory() override;
 
 private:
     // What FileExists found last, until the next call.

@@ -49,6 +49,12 @@ public:
                   uint32_t size) override;
     // Writes the key and its values; the handle is gone afterwards, also when writing failed.
     long CloseKey(RegistryKey key) override;
+    // Read from the file as it is now (RegistryFileKeys.cpp); a missing file holds no key.
+    long ReadKeyValues(const std::string& subKey, std::vector<StoredValue>& values) override;
+    long ListSubKeys(const std::string& subKey, std::vector<std::string>& names) override;
+    // Takes the key's sections out of the file, as CloseKey writes: under the lock, through
+    // a temporary file. A key with keys below it stays (kRegAccessDenied, as on Windows).
+    long DeleteKey(const std::string& subKey) override;
     // The file's path and, when it is not a registry file, the line that shows it.
     RegistryFailureDetail LastFailureDetail() const override { return m_lastFailure; }
 
@@ -61,6 +67,8 @@ private:
     };
 
     long Write(const OpenKey& key);
+    // The keys of the file as an import leaves them (RegFileKeys.h).
+    long ReadKeys(std::map<std::string, struct RegKeyContents>& keys);
     // Reads the file at target (the path with links followed) and checks its format.
     long ReadRegistryText(const std::string& target, std::string& text, mode_t& mode, bool& existed);
     // Notes the detail of a failure and hands its result on.

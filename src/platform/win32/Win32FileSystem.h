@@ -14,6 +14,14 @@ public:
     bool ResetAttributes(const std::string& path) override;
     std::unique_ptr<IFileReader> OpenForReading(const std::string& path) override;
     std::string ModuleFileName() override;
+    bool QueryEntry(const std::string& path, EntryStatus& status) override;
+    bool DeleteOneFile(const std::string& path) override;
+    bool RemoveEmptyDirectory(const std::string& path) override;
+    int CompareFiles(const std::string& first, const std::string& second) override;
+    // Written beside the file and moved over it.
+    bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
+    // CSIDL_COMMON_APPDATA ("C:\ProgramData", on older systems "...\All Users\Application Data").
+    std::string CommonDataDirectory() override;
 };
 
 }  // namespace setup::win32

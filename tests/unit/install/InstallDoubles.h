@@ -47,6 +47,14 @@ public:
     long SetValue(RegistryKey key, const std::string& name, uint32_t type, const unsigned char* data,
                   uint32_t size) override;
     long CloseKey(RegistryKey key) override;
+    long ReadKeyValues(const std::string& subKey, std::vector<StoredValue>& values) override {
+        return m_inner.ReadKeyValues(subKey, values);
+    }
+    long ListSubKeys(const std::string& subKey, std::vector<std::string>& names) override {
+        return m_inner.ListSubKeys(subKey, names);
+    }
+    // "delete <key>"; faults as for the others.
+    long DeleteKey(const std::string& subKey) override;
     RegistryFailureDetail LastFailureDetail() const override { return detail; }
 
 private:

@@ -21,6 +21,9 @@ public:
     long SetValue(RegistryKey key, const std::string& name, uint32_t type, const unsigned char* data,
                   uint32_t size) override;
     long CloseKey(RegistryKey key) override;
+    long ReadKeyValues(const std::string& subKey, std::vector<StoredValue>& values) override;
+    long ListSubKeys(const std::string& subKey, std::vector<std::string>& names) override;
+    long DeleteKey(const std::string& subKey) override;
 
     // Builders and queries for the tests.
     void Put(const std::string& keyPath, const std::string& name, uint32_t type, const std::vector<unsigned char>& data);
@@ -36,6 +39,9 @@ private:
 
     // Folded key path -> folded value name -> value.
     std::map<std::string, std::map<std::string, RegistryValue>> m_keys;
+    // Folded path -> path and value names as first written.
+    std::map<std::string, std::string> m_keyNames;
+    std::map<std::string, std::string> m_valueNames;  // folded key path + "\n" + folded name
     std::map<int, std::string> m_handles;  // handle number -> folded key path
     int m_nextHandle = 1;
 };
