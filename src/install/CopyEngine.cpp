@@ -4,6 +4,7 @@
 #include "model/SetupData.h"
 #include "install/ConfigureWaitDlg.h"
 #include "install/CopyPathBuffer.h"
+#include "install/InstalledFileList.h"
 #include "platform/Platform.h"
 
 namespace setup {
@@ -103,7 +104,10 @@ int CCopyEngine::CopySelectedDatasets() {
         // Each stock's failed files are kept with it, for what the registry records.
         const int failedBefore = m_nFailedFiles;
         const int copiedBefore = m_nCopiedFiles;
+        m_stockDestination = destination;
+        m_stockFiles.clear();
         const bool walked = CopyTree(pattern, destination, kStockStatusPrefix);
+        RecordStockFiles(dataset->m_strSection, target);
         dataset->m_nCopyFailures = m_nFailedFiles - failedBefore;
         dataset->m_nCopiedFiles = m_nCopiedFiles - copiedBefore;
         if (!walked) {
@@ -164,6 +168,8 @@ bool CCopyEngine::CopyTree(std::string pattern, std::string destination, std::st
             ui.RestoreWaitCursor();
             if (CopyOneFile(request, entry.fullPath, target)) {
                 ++m_nCopiedFiles;
+                if (target.starts_with(m_stockDestination))
+                    m_stockFiles.push_back(target.substr(m_stockDestination.size()));
             } else {
                 ++m_nFailedFiles;
                 ui.ShowMessage(FileFailedMessage(entry.fullPath));
@@ -179,6 +185,26 @@ bool CCopyEngine::CopyTree(std::string pattern, std::string destination, std::st
         if (m_page.AbortRequested()) return false;
     }
     return true;
+}
+
+void CCopyEngine::RecordStockFiles(const std::string& section, const std::string& target) {
+    IFileSystem& fs = *Sys().fs;
+    InstalledFileList list;
+    list.folder = StockDirectory(target, section);
+    const auto describe = [&fs](const std::string& path, ListedFile& file) {
+        EntryStatus status;
+        if (!fs.QueryEntry(path, status) || status.kind != EntryKind::kFile) return false;
+        file.size = status.size;
+        file.modified = status.modified;
+        return true;
+    };
+    ListedFile database{InstalledDatabaseFile(target), 0, 0};
+    if (describe(database.path, database)) list.database = database;
+    for (const std::string& relative : m_stockFiles) {
+        ListedFile file{relative, 0, 0};
+        if (describe(m_stockDestination + relative, file)) list.files.push_back(std::move(file));
+    }
+    g_pSetupData->m_pEvents->FileListWritten(section, WriteFileList(section, list));
 }
 
 }  // namespace setup

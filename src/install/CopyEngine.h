@@ -2,6 +2,7 @@
 // Copies the database file and every selected stock's tree onto the disk, file by file,
 // reporting on the copy progress page, and ends by running the registry wait box.
 #include <string>
+#include <vector>
 
 #include "platform/Ui.h"
 
@@ -37,7 +38,12 @@ public:
     bool CopyTree(std::string pattern, std::string destination, std::string statusPrefix);
 
 private:
+    // Records what the copy put into the stock's folder (InstalledFileList.h).
+    void RecordStockFiles(const std::string& section, const std::string& target);
+
     ICopyPage& m_page;
+    std::string m_stockDestination;        // the folder of the stock being copied, with a backslash
+    std::vector<std::string> m_stockFiles;  // what the copy put there, relative to it
     int m_nFailedFiles = 0;  // over the whole copy
     int m_nCopiedFiles = 0;
 };

@@ -41,6 +41,8 @@ public:
     virtual void StockCopyStarting(const CDataset&) {}
     virtual void FileCopyFailed(const std::string& /*sourcePath*/) {}
     virtual void CopyEnded(CopyEnd) {}
+    // The record of the files a stock's copy put in place has been written, or could not be.
+    virtual void FileListWritten(const std::string& /*section*/, bool /*written*/) {}
     // The stocks have been registered in place.
     virtual void RegisteredInPlace(const CSetupData&) {}
     // After the registry writing: how many selected stocks could not be registered (they

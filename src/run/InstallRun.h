@@ -44,6 +44,7 @@ private:
     void StockCopyStarting(const CDataset& dataset) override;
     void FileCopyFailed(const std::string& sourcePath) override;
     void CopyEnded(CopyEnd how) override;
+    void FileListWritten(const std::string& section, bool written) override;
     void RegisteredInPlace(const CSetupData& data) override;
     void RegistryWritten(size_t failedStocks) override;
 
