@@ -76,21 +76,7 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
             continue;
         }
 
-        // A key that can be neither created nor opened leaves no handle: that stock's values
-        // are not written at all (never into some other key), and the next stock follows.
-        // Otherwise all three values are written and the key closed whatever each call
-        // answers; the first failure counts (on some registries closing is the writing).
-        RegistryKey key = nullptr;
-        long result = registry.CreateKey(keyPath, key);
-        if (result == 0) {
-            const long results[] = {  // a braced list runs its calls in this order
-                SetString(registry, key, "Pfad", directory),
-                SetString(registry, key, "Herstellername", maker),
-                SetDword(registry, key, "Bestandsnummer", dataset->m_nStockNumber),
-                registry.CloseKey(key),
-            };
-            for (const long each : results) result = result ? result : each;
-        }
+        const long result = WriteStockValues(dataset->m_strSection, directory, maker, dataset->m_nStockNumber);
         if (result != 0) {
             failures.push_back({dataset->m_strSection, maker, result,
                                 RegistryFailureReason(result, registry.LastFailureDetail())});
@@ -100,6 +86,27 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
     ui.RestoreWaitCursor();
     ui.EndWaitCursor();
     return failures;
+}
+
+long WriteStockValues(const std::string& section, const std::string& directory, const std::string& maker,
+                      int32_t stockNumber) {
+    IRegistry& registry = *Sys().registry;
+    // A key that can be neither created nor opened leaves no handle: that stock's values
+    // are not written at all (never into some other key). Otherwise all three values are
+    // written and the key closed whatever each call answers; the first failure counts (on
+    // some registries closing is the writing).
+    RegistryKey key = nullptr;
+    long result = registry.CreateKey(StockKeyPath(section), key);
+    if (result == 0) {
+        const long results[] = {  // a braced list runs its calls in this order
+            SetString(registry, key, "Pfad", directory),
+            SetString(registry, key, "Herstellername", maker),
+            SetDword(registry, key, "Bestandsnummer", stockNumber),
+            registry.CloseKey(key),
+        };
+        for (const long each : results) result = result ? result : each;
+    }
+    return result;
 }
 
 std::vector<RegistryFailure> RegisterSelectedDatasets() {

@@ -50,6 +50,17 @@ bool CopyOneFile(CopyRequest& request, const std::string& from, const std::strin
 
 }  // namespace
 
+bool CopyStockFile(const ICopyPage& page, const std::string& from, const std::string& to) {
+    IFileSystem& fs = *Sys().fs;
+    CopyRequest request = NewCopyRequest(page);
+    const bool copied = CopyOneFile(request, from, to);
+    // Whatever the copy did, a file that is there afterwards is made writable. A reset
+    // that fails leaves the copied file as it is and is not reported: the data are in
+    // place and only their attributes differ.
+    if (fs.FileExists(to)) fs.ResetAttributes(to);
+    return copied;
+}
+
 int CCopyEngine::CopySelectedDatasets() {
     IUserInterface& ui = *Sys().ui;
     IFileSystem& fs = *Sys().fs;
@@ -166,7 +177,8 @@ bool CCopyEngine::CopyTree(std::string pattern, std::string destination, std::st
             m_page.SetStatusText(statusPrefix + entry.name);
             const std::string target = destination + entry.name;
             ui.RestoreWaitCursor();
-            if (CopyOneFile(request, entry.fullPath, target)) {
+            const bool copied = CopyOneFile(request, entry.fullPath, target);
+            if (copied) {
                 ++m_nCopiedFiles;
                 if (target.starts_with(m_stockDestination))
                     m_stockFiles.push_back(target.substr(m_stockDestination.size()));
@@ -175,9 +187,7 @@ bool CCopyEngine::CopyTree(std::string pattern, std::string destination, std::st
                 ui.ShowMessage(FileFailedMessage(entry.fullPath));
                 g_pSetupData->m_pEvents->FileCopyFailed(entry.fullPath);
             }
-            // Whatever the copy did, a file that is there afterwards is made writable. A
-            // reset that fails leaves the copied file as it is and is not reported: the
-            // data are in place and only their attributes differ.
+            // As CopyStockFile: whatever the copy did, a file there afterwards is made writable.
             if (fs.FileExists(target)) fs.ResetAttributes(target);
             m_page.ProgressStepIt();
         }

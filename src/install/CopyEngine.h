@@ -27,6 +27,11 @@ public:
     virtual WindowHandle OwnerWindow() const = 0;  // the page's parent window
 };
 
+// Copies one file of a stock as the engine does, with the page's copy request: never a
+// truncated file under the destination's name, an existing one replaced, missing folders
+// made; afterwards a destination that exists is made writable. True when copied.
+bool CopyStockFile(const ICopyPage& page, const std::string& from, const std::string& to);
+
 class CCopyEngine {
 public:
     explicit CCopyEngine(ICopyPage& page) : m_page(page) {}

@@ -19,6 +19,7 @@
 #include "wizard/SetupApp.h"
 #include "model/SetupData.h"
 #include "run/InstallRun.h"
+#include "run/MaintenanceRun.h"
 #include "platform/Platform.h"
 #include "run/ProgressPrinter.h"
 #include "platform/headless/ScriptedFolderDialog.h"
@@ -160,6 +161,34 @@ int RunUnattended(const setup::SetupOptions& options) {
     return code;
 }
 
+// Status, verify, repair or remove: always without questions, progress on standard error,
+// the status table on standard output.
+int RunMaintenance(const setup::SetupOptions& options) {
+    std::unique_ptr<setup::posix::PosixLogFile> logFile;
+    if (options.logFile) {
+        if (!OpenLog(options, logFile)) return 1;
+    } else {
+        logFile = setup::posix::PosixLogFile::StandardError();
+    }
+    setup::CSetupLog log(logFile.get());
+
+    for (int signal : {SIGTERM, SIGINT}) std::signal(signal, StopOnSignal);
+    setup::headless::ProgressPrinter progress(isatty(STDERR_FILENO) != 0,
+                                              [](const std::string& text) { Print(stderr, text); });
+    setup::headless::UnattendedUi ui(&g_stopRequested);
+    ui.onPump = [&progress](setup::headless::HeadlessDialogWindow* page) { progress.Pump(page); };
+    setup::headless::ScriptedFolderDialog folders;
+    LinuxPlatform operations;
+    const setup::ScopedPlatform inForce(operations.With(ui, folders));
+
+    setup::CMaintenanceRun run(options, log);
+    run.onStockStarting = [&progress](const std::string& section, int files) { progress.StockStarting(section, files); };
+    const int code = run.Run();
+    progress.Finish();
+    for (const std::string& line : run.Table()) Print(stdout, line + "\n");
+    return code;
+}
+
 int RunInTerminal(const TerminalText& terminal, const setup::SetupOptions* options) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         Complain(terminal,
@@ -228,6 +257,7 @@ int main(int argc, char** argv) {
         Print(stdout, "Setup, Version 1.0\n");
         return 0;
     }
+    if (options.maintenance != setup::Maintenance::None) return RunMaintenance(options);
     if (options.Unattended()) return RunUnattended(options);
     if (!options.problems.empty()) {
         for (const std::string& problem : options.problems) Print(stderr, "setup: " + problem + "\n");

@@ -25,6 +25,10 @@ constexpr HelpLine kLines[] = {
     {"/SAVEINF=\"Datei\"", "--save-answers=DATEI", "Antworten beim Kopieren in eine Antwortdatei schreiben"},
     {"/LOADINF=\"Datei\"", "--load-answers=DATEI", "Antworten aus einer Antwortdatei nehmen"},
     {"/PLAN", "--plan", "Probelauf: Plan zeigen, nichts kopieren oder registrieren"},
+    {"/STATUS", "--status", "die registrierten Datenbestände und ihren Zustand zeigen"},
+    {"/VERIFY", "--verify", "installierte Datenbestände mit dem Medium vergleichen, nichts ändern"},
+    {"/REPAIR", "--repair", "abweichende oder fehlende Dateien und Registry-Werte erneuern"},
+    {"/REMOVE /STOCKS=A", "--remove --stocks=A", "diese Datenbestände entfernen"},
     {"/?, /HELP", "--help", "diese Hilfe"},
     {nullptr, "--version", "die Version"},
 };
