@@ -182,7 +182,8 @@ int RunMaintenance(const setup::SetupOptions& options) {
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
     setup::CMaintenanceRun run(options, log);
-    run.onStockStarting = [&progress](const std::string& section, int files) { progress.StockStarting(section, files); };
+    const std::string verb = options.maintenance == setup::Maintenance::Repair ? "Repariere" : "Prüfe";
+    run.onStockStarting = [&](const std::string& section, int files) { progress.StockStarting(section, files, verb); };
     const int code = run.Run();
     progress.Finish();
     for (const std::string& line : run.Table()) Print(stdout, line + "\n");

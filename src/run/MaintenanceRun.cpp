@@ -210,8 +210,8 @@ int CMaintenanceRun::VerifyOrRepair(const std::vector<RegisteredStock>& stocks, 
     if (!repair) return m_faults.empty() ? kExitInstalled : kExitDiffers;
     if (m_mediumUnreadable) return kExitCopyStopped;
     if (m_registryFailures > 0) return kExitRegistryFailed;
-    if (m_filesNotCopied > 0) return kExitFilesFailed;
-    return checked.empty() && !m_options.answers.stocks ? kExitCancelled : (m_faults.empty() ? kExitInstalled : kExitFilesFailed);
+    if (m_filesNotCopied > 0 || m_unrepairable > 0) return kExitFilesFailed;
+    return kExitInstalled;
 }
 
 void CMaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CCheckProgressDlg& page) {
@@ -252,9 +252,11 @@ void CMaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CChe
         if (asked && status.kind == EntryKind::kLink) {
             Fault("Bestand " + section + ": der Ordner " + folder + " ist eine Verknüpfung; nicht geprüft");
             folderUsable = false;
+            ++m_unrepairable;
         } else if (!asked || (status.kind != EntryKind::kDirectory && status.kind != EntryKind::kMissing)) {
             Fault("Bestand " + section + ": unter " + folder + " liegt kein Ordner; nicht geprüft");
             folderUsable = false;
+            ++m_unrepairable;
         }
     }
     if (inPlace) m_log.Line("Bestand " + section + ": am Medium registriert, nichts zu vergleichen");
@@ -297,8 +299,12 @@ void CMaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CChe
     // Copy again what differs; the record of the installation learns the new files.
     std::vector<std::string> copied;
     for (const FileDifference& difference : differences) {
-        if (!IsFault(difference.kind) || difference.kind == Difference::kMediumUnreadable) continue;
-        if (difference.relative.ends_with('\\')) continue;  // a folder in the way is not replaced
+        if (!IsFault(difference.kind)) continue;
+        // What the medium cannot give, and a folder in the way, stay as they are.
+        if (difference.kind == Difference::kMediumUnreadable || difference.relative.ends_with('\\')) {
+            ++m_unrepairable;
+            continue;
+        }
         ui.PumpMessages();
         if (page.AbortRequested()) {
             m_stopped = true;

@@ -51,6 +51,7 @@ private:
     bool m_stopped = false;
     bool m_mediumUnreadable = false;
     int m_filesNotCopied = 0;
+    int m_unrepairable = 0;  // faults a repair cannot mend (a link, no folder, ...)
     int m_registryFailures = 0;
     int m_repaired = 0;
 };

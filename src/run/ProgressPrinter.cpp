@@ -12,9 +12,9 @@ constexpr int kBarWidth = 30;
 constexpr size_t kStatusWidth = 36;
 }  // namespace
 
-void ProgressPrinter::StockStarting(const std::string& section, int files) {
+void ProgressPrinter::StockStarting(const std::string& section, int files, const std::string& verb) {
     m_stock = section;
-    if (!m_terminal) m_write("Kopiere " + section + " (" + std::to_string(files) + " Dateien)\n");
+    if (!m_terminal) m_write(verb + " " + section + " (" + std::to_string(files) + " Dateien)\n");
 }
 
 void ProgressPrinter::Pump(const HeadlessDialogWindow* page) {
