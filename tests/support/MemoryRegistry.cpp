@@ -1,4 +1,4 @@
-#include "MemoryRegistry.h"
+#include "support/MemoryRegistry.h"
 
 #include <cctype>
 
@@ -23,6 +23,7 @@ void MemoryRegistry::MakeKey(const std::string& keyPath) {
 
 long MemoryRegistry::CreateKey(const std::string& subKey, RegistryKey& key) {
     if (subKey.empty() || subKey.front() == '\\') return 87;  // ERROR_INVALID_PARAMETER
+    if (failCreate) return kRegAccessDenied;
     std::string path = subKey;
     while (!path.empty() && path.back() == '\\') path.pop_back();
     MakeKey(path);
