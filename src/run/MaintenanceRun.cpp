@@ -387,7 +387,11 @@ int CMaintenanceRun::Remove(const std::vector<RegisteredStock>& stocks) {
     for (const std::string& name : *m_options.answers.stocks) {
         RemovalRequest request;
         request.section = name;
-        for (const RegisteredStock& stock : stocks) {
+        // Read again for each stock: one removed before no longer keeps the database file.
+        std::vector<RegisteredStock> now;
+        std::string problem;
+        if (!ReadStockInventory(now, problem)) now = stocks;
+        for (const RegisteredStock& stock : now) {
             if (EqualsNoCase(stock.section, name)) request.section = stock.section;
             else if (stock.hasPath) request.otherPaths.push_back(stock.path);
         }
