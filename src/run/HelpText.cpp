@@ -48,6 +48,11 @@ std::string HelpText(CommandLineStyle style) {
     text += "\nExitcodes:\n";
     for (int code = kExitInstalled; code <= kExitLast; ++code)
         text += std::string(windows ? "" : "  ") + std::to_string(code) + "  " + ExitCodeMeaning(code) + "\n";
+    const std::string indent = windows ? "" : "  ";
+    const std::string verify = windows ? "/VERIFY" : "--verify";
+    const std::string remove = windows ? "/REMOVE" : "--remove";
+    text += "\n" + indent + verify + ": 0 alles gleich, 7 Unterschiede (im Protokoll).\n" + indent + remove +
+            ": 0 entfernt, 2 nicht registriert, 4 Dateien bleiben, 6 Registry-Schlüssel bleibt.\n";
     return text;
 }
 
