@@ -51,8 +51,8 @@ std::string HelpText(CommandLineStyle style) {
     const std::string indent = windows ? "" : "  ";
     const std::string verify = windows ? "/VERIFY" : "--verify";
     const std::string remove = windows ? "/REMOVE" : "--remove";
-    text += "\n" + indent + verify + ": 0 alles gleich, 7 Unterschiede (im Protokoll).\n" + indent + remove +
-            ": 0 entfernt, 2 nicht registriert, 4 Dateien bleiben, 6 Registry-Schlüssel bleibt.\n";
+    text += "\n" + indent + "Nach " + verify + " heißt 0 alles gleich, 7 Unterschiede (im Protokoll).\n" + indent +
+            "Nach " + remove + " heißt 0 entfernt, 2 nicht registriert, 4 Dateien bleiben, 6 Registry-Schlüssel bleibt.\n";
     return text;
 }
 
