@@ -37,6 +37,8 @@ bool MakeOwnerWritable(int pathFd, mode_t mode, const Destination& destination) 
     return fchmodat(dir, name, (st.st_mode & 07777) | S_IWUSR, 0) == 0;
 }
 
+constexpr size_t kCompareBlock = 128 * 1024;
+
 // A regular file opened for reading, never through a link at its last component.
 class ReadFd {
 public:
@@ -48,7 +50,6 @@ public:
             close(m_fd);
             m_fd = -1;
         }
-        if (m_fd >= 0) posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
     ~ReadFd() {
         if (m_fd >= 0) close(m_fd);
@@ -56,11 +57,11 @@ public:
     ReadFd(const ReadFd&) = delete;
     ReadFd& operator=(const ReadFd&) = delete;
     bool Open() const { return m_fd >= 0; }
-    // Fills buffer as far as the file goes; false on a read error.
-    bool Fill(std::vector<char>& buffer, size_t& filled) {
+    // Fills the block as far as the file goes; false on a read error.
+    bool Fill(char* block, size_t& filled) {
         filled = 0;
-        while (filled < buffer.size()) {
-            const ssize_t n = read(m_fd, buffer.data() + filled, buffer.size() - filled);
+        while (filled < kCompareBlock) {
+            const ssize_t n = read(m_fd, block + filled, kCompareBlock - filled);
             if (n == 0) break;
             if (n < 0) {
                 if (errno == EINTR) continue;
@@ -214,15 +215,16 @@ int PosixFileSystem::CompareFiles(const std::string& first, const std::string& s
     if (!a.Open()) return kFirstUnreadable;
     ReadFd b(ToHostPath(second));
     if (!b.Open()) return kSecondUnreadable;
-    std::vector<char> bufferA(256 * 1024);
-    std::vector<char> bufferB(bufferA.size());
+    if (!m_compareBlocks) m_compareBlocks.reset(new char[2 * kCompareBlock]);
+    char* blockA = m_compareBlocks.get();
+    char* blockB = blockA + kCompareBlock;
     for (;;) {
         size_t filledA = 0;
         size_t filledB = 0;
-        if (!a.Fill(bufferA, filledA)) return kFirstUnreadable;
-        if (!b.Fill(bufferB, filledB)) return kSecondUnreadable;
-        if (filledA != filledB || std::memcmp(bufferA.data(), bufferB.data(), filledA) != 0) return kFilesDiffer;
-        if (filledA < bufferA.size()) return kFilesEqual;
+        if (!a.Fill(blockA, filledA)) return kFirstUnreadable;
+        if (!b.Fill(blockB, filledB)) return kSecondUnreadable;
+        if (filledA != filledB || std::memcmp(blockA, blockB, filledA) != 0) return kFilesDiffer;
+        if (filledA < kCompareBlock) return kFilesEqual;
     }
 }
 

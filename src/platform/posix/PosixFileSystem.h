@@ -2,6 +2,7 @@
 // The file system of the Linux build: DOS paths (Windows-1252, backslashes, drive letters)
 // mapped onto the host through the DOS view of DosPath.h.
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -58,6 +59,9 @@ private:
         std::chrono::steady_clock::time_point read;
     };
     std::optional<Status> m_lastStatus;
+    // The two blocks CompareFiles reads into, made once: a comparison of many small files
+    // would otherwise spend more time preparing buffers than reading.
+    std::unique_ptr<char[]> m_compareBlocks;
 };
 
 }  // namespace setup::posix

@@ -116,13 +116,12 @@ public:
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
     bool Open() const { return m_handle != INVALID_HANDLE_VALUE; }
-    // Fills buffer as far as the file goes; false on a read error.
-    bool Fill(std::vector<char>& buffer, DWORD& filled) {
+    // Fills the block of size bytes as far as the file goes; false on a read error.
+    bool Fill(char* block, DWORD size, DWORD& filled) {
         filled = 0;
-        while (filled < buffer.size()) {
+        while (filled < size) {
             DWORD read = 0;
-            if (!ReadFile(m_handle, buffer.data() + filled, static_cast<DWORD>(buffer.size()) - filled, &read, nullptr))
-                return false;
+            if (!ReadFile(m_handle, block + filled, size - filled, &read, nullptr)) return false;
             if (read == 0) break;
             filled += read;
         }
@@ -241,16 +240,17 @@ int Win32FileSystem::CompareFiles(const std::string& first, const std::string& s
     if (!a.Open()) return kFirstUnreadable;
     FileHandle b(second);
     if (!b.Open()) return kSecondUnreadable;
-    std::vector<char> bufferA(256 * 1024);
-    std::vector<char> bufferB(bufferA.size());
+    constexpr DWORD kBlock = 128 * 1024;
+    if (m_compareBlocks.empty()) m_compareBlocks.resize(2 * kBlock);
+    char* blockA = m_compareBlocks.data();
+    char* blockB = blockA + kBlock;
     for (;;) {
         DWORD filledA = 0;
         DWORD filledB = 0;
-        if (!a.Fill(bufferA, filledA)) return kFirstUnreadable;
-        if (!b.Fill(bufferB, filledB)) return kSecondUnreadable;
-        if (filledA != filledB || std::char_traits<char>::compare(bufferA.data(), bufferB.data(), filledA) != 0)
-            return kFilesDiffer;
-        if (filledA < bufferA.size()) return kFilesEqual;
+        if (!a.Fill(blockA, kBlock, filledA)) return kFirstUnreadable;
+        if (!b.Fill(blockB, kBlock, filledB)) return kSecondUnreadable;
+        if (filledA != filledB || std::char_traits<char>::compare(blockA, blockB, filledA) != 0) return kFilesDiffer;
+        if (filledA < kBlock) return kFilesEqual;
     }
 }
 

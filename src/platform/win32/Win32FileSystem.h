@@ -1,6 +1,8 @@
 #pragma once
 // The file system through the Windows API: enumeration, directories, copying one file,
 // attributes, reading a file, the executable's path.
+#include <vector>
+
 #include "platform/FileSystem.h"
 
 namespace setup::win32 {
@@ -22,6 +24,10 @@ public:
     bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
     // CSIDL_COMMON_APPDATA ("C:\ProgramData", on older systems "...\All Users\Application Data").
     std::string CommonDataDirectory() override;
+
+private:
+    // The two blocks CompareFiles reads into, made once for all comparisons.
+    std::vector<char> m_compareBlocks;
 };
 
 }  // namespace setup::win32
