@@ -187,7 +187,8 @@ long RegistryFile::Write(const std::vector<RegKeyValues>& keys) {
     if (!MakeHostDirectories(ParentDirectory(target))) return Failed(FailureFromErrno(kRegCannotWrite));
     LockFile lock(target + ".lock");
     if (!lock.Held()) return Failed(FailureFromErrno(kRegCannotWrite));
-    RemoveStaleTemporaryFiles(ParentDirectory(target));
+    // Only the temporary files of the registry file itself: the folder may be the user's.
+    RemoveStaleTemporaryFiles(ParentDirectory(target), -1, target.substr(target.find_last_of('/') + 1));
 
     std::string text;
     mode_t mode = 0666;
