@@ -1,6 +1,6 @@
 #!/bin/bash
-# Registry files as regedit writes them: an export of Wine's regedit (version 5.00, UTF-16LE
-# with a byte-order mark) and the same keys as a REGEDIT4 export (Windows-1252), with CR LF,
+# Registry files as regedit writes them: exports of Wine's regedit (version 5.00, UTF-16LE
+# with a byte-order mark, and REGEDIT4 in Windows-1252), the latter also with CR LF turned into
 # LF and CR line ends. A run that installs Glasora and Norholz changes Glasora's key and adds
 # Norholz's at the end; every other byte of the file stays as it was, in the file's own
 # encoding, header and line ends, and nothing is left beside it.
