@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/posix/HostDirectory.h"
+#include "platform/posix/HostPath.h"
 #include "platform/posix/TemporaryName.h"
 
 namespace setup::posix {

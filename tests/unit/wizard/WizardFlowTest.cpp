@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "Pages.h"
-#include "WizardFixture.h"
+#include "support/Pages.h"
+#include "support/WizardFixture.h"
 #include "res/ResourceIds.h"
 
 namespace setup::testing {

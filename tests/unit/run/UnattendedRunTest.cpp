@@ -7,8 +7,8 @@
 #include <fstream>
 #include <set>
 
-#include "Pages.h"
-#include "WizardFixture.h"
+#include "support/Pages.h"
+#include "support/WizardFixture.h"
 #include "run/CommandLine.h"
 #include "run/InstallRun.h"
 #include "run/UnattendedUi.h"
