@@ -22,6 +22,9 @@
 
 namespace setup::testing {
 
+// The stocks of the sample medium that a complete installation installs, in catalogue order.
+inline const std::vector<std::string> kSampleStocks{"Norholz", "Glasora", "Tonhagen", "Brausfeld"};
+
 class WizardFixture : public ::testing::Test {
 protected:
     WizardFixture();
