@@ -6,6 +6,7 @@
 
 #include "platform/win32/DialogTemplateBuilder.h"
 #include "platform/win32/DisplayScale.h"
+#include "platform/win32/LinearLayout.h"
 
 namespace setup::win32 {
 namespace {
@@ -56,9 +57,11 @@ INT_PTR CALLBACK Win32DialogWindow::DialogProc(HWND hwnd, UINT message, WPARAM w
 INT_PTR Win32DialogWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
-            // The templates' dialog units follow the dialog font, which follows the DPI; the
-            // pictures are sized in pixels and get scaled here.
-            m_pictures.Apply(m_hwnd, *m_template, DisplayDpi());
+            // Above 96 DPI: the pictures, drawn in pixels, scaled to the DPI, and the controls
+            // placed so that the page is its 96-DPI layout scaled.
+            const int dpi = DisplayDpi();
+            m_pictures.Apply(m_hwnd, *m_template, dpi);
+            ApplyLinearLayout(m_hwnd, *m_template, dpi);
             const bool visibleBefore = IsWindowVisible(m_hwnd);
             RECT before;
             GetWindowRect(m_hwnd, &before);
