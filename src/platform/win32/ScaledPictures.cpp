@@ -44,31 +44,25 @@ bool ResourceSize(HINSTANCE module, int resourceId, SIZE& size) {
     return ok && info.bmWidth > 0 && info.bmHeight > 0;
 }
 
-// A 24-bit device-independent bitmap of the pixels (without alpha, so that every version of
-// the static control draws it as it is).
+// A bitmap of the screen's format holding the pixels, as the dialog manager loads a picture
+// from the template: it draws as fast as that one, and the static control of every version
+// shows it as it is (it has no alpha channel to blend).
 HBITMAP MakeBitmap(const Pixels& pixels) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = pixels.width;
-    info.bmiHeader.biHeight = -pixels.height;
+    info.bmiHeader.biHeight = -pixels.height;  // top row first
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap || !bits) return bitmap;
-    const size_t stride = (static_cast<size_t>(pixels.width) * 3 + 3) & ~size_t{3};
-    auto* rows = static_cast<BYTE*>(bits);
-    for (int y = 0; y < pixels.height; ++y) {
-        BYTE* out = rows + stride * static_cast<size_t>(y);
-        const DWORD* in = pixels.data.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width);
-        for (int x = 0; x < pixels.width; ++x) {
-            out[3 * x] = static_cast<BYTE>(in[x] & 0xFF);
-            out[3 * x + 1] = static_cast<BYTE>((in[x] >> 8) & 0xFF);
-            out[3 * x + 2] = static_cast<BYTE>((in[x] >> 16) & 0xFF);
-        }
+    const HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, pixels.width, pixels.height);
+    if (bitmap && SetDIBits(screen, bitmap, 0, static_cast<UINT>(pixels.height), pixels.data.data(), &info,
+                            DIB_RGB_COLORS) != pixels.height) {
+        DeleteObject(bitmap);
+        bitmap = nullptr;
     }
-    GdiFlush();
+    ReleaseDC(nullptr, screen);
     return bitmap;
 }
 
