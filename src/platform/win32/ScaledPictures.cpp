@@ -87,6 +87,16 @@ std::vector<std::vector<Tap>> AreaTaps(int from, int to) {
     return taps;
 }
 
+// A display of 256 colours or fewer cannot show the blended colours of a scaled picture; it
+// shows the 16-colour picture at its own size.
+bool ShowsTrueColour() {
+    const HDC screen = GetDC(nullptr);
+    if (!screen) return false;
+    const int bits = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+    ReleaseDC(nullptr, screen);
+    return bits > 8;
+}
+
 }  // namespace
 
 int LargePictureOf(int resourceId) { return resourceId == IDB_SIDE_PICTURE ? IDB_SIDE_PICTURE_LARGE : 0; }
@@ -125,8 +135,9 @@ Pixels ScaleByAreaAverage(const Pixels& source, int width, int height) {
     return target;
 }
 
+
 void ScaledPictures::Apply(HWND dialog, const DialogTemplate& dialogTemplate, int dpi) {
-    if (dpi == kDesignDpi) return;
+    if (dpi == kDesignDpi || !ShowsTrueColour()) return;
     const HINSTANCE module = GetModuleHandleA(nullptr);
     int index = 0;
     for (HWND child = GetWindow(dialog, GW_CHILD); child && index < static_cast<int>(dialogTemplate.controls.size());

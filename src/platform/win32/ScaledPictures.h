@@ -1,8 +1,8 @@
 #pragma once
-// The static pictures of a dialog at the display's DPI. At 96 DPI a picture shows its
-// bitmap resource as it is. Above (or below) it, the picture gets the resource's size scaled
-// to the DPI, computed from a version drawn at twice the size with an area-averaging filter,
-// so that it stays sharp instead of being stretched from the small one.
+// The static pictures of a dialog at the display's DPI. At 96 DPI, and on a display of 256
+// colours or fewer, a picture shows its bitmap resource as it is. At any other DPI it gets
+// the resource's size scaled to the DPI, computed from a version drawn at twice the size with
+// an area-averaging filter, so that it stays sharp instead of being stretched from the small one.
 #include <windows.h>
 
 #include <vector>

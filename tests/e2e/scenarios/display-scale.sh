@@ -1,7 +1,7 @@
 #!/bin/bash
-# The wizard at 96, 144 and 192 DPI (Wine's LogPixels setting; the program declares itself
+# The wizard at 96, 120, 144 and 192 DPI (Wine's LogPixels setting; the program declares itself
 # DPI aware): on every page and in the About box, no control is cut off or overlaps another
-# and every text fits its control; at 144 and 192 DPI the dialogs, their controls, the side
+# and every text fits its control; at 120, 144 and 192 DPI the dialogs, their controls, the side
 # picture and the list's columns are their size at 96 DPI scaled by DPI/96, within two
 # pixels. Each page is walked as a user would, through a custom installation.
 # A screen as large as displays of 192 DPI are, so that the largest page fits on it.
@@ -79,5 +79,6 @@ done
 # The side picture at 96 DPI is bitmap 164 at its own size.
 grep -q '^control -1 Static [0-9]* [0-9]* 150 186$' "$layouts/welcome.txt" ||
   e2e_fail "the side picture is not 150x186 pixels at 96 DPI: $(grep Static "$layouts/welcome.txt")"
+walk 120
 walk 144
 walk 192
