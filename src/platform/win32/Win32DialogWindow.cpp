@@ -57,7 +57,7 @@ INT_PTR CALLBACK Win32DialogWindow::DialogProc(HWND hwnd, UINT message, WPARAM w
 INT_PTR Win32DialogWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
-            // Above 96 DPI: the pictures, drawn in pixels, scaled to the DPI, and the controls
+            // At any DPI but 96: the pictures, drawn in pixels, scaled to the DPI, and the controls
             // placed so that the page is its 96-DPI layout scaled.
             const int dpi = DisplayDpi();
             m_pictures.Apply(m_hwnd, *m_template, dpi);
