@@ -24,7 +24,6 @@
 #include "install/CopyEngine.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
-#include "platform/headless/ScriptedUi.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "run/TreeComparison.h"
 
@@ -142,7 +141,7 @@ int main(int argc, char** argv) {
     std::ofstream(medium / "Dorv" / "Dorv_cbp.mdw") << "database";
     fs::create_directories(target);
 
-    setup::headless::ScriptedUi ui;
+    bench::MessageKeepingUi ui;
     setup::posix::PosixFileSystem fileSystem;
     NullRegistry registry;
     const setup::ScopedPlatform platform({.ui = &ui, .fs = &fileSystem, .registry = &registry});

@@ -29,7 +29,7 @@ long WriteStockValues(const std::string& section, const std::string& directory, 
                       int32_t stockNumber);
 
 // Runs the wait box; when stocks could not be registered, reports them all in one message
-// once the box has closed, and notes them in the setup data. Returns them.
+// once the box has closed, and tells the run's events which. Returns them.
 std::vector<RegistryFailure> RegisterSelectedDatasets();
 
 }  // namespace setup

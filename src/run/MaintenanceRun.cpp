@@ -16,7 +16,7 @@
 #include "run/StockInventory.h"
 #include "run/StockRemoval.h"
 #include "run/TreeComparison.h"
-#include "wizard/SetupApp.h"
+#include "platform/ProgramName.h"
 
 namespace setup {
 

@@ -14,6 +14,7 @@
 #include "platform/posix/DosPath.h"
 #include "platform/posix/FileCopy.h"
 #include "platform/posix/HostDirectory.h"
+#include "platform/posix/HostPath.h"
 #include "platform/posix/LockedFileReader.h"
 #include "platform/posix/NameCache.h"
 #include "platform/posix/RegistryFile.h"
