@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "base/TextCase.h"
+#include "platform/posix/RegFileParse.h"
+#include "platform/posix/RegFileText.h"
 
 namespace setup::posix {
 namespace {
@@ -17,19 +19,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
-}
-
-// The file's lines, without their line ends.
-std::vector<std::string_view> Lines(const std::string& text) {
-    std::vector<std::string_view> lines;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t newline = text.find('\n', pos);
-        const size_t end = newline == std::string::npos ? text.size() : newline;
-        lines.push_back(std::string_view(text).substr(pos, end - pos));
-        pos = end == text.size() ? end : end + 1;
-    }
-    return lines;
 }
 
 int HexDigit(char c) {
@@ -66,7 +55,7 @@ bool HexBytes(std::string_view hex, std::string& bytes) {
     bytes.clear();
     int high = -1;
     for (const char c : hex) {
-        if (c == ',' || c == ' ' || c == '\t' || c == '\\' || c == '\r') {
+        if (c == ',' || c == ' ' || c == '\t' || c == '\\' || c == '\r' || c == '\n') {
             if (high >= 0) bytes += static_cast<char>(high);
             high = -1;
             continue;
@@ -124,16 +113,6 @@ std::optional<StoredValue> DecodeData(std::string_view data) {
     return std::nullopt;
 }
 
-// A key line: its name and whether it deletes; false for any other line.
-bool KeyLine(std::string_view line, std::string& name, bool& deletion) {
-    line = Trim(line);
-    if (!line.starts_with('[') || !line.ends_with(']')) return false;
-    line = line.substr(1, line.size() - 2);
-    deletion = line.starts_with('-');
-    name = std::string(deletion ? line.substr(1) : line);
-    return true;
-}
-
 void MakeKey(std::map<std::string, RegKeyContents>& keys, const std::string& name) {
     for (size_t at = name.find('\\'); at != std::string::npos; at = name.find('\\', at + 1)) {
         const std::string parent = name.substr(0, at);
@@ -151,65 +130,78 @@ void DeleteTree(std::map<std::string, RegKeyContents>& keys, const std::string& 
 
 }  // namespace
 
-std::map<std::string, RegKeyContents> ReadRegKeys(const std::string& text) {
+std::map<std::string, RegKeyContents> ReadRegKeys(const std::string& bytes) {
     std::map<std::string, RegKeyContents> keys;
-    const std::vector<std::string_view> lines = Lines(text);
-    RegKeyContents* current = nullptr;
-    for (size_t i = 1; i < lines.size(); ++i) {  // the first line is the header
+    const std::optional<RegFileText> decoded = DecodeRegFile(bytes);
+    if (!decoded) return keys;
+    const std::string& text = decoded->text;
+    size_t badLine = 0;
+    const std::optional<RegFileStructure> file = ParseRegFile(text, badLine);
+    if (!file) return keys;
+    const auto ansi = [&](std::string_view in, std::string& out) {
+        return RegFileTextAsCp1252(decoded->encoding, in, out);
+    };
+    for (const RegSection& section : file->sections) {
         std::string keyName;
-        bool deletion = false;
-        if (KeyLine(lines[i], keyName, deletion)) {
-            current = nullptr;
-            if (deletion) {
-                DeleteTree(keys, keyName);
-            } else {
-                MakeKey(keys, keyName);
-                current = &keys.at(Upper(keyName));
+        if (!ansi(section.name, keyName)) continue;
+        if (section.deletion) {
+            DeleteTree(keys, keyName);
+            continue;
+        }
+        MakeKey(keys, keyName);
+        RegKeyContents& key = keys.at(Upper(keyName));
+        for (const RegEntry& entry : section.entries) {
+            // The entry's lines as one text: raw line breaks stay in strings, and hex data
+            // ignores them.
+            const RegLine& first = file->lines[entry.first];
+            const RegLine& last = file->lines[entry.last];
+            const std::string_view whole = std::string_view(text).substr(first.begin, last.end - first.begin);
+            std::string rawName;
+            std::string_view data;
+            std::string name;
+            if (!SplitEntry(Trim(whole), rawName, data) || !ansi(rawName, name)) continue;
+            if (Trim(data) == "-") {
+                key.values.erase(Upper(name));
+                continue;
             }
-            continue;
-        }
-        std::string name;
-        std::string_view data;
-        if (!current || !SplitEntry(Trim(lines[i]), name, data)) continue;
-        // Hex data goes on over the lines after a line that ends in a backslash.
-        std::string joined(data);
-        while (!joined.empty() && joined.back() == '\\' && i + 1 < lines.size()) {
-            joined.pop_back();
-            joined += Trim(lines[++i]);
-        }
-        if (Trim(joined) == "-") {
-            current->values.erase(Upper(name));
-            continue;
-        }
-        if (std::optional<StoredValue> value = DecodeData(joined)) {
+            std::optional<StoredValue> value = DecodeData(data);
+            if (!value) continue;
+            if (value->type == kRegSz && data.starts_with('"')) {
+                std::string converted;
+                if (!ansi(value->data, converted)) continue;
+                value->data = std::move(converted);
+            }
             value->name = name;
-            current->values[Upper(name)] = std::move(*value);
+            key.values[Upper(name)] = std::move(*value);
         }
     }
     return keys;
 }
 
-std::optional<std::string> RemoveRegKeySections(const std::string& text, const std::string& fullKey) {
+std::optional<std::string> RemoveRegKeySections(const std::string& bytes, const std::string& fullKey) {
+    const std::optional<RegFileText> decoded = DecodeRegFile(bytes);
+    if (!decoded) return std::nullopt;
+    const std::string& text = decoded->text;
+    size_t badLine = 0;
+    const std::optional<RegFileStructure> file = ParseRegFile(text, badLine);
+    if (!file) return std::nullopt;
     const std::string wanted = Upper(fullKey);
-    std::string out;
-    bool removing = false;
+    std::vector<bool> removed(file->lines.size(), false);
     bool found = false;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t newline = text.find('\n', pos);
-        const size_t next = newline == std::string::npos ? text.size() : newline + 1;
-        const std::string_view line = std::string_view(text).substr(pos, next - pos);
-        std::string keyName;
-        bool deletion = false;
-        if (pos > 0 && KeyLine(line.substr(0, line.find('\n')), keyName, deletion)) {
-            removing = !deletion && Upper(keyName) == wanted;
-            found = found || removing;
-        }
-        if (!removing) out += line;
-        pos = next;
+    for (size_t i = 0; i < file->sections.size(); ++i) {
+        const RegSection& section = file->sections[i];
+        std::string name;
+        if (section.deletion || !RegFileTextAsCp1252(decoded->encoding, section.name, name) || Upper(name) != wanted)
+            continue;
+        const size_t end = i + 1 < file->sections.size() ? file->sections[i + 1].keyLine : file->lines.size();
+        for (size_t line = section.keyLine; line < end; ++line) removed[line] = true;
+        found = true;
     }
     if (!found) return std::nullopt;
-    return out;
+    std::string kept;
+    for (size_t line = 0; line < file->lines.size(); ++line)
+        if (!removed[line]) kept.append(text, file->lines[line].begin, file->lines[line].next - file->lines[line].begin);
+    return EncodeRegFile(decoded->encoding, kept);
 }
 
 }  // namespace setup::posix

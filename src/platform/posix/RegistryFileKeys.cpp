@@ -1,6 +1,4 @@
 // Reading and deleting keys of the registry file (see RegistryFile.h).
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +6,7 @@
 #include <cstdlib>
 
 #include "base/TextCase.h"
-#include "platform/posix/HostDirectory.h"
+#include "platform/posix/LockFile.h"
 #include "platform/posix/RegFileKeys.h"
 #include "platform/posix/RegistryFile.h"
 #include "platform/posix/TempFile.h"
@@ -37,28 +35,6 @@ std::string Upper(const std::string& text) {
     for (char& c : upper) c = UpperCase(c);
     return upper;
 }
-
-// An exclusive lock on "<file>.lock" for as long as the object lives.
-class KeyFileLock {
-public:
-    explicit KeyFileLock(const std::string& path) {
-        m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-        while (m_fd >= 0 && flock(m_fd, LOCK_EX) != 0) {
-            if (errno == EINTR) continue;
-            close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~KeyFileLock() {
-        if (m_fd >= 0) close(m_fd);
-    }
-    KeyFileLock(const KeyFileLock&) = delete;
-    KeyFileLock& operator=(const KeyFileLock&) = delete;
-    bool Held() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-};
 
 }  // namespace
 
@@ -99,7 +75,7 @@ long RegistryFile::ListSubKeys(const std::string& subKey, std::vector<std::strin
 long RegistryFile::DeleteKey(const std::string& subKey) {
     const std::string target = LinkTarget(m_path);
     if (struct stat st {}; stat(target.c_str(), &st) != 0) return errno == ENOENT ? kRegNotFound : Failed(kRegCannotRead);
-    KeyFileLock lock(target + ".lock");
+    LockFile lock(target + ".lock");
     if (!lock.Held()) return Failed(kRegCannotWrite);
 
     std::string text;

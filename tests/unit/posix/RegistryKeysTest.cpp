@@ -6,6 +6,7 @@
 
 #include "PosixTestSupport.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/RegFileText.h"
 #include "platform/posix/RegistryFile.h"
 
 namespace setup::posix {
@@ -103,6 +104,26 @@ TEST_F(RegistryKeysTest, AFileNotInTheFormatIsNeitherReadNorChanged) {
     EXPECT_EQ(kRegBadFile, registry.ReadKeyValues("X", values));
     EXPECT_EQ(kRegBadFile, registry.DeleteKey("X"));
     EXPECT_EQ("REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\X]\r\n\"Pfad\"=unsinn\r\n", ReadFile(path));
+}
+
+TEST_F(RegistryKeysTest, ReadsAndDeletesInAUnicodeFileAsRegeditWritesIt) {
+    const std::string text =
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\Norholz]\r\n"
+        "\"Herstellername\"=\"Norholz K\xC3\xBC" "chen\"\r\n\r\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\Glasora]\r\n"
+        "\"Pfad\"=\"C:\\\\Dorv\\\\Glasora\"\r\n";
+    WriteFile(path, EncodeRegFile(RegFileEncoding::kUtf16Le, text));
+    std::vector<StoredValue> values;
+    ASSERT_EQ(0, registry.ReadKeyValues("SOFTWARE\\Kelvaro\\Version 2.0\\Norholz", values));
+    uint32_t type = 0;
+    EXPECT_EQ(std::string("Norholz K\xFC" "chen\0", 15), Value(values, "Herstellername", type));
+    ASSERT_EQ(0, registry.DeleteKey("SOFTWARE\\Kelvaro\\Version 2.0\\Norholz"));
+    const auto decoded = DecodeRegFile(ReadFile(path));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(RegFileEncoding::kUtf16Le, decoded->encoding);
+    EXPECT_EQ(std::string::npos, decoded->text.find("Norholz"));
+    EXPECT_NE(std::string::npos, decoded->text.find("Glasora]\r\n\"Pfad\""));
 }
 
 class PosixMaintenanceFilesTest : public ::testing::Test {
