@@ -19,6 +19,10 @@ log_has() { cut -c21- "$log" | tr -d '\r' | grep -qxF -- "$1" || e2e_fail "the l
 run_setup /VERYSILENT '/DIR=C:\Planung' /STOCKS=Glasora,Norholz
 expect_code 0 "install two stocks"
 e2e_expect_registry "$key\\Glasora" Pfad 'REG_SZ C:\Planung\Dorv\Glasora'
+# The record of the installed files, in the common application data folder.
+list=$E2E_DRIVE_C/ProgramData/Kelvaro/Dateilisten/Glasora.txt
+grep -qxF $'Ordner=C:\\Planung\\Dorv\\Glasora\r' "$list" || e2e_fail "no file list of Glasora in $list"
+[ "$(grep -c '^Datei=' "$list")" = 4 ] || e2e_fail "the file list of Glasora does not name its 4 files"
 
 run_setup /VERIFY /VERYSILENT '/LOG=C:\pflege.log'
 expect_code 0 "/VERIFY of a fresh installation"
@@ -42,6 +46,7 @@ echo "meine Notiz" >"$target/Glasora/Sanitaer/notiz.txt"
 run_setup /VERYSILENT /REMOVE /STOCKS=Glasora '/LOG=C:\pflege.log'
 expect_code 4 "/REMOVE with a file the user added"
 e2e_expect_no_registry_key "$key\\Glasora"
+e2e_expect_missing "$list"
 [ "$(cd "$target/Glasora" && find . -type f)" = "./Sanitaer/notiz.txt" ] ||
   e2e_fail "left in Glasora: $(cd "$target/Glasora" && find . -type f)"
 log_has 'Bleibt: Sanitaer\notiz.txt (nicht von der Installation oder seitdem geändert)'
