@@ -2,9 +2,9 @@
 # The disc image of the sample medium (scripts/make-medium-image.sh): the check runs first
 # and a medium with an error gets no image; the image holds the medium, the program files and
 # an autorun.inf, in the Joliet names Windows reads. Its files, read the way Windows reads
-# the disc (the Joliet tree, extracted read-only, as this machine cannot mount an image),
-# install without a terminal exactly as the folder does: the same files and the same
-# registry file.
+# the disc (its Joliet tree, not the Rock Ridge one, extracted read-only, as this machine
+# cannot mount an image), install without a terminal exactly as the folder does: the same
+# files and the same registry file.
 source "$(dirname "$0")/lib.sh" "$@"
 command -v xorriso >/dev/null || fail "xorriso is missing (scripts/install-deps.sh)"
 # The disc's files are read-only, folders too.
@@ -35,7 +35,7 @@ CODE=$?
 expect_code 2 "a label that Joliet cannot hold"
 
 tree=$WORK/disc
-xorriso -osirrox on -rockridge off -joliet on -indev "$WORK/medium.iso" -extract / "$tree" >/dev/null 2>&1 ||
+xorriso -osirrox on -read_fs norock -indev "$WORK/medium.iso" -extract / "$tree" >/dev/null 2>&1 ||
     fail "cannot read the image"
 [ "$(tr -d '\r' <"$tree/autorun.inf")" = $'[autorun]\nopen=SETUP.EXE\nicon=SETUP.EXE,0\nlabel=PLANUNG_2024' ] ||
     fail "autorun.inf: $(cat "$tree/autorun.inf")"

@@ -15,7 +15,7 @@ trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 
 bash "$E2E_SOURCE_ROOT/scripts/make-medium-image.sh" --windows-build "$build" --setup "$SETUP_LINUX_PROGRAM" \
   --label PLANUNG "$E2E_SOURCE_ROOT/examples/medium" "$work/medium.iso" || e2e_fail "no image"
-xorriso -osirrox on -rockridge off -joliet on -indev "$work/medium.iso" -extract / "$work/disc" >/dev/null 2>&1 ||
+xorriso -osirrox on -read_fs norock -indev "$work/medium.iso" -extract / "$work/disc" >/dev/null 2>&1 ||
   e2e_fail "cannot read the image"
 cmp -s "$build/SETUP.EXE" "$work/disc/SETUP.EXE" || e2e_fail "the image lacks this build's SETUP.EXE"
 cmp -s "$build/Setup32.dll" "$work/disc/Setup32.dll" || e2e_fail "the image lacks this build's Setup32.dll"
