@@ -1,9 +1,14 @@
 #include "run/StockTreeCheck.h"
 
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+
 #include "base/TextCase.h"
 #include "model/CatalogueNames.h"
 #include "run/DiscSizes.h"
 #include "run/MediumFile.h"
+#include "platform/Platform.h"
 
 namespace setup {
 
@@ -17,14 +22,51 @@ std::string Upper(const std::string& name) {
     return upper;
 }
 
+// FNV-1a of the name's upper-case form, made without a copy of the name.
+uint64_t UpperCaseHash(const std::string& name) {
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(UpperCase(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
 }  // namespace
 
-void CStockTreeCheck::DirectoryEntered(const std::string&) {
-    m_names.emplace_back();
+void CStockTreeCheck::DirectoryEntered(const std::string& pattern) {
+    if (m_depth == m_folders.size()) m_folders.emplace_back();
+    Folder& folder = m_folders[m_depth++];
+    folder.pattern = pattern;
+    folder.nameHashes.clear();
     m_discBytes += kSectorBytes;  // the folder's own record
 }
 
-void CStockTreeCheck::DirectoryLeft() { m_names.pop_back(); }
+void CStockTreeCheck::DirectoryLeft() {
+    Folder& folder = m_folders[--m_depth];
+    std::sort(folder.nameHashes.begin(), folder.nameHashes.end());
+    if (std::adjacent_find(folder.nameHashes.begin(), folder.nameHashes.end()) != folder.nameHashes.end())
+        CheckLetterCase(folder);
+}
+
+// Rare: two names of the folder may differ only in letter case. The folder is listed again
+// and its names compared for real.
+void CStockTreeCheck::CheckLetterCase(const Folder& folder) {
+    std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(folder.pattern);
+    if (!search) return;
+    std::unordered_map<std::string, std::string> seen;
+    FindEntry entry;
+    while (search->Next(entry)) {
+        if (entry.isDots) continue;
+        const auto [first, inserted] = seen.emplace(Upper(entry.name), entry.name);
+        if (!inserted)
+            m_findings.push_back({FindingKind::kNamesDifferInCase, Severity::kError,
+                                  "\"" + first->second + "\" und \"" + entry.name +
+                                      "\" unterscheiden sich nur in der Groß- und Kleinschreibung",
+                                  OnMedium(m_sourceDir, entry.fullPath),
+                                  "kopiert beide an dieselbe Stelle: eins überschreibt das andere"});
+    }
+}
 
 void CStockTreeCheck::Entry(const FindEntry& entry) {
     // Strings are made only for what is kept: the walk may pass hundreds of thousands of files.
@@ -34,14 +76,7 @@ void CStockTreeCheck::Entry(const FindEntry& entry) {
     if (!entry.isDirectory) m_discBytes += SectorsOf(entry.size) * kSectorBytes;
 
     const auto where = [&] { return OnMedium(m_sourceDir, entry.fullPath); };
-    if (!m_names.empty()) {
-        const auto [first, inserted] = m_names.back().emplace(Upper(entry.name), entry.name);
-        if (!inserted)
-            m_findings.push_back({FindingKind::kNamesDifferInCase, Severity::kError,
-                                  "\"" + first->second + "\" und \"" + entry.name +
-                                      "\" unterscheiden sich nur in der Groß- und Kleinschreibung",
-                                  where(), "kopiert beide an dieselbe Stelle: eins überschreibt das andere"});
-    }
+    if (m_depth > 0) m_folders[m_depth - 1].nameHashes.push_back(UpperCaseHash(entry.name));
     const std::string& name = entry.name;
     if (!IsPlainDirectoryName(name) || name.back() == '.' || name.back() == ' ')
         m_findings.push_back({FindingKind::kBadFileName, Severity::kError,

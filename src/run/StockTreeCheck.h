@@ -5,7 +5,6 @@
 // the tree takes on a disc.
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "drive/StockWalk.h"
@@ -34,8 +33,17 @@ private:
     std::string m_sourceDir;
     std::string m_root;
     std::vector<MediumFinding>& m_findings;
-    // Per open folder: the upper-case form of each name seen in it, and the name.
-    std::vector<std::unordered_map<std::string, std::string>> m_names;
+    struct Folder {
+        std::string pattern;              // the folder's search pattern
+        std::vector<uint64_t> nameHashes;  // of the upper-case form of every name in it
+    };
+    // Reports the names of a folder that differ only in letter case, once its walk is done.
+    void CheckLetterCase(const Folder& folder);
+
+    // The folders open in the walk, innermost last; the vector keeps folders of earlier
+    // depths for reuse, m_depth counts those in use.
+    std::vector<Folder> m_folders;
+    size_t m_depth = 0;
     std::string m_deepestFile;
     std::string m_deepestDirectory;
     uint64_t m_discBytes = 0;
