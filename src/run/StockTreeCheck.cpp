@@ -22,11 +22,16 @@ std::string Upper(const std::string& name) {
     return upper;
 }
 
-// FNV-1a of the name's upper-case form, made without a copy of the name.
+// FNV-1a of the name's upper-case form, made without a copy of the name; plain ASCII
+// letters, by far the most, without a call.
 uint64_t UpperCaseHash(const std::string& name) {
     uint64_t hash = 14695981039346656037ull;
     for (char c : name) {
-        hash ^= static_cast<unsigned char>(UpperCase(c));
+        const auto byte = static_cast<unsigned char>(c);
+        const unsigned char upper = byte >= 0x80 ? static_cast<unsigned char>(UpperCase(c))
+                                    : byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A')
+                                                                 : byte;
+        hash ^= upper;
         hash *= 1099511628211ull;
     }
     return hash;

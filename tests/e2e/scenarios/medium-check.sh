@@ -1,5 +1,6 @@
 #!/bin/bash
-# SETUP.EXE /CHECK beside the medium's Setup.ini: the sample medium passes with code 0; a
+# SETUP.EXE /CHECK beside the medium's Setup.ini: the sample medium passes with code 0, and
+# without /SILENT a message box shows the same summary as the Linux program gives; a
 # medium with two faults gives code 7 and one log line per finding; a folder without a
 # catalogue gives code 1. The check writes nothing but its log.
 source "$(dirname "$0")/../scenario.sh"
@@ -19,6 +20,20 @@ log_has 'Prüfung des Mediums D:\'
 log_has 'Keine Befunde: das Medium ist bereit.'
 log_has 'Ende mit Exitcode 0: keine Befunde'
 cut -c21- "$log" | grep -q '^Fehler: \|^Warnung: ' && e2e_fail "the sample medium has findings"
+
+# Not silent: the summary in a message box, the same as the Linux program's for the folder.
+if [ -x "${SETUP_LINUX_PROGRAM:-}" ]; then
+  summary=$("$SETUP_LINUX_PROGRAM" --check-medium="$E2E_MEDIUM" | sed '1s/^Medium .*\\: /Medium D:\\: /')
+  quoted=$(printf '%s\n' "$summary" | sed 's/\\/\\\\/g; s/"/\\"/g' | awk '{ printf "%s\\n", $0 }')
+  e2e_flow <<FLOW
+arguments /CHECK
+launch D:\SETUP.EXE
+message "$quoted"
+exit-code 0
+FLOW
+else
+  echo "e2e: no Linux program named (SETUP_LINUX_PROGRAM): the message box is not compared"
+fi
 
 # Two faults: a file that differs from another only in letter case, and a readme line too
 # wide for the last page.
