@@ -14,6 +14,7 @@ PACKAGES=(
   mingw-w64
   xorriso genisoimage
   wine wine32:i386 wine64 xvfb xauth x11-utils imagemagick
+  osslsigncode openssl
 )
 
 case "${1:-}" in

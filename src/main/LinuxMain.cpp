@@ -22,8 +22,9 @@
 #include "run/InstallRun.h"
 #include "run/MediumCheckRun.h"
 #include "platform/Platform.h"
+#include "platform/ProgramName.h"
 #include "run/ProgressPrinter.h"
-#include "platform/headless/ScriptedFolderDialog.h"
+#include "platform/headless/CancelledFolderDialog.h"
 #include "run/UnattendedUi.h"
 #include "platform/newt/DialogLayout.h"
 #include "platform/newt/NewtFolderDialog.h"
@@ -36,6 +37,7 @@
 #include "platform/posix/PosixSystemInfo.h"
 #include "platform/posix/RegistryFile.h"
 #include "base/Cp1252.h"
+#include "res/Strings.h"
 
 namespace {
 
@@ -149,7 +151,7 @@ int RunUnattended(const setup::SetupOptions& options) {
     setup::headless::UnattendedUi ui(&g_stopRequested);
     // The plan alone goes to standard output; progress would only be in its way.
     if (!options.plan) ui.onPump = [&progress](setup::headless::HeadlessDialogWindow* page) { progress.Pump(page); };
-    setup::headless::ScriptedFolderDialog folders;
+    setup::headless::CancelledFolderDialog folders;
     LinuxPlatform operations;
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
@@ -172,7 +174,7 @@ int RunCheck(const setup::SetupOptions& options) {
     if (options.logFile && !OpenLog(options, logFile)) return 1;
     setup::CSetupLog log(logFile.get());
     setup::headless::UnattendedUi ui;
-    setup::headless::ScriptedFolderDialog folders;
+    setup::headless::CancelledFolderDialog folders;
     LinuxPlatform operations;
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
@@ -226,8 +228,8 @@ int RunInTerminal(const TerminalText& terminal, const setup::SetupOptions* optio
             setup::CSetupLog log(logFile.get());
             setup::CInstallRun run(*options, log);
             ConfigureRun(run);
-            run.Run();
-            code = run.Refused() ? 1 : 0;
+            // The same exit code as without questions, the one the log ends with.
+            code = run.Run();
         } else {
             setup::CSetupApp app;
             app.InitInstance();
@@ -250,7 +252,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        Print(stdout, "Setup, Version 1.0\n");
+        Print(stdout, STR_PROGRAM_VERSION "\n");
         return 0;
     }
     if (options.checkMedium) return RunCheck(options);

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "platform/headless/ScriptedFolderDialog.h"
-#include "platform/headless/ScriptedUi.h"
+#include "support/ScriptedFolderDialog.h"
+#include "support/ScriptedUi.h"
 #include "platform/posix/IniProfileReader.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "run/ExitCode.h"
