@@ -9,16 +9,17 @@ namespace setup {
 
 namespace {
 
-enum class Switch { Silent, VerySilent, Dir, InPlace, Type, Stocks, Log, SaveAnswers, LoadAnswers, Plan, Help, Version };
+enum class Switch { Silent, VerySilent, Dir, InPlace, Type, Stocks, Log, SaveAnswers, LoadAnswers, Plan, CheckMedium, Help, Version };
 
 struct SwitchSpelling {
     Switch which;
     const char* windows;  // null: not offered on Windows
     const char* gnu;      // null: not offered on Linux
     bool takesValue;
+    bool valueOptional = false;  // the value may be left out
 };
 
-constexpr std::array<SwitchSpelling, 13> kSwitches{{
+constexpr std::array<SwitchSpelling, 14> kSwitches{{
     {Switch::Silent, "SILENT", "silent", false},
     {Switch::VerySilent, "VERYSILENT", nullptr, false},
     {Switch::Dir, "DIR", "dir", true},
@@ -29,6 +30,7 @@ constexpr std::array<SwitchSpelling, 13> kSwitches{{
     {Switch::SaveAnswers, "SAVEINF", "save-answers", true},
     {Switch::LoadAnswers, "LOADINF", "load-answers", true},
     {Switch::Plan, "PLAN", "plan", false},
+    {Switch::CheckMedium, "CHECK", "check-medium", true, true},
     {Switch::Help, "?", "help", false},
     {Switch::Help, "HELP", nullptr, false},
     {Switch::Version, nullptr, "version", false},
@@ -101,6 +103,7 @@ void Apply(SetupOptions& options, Switch which, std::string_view value, CommandL
         case Switch::SaveAnswers: options.saveAnswers = std::string(value); break;
         case Switch::LoadAnswers: options.loadAnswers = std::string(value); break;
         case Switch::Plan: options.plan = true; break;
+        case Switch::CheckMedium: options.checkMedium = std::string(Trim(value)); break;
         case Switch::Help: options.help = true; break;
         case Switch::Version: options.version = true; break;
     }
@@ -172,7 +175,7 @@ SetupOptions ParseCommandLine(const std::vector<std::string>& args, CommandLineS
             continue;
         }
         const std::string spelled = Spelled(spelling->which, style);
-        if (spelling->takesValue && (!value || Trim(*value).empty())) {
+        if (spelling->takesValue && !spelling->valueOptional && (!value || Trim(*value).empty())) {
             options.problems.push_back("Dem Schalter " + spelled + " fehlt sein Wert.");
             continue;
         }
@@ -184,6 +187,12 @@ SetupOptions ParseCommandLine(const std::vector<std::string>& args, CommandLineS
     }
 
     SetupAnswers& answers = options.answers;
+    if (options.checkMedium && (answers.inPlace || answers.installType || answers.stocks || options.plan ||
+                                options.saveAnswers || options.loadAnswers))
+        options.problems.push_back(Spelled(Switch::CheckMedium, style) +
+                                   " prüft das ganze Medium und installiert nichts; dazu passen nur " +
+                                   Spelled(Switch::Dir, style) + ", " + Spelled(Switch::Log, style) + " und " +
+                                   Spelled(Switch::Silent, style) + ".");
     if (answers.dir && answers.inPlace)
         options.problems.push_back(Spelled(Switch::Dir, style) + " und " + Spelled(Switch::InPlace, style) +
                                    " schließen sich aus.");
