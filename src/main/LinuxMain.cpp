@@ -1,6 +1,7 @@
 // The setup program of Linux: the wizard in a terminal, on the local file system through
 // the DOS view, with the registry in a file. With --silent or --plan it runs without
-// questions and without a terminal; --help and --version only print.
+// questions and without a terminal; --check-medium checks a medium and prints what it
+// finds; --help and --version only print.
 #include <newt.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -20,7 +21,9 @@
 #include "model/SetupData.h"
 #include "run/InstallRun.h"
 #include "run/MaintenanceRun.h"
+#include "run/MediumCheckRun.h"
 #include "platform/Platform.h"
+#include "platform/ProgramName.h"
 #include "run/ProgressPrinter.h"
 #include "platform/headless/CancelledFolderDialog.h"
 #include "run/UnattendedUi.h"
@@ -111,6 +114,9 @@ setup::SetupOptions LinuxOptions(int argc, char** argv) {
     if (answers.stocks)
         for (std::string& stock : *answers.stocks) stock = setup::Utf8ToCp1252(stock);
     if (options.loadAnswers) options.loadAnswers = setup::posix::ToDosPath(*options.loadAnswers);
+    if (options.checkMedium && !options.checkMedium->empty())
+        options.checkMedium = LooksLikeDosPath(*options.checkMedium) ? setup::Utf8ToCp1252(*options.checkMedium)
+                                                                     : setup::posix::ToDosPath(*options.checkMedium);
     return options;
 }
 
@@ -191,6 +197,26 @@ int RunMaintenance(const setup::SetupOptions& options) {
     return code;
 }
 
+// The check of a medium: the findings and the summary on standard output, into the log
+// when one is named.
+int RunCheck(const setup::SetupOptions& options) {
+    std::unique_ptr<setup::posix::PosixLogFile> logFile;
+    if (options.logFile && !OpenLog(options, logFile)) return 1;
+    setup::CSetupLog log(logFile.get());
+    setup::headless::UnattendedUi ui;
+    setup::headless::CancelledFolderDialog folders;
+    LinuxPlatform operations;
+    const setup::ScopedPlatform inForce(operations.With(ui, folders));
+
+    std::string medium = options.checkMedium->empty() ? setup::SourceDirectoryOf(operations.fs.ModuleFileName())
+                                                      : *options.checkMedium;
+    if (!medium.empty() && medium.back() != '\\') medium += '\\';
+    const setup::MediumCheckReport report = setup::RunMediumCheck(options, medium, log);
+    for (const std::string& line : report.findings) Print(stdout, line + "\n");
+    for (const std::string& line : report.summary) Print(report.exitCode == 1 ? stderr : stdout, line + "\n");
+    return report.exitCode;
+}
+
 int RunInTerminal(const TerminalText& terminal, const setup::SetupOptions* options) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         Complain(terminal,
@@ -260,6 +286,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.maintenance != setup::Maintenance::None) return RunMaintenance(options);
+    if (options.checkMedium) return RunCheck(options);
     if (options.Unattended()) return RunUnattended(options);
     if (!options.problems.empty()) {
         for (const std::string& problem : options.problems) Print(stderr, "setup: " + problem + "\n");

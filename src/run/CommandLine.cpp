@@ -10,7 +10,7 @@ namespace setup {
 namespace {
 
 enum class Switch {
-    Silent, VerySilent, Dir, InPlace, Type, Stocks, Log, SaveAnswers, LoadAnswers, Plan, Help, Version,
+    Silent, VerySilent, Dir, InPlace, Type, Stocks, Log, SaveAnswers, LoadAnswers, Plan, CheckMedium, Help, Version,
     Status, Verify, Repair, Remove,
 };
 
@@ -19,9 +19,10 @@ struct SwitchSpelling {
     const char* windows;  // null: not offered on Windows
     const char* gnu;      // null: not offered on Linux
     bool takesValue;
+    bool valueOptional = false;  // the value may be left out
 };
 
-constexpr std::array<SwitchSpelling, 17> kSwitches{{
+constexpr std::array<SwitchSpelling, 18> kSwitches{{
     {Switch::Silent, "SILENT", "silent", false},
     {Switch::VerySilent, "VERYSILENT", nullptr, false},
     {Switch::Dir, "DIR", "dir", true},
@@ -32,6 +33,7 @@ constexpr std::array<SwitchSpelling, 17> kSwitches{{
     {Switch::SaveAnswers, "SAVEINF", "save-answers", true},
     {Switch::LoadAnswers, "LOADINF", "load-answers", true},
     {Switch::Plan, "PLAN", "plan", false},
+    {Switch::CheckMedium, "CHECK", "check-medium", true, true},
     {Switch::Help, "?", "help", false},
     {Switch::Help, "HELP", nullptr, false},
     {Switch::Version, nullptr, "version", false},
@@ -121,6 +123,7 @@ void Apply(SetupOptions& options, Switch which, std::string_view value, CommandL
         case Switch::SaveAnswers: options.saveAnswers = std::string(value); break;
         case Switch::LoadAnswers: options.loadAnswers = std::string(value); break;
         case Switch::Plan: options.plan = true; break;
+        case Switch::CheckMedium: options.checkMedium = std::string(Trim(value)); break;
         case Switch::Help: options.help = true; break;
         case Switch::Version: options.version = true; break;
     }
@@ -140,6 +143,7 @@ void CheckMaintenance(SetupOptions& options, CommandLineStyle style) {
         {answers.dir.has_value(), Switch::Dir},         {answers.inPlace, Switch::InPlace},
         {answers.installType.has_value(), Switch::Type}, {options.saveAnswers.has_value(), Switch::SaveAnswers},
         {options.loadAnswers.has_value(), Switch::LoadAnswers}, {options.plan, Switch::Plan},
+        {options.checkMedium.has_value(), Switch::CheckMedium},
         {answers.stocks.has_value() && options.maintenance == Maintenance::Status, Switch::Stocks},
     };
     for (const auto& [given, which] : installing)
@@ -216,7 +220,7 @@ SetupOptions ParseCommandLine(const std::vector<std::string>& args, CommandLineS
             continue;
         }
         const std::string spelled = Spelled(spelling->which, style);
-        if (spelling->takesValue && (!value || Trim(*value).empty())) {
+        if (spelling->takesValue && !spelling->valueOptional && (!value || Trim(*value).empty())) {
             options.problems.push_back("Dem Schalter " + spelled + " fehlt sein Wert.");
             continue;
         }
@@ -232,6 +236,12 @@ SetupOptions ParseCommandLine(const std::vector<std::string>& args, CommandLineS
         CheckMaintenance(options, style);
         return options;
     }
+    if (options.checkMedium && (answers.inPlace || answers.installType || answers.stocks || options.plan ||
+                                options.saveAnswers || options.loadAnswers))
+        options.problems.push_back(Spelled(Switch::CheckMedium, style) +
+                                   " prüft das ganze Medium und installiert nichts; dazu passen nur " +
+                                   Spelled(Switch::Dir, style) + ", " + Spelled(Switch::Log, style) + " und " +
+                                   Spelled(Switch::Silent, style) + ".");
     if (answers.dir && answers.inPlace)
         options.problems.push_back(Spelled(Switch::Dir, style) + " und " + Spelled(Switch::InPlace, style) +
                                    " schließen sich aus.");

@@ -29,6 +29,8 @@ constexpr HelpLine kLines[] = {
     {"/VERIFY", "--verify", "installierte Datenbestände mit dem Medium vergleichen, nichts ändern"},
     {"/REPAIR", "--repair", "abweichende oder fehlende Dateien und Registry-Werte erneuern"},
     {"/REMOVE /STOCKS=A", "--remove --stocks=A", "diese Datenbestände entfernen"},
+    {"/CHECK, /CHECK=\"Ordner\"", "--check-medium, --check-medium=ORDNER",
+     "Medium vor dem Brennen prüfen (ohne Ordner: das eigene)"},
     {"/?, /HELP", "--help", "diese Hilfe"},
     {nullptr, "--version", "die Version"},
 };

@@ -62,6 +62,8 @@ public:
     void Touch(const std::string& path, int64_t modified);
     // Removes whatever is at path.
     void Remove(const std::string& path);
+    // A link to a file: a search reports it as that file, of this length, marked as a link.
+    void AddFileLink(const std::string& path, uint64_t size);
 
     // The node at a path; null when missing.
     const Node* Find(const std::string& path) const;
