@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/TextCase.h"
+#include "run/AnswerRules.h"
 
 namespace setup {
 
@@ -34,10 +35,8 @@ constexpr std::array<SwitchSpelling, 13> kSwitches{{
     {Switch::Version, nullptr, "version", false},
 }};
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
+bool IsBlankValue(std::string_view text) {
+    return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 const SwitchSpelling* FindSwitch(std::string_view name, CommandLineStyle style) {
@@ -136,26 +135,9 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
     return args;
 }
 
-std::vector<std::string> SplitStockList(std::string_view text) {
-    std::vector<std::string> names;
-    while (true) {
-        const size_t comma = text.find(',');
-        const std::string_view name = Trim(text.substr(0, comma));
-        if (!name.empty()) names.emplace_back(name);
-        if (comma == std::string_view::npos) break;
-        text.remove_prefix(comma + 1);
-    }
-    return names;
-}
-
-int ParseInstallType(std::string_view text) {
-    if (EqualsNoCase(text, "complete")) return kInstallComplete;
-    if (EqualsNoCase(text, "custom")) return kInstallCustom;
-    return -1;
-}
-
 SetupOptions ParseCommandLine(const std::vector<std::string>& args, CommandLineStyle style) {
     SetupOptions options;
+    std::vector<Switch> given;
     for (const std::string& arg : args) {
         if (!options.commandLine.empty()) options.commandLine += ' ';
         options.commandLine += arg.find(' ') == std::string::npos ? arg : "\"" + arg + "\"";
@@ -172,7 +154,12 @@ SetupOptions ParseCommandLine(const std::vector<std::string>& args, CommandLineS
             continue;
         }
         const std::string spelled = Spelled(spelling->which, style);
-        if (spelling->takesValue && (!value || Trim(*value).empty())) {
+        if (std::find(given.begin(), given.end(), spelling->which) != given.end()) {
+            options.problems.push_back("Der Schalter " + spelled + " ist mehrfach angegeben.");
+            continue;
+        }
+        given.push_back(spelling->which);
+        if (spelling->takesValue && (!value || IsBlankValue(*value))) {
             options.problems.push_back("Dem Schalter " + spelled + " fehlt sein Wert.");
             continue;
         }
@@ -183,17 +170,9 @@ SetupOptions ParseCommandLine(const std::vector<std::string>& args, CommandLineS
         Apply(options, spelling->which, value ? *value : std::string_view(), style);
     }
 
-    SetupAnswers& answers = options.answers;
-    if (answers.dir && answers.inPlace)
-        options.problems.push_back(Spelled(Switch::Dir, style) + " und " + Spelled(Switch::InPlace, style) +
-                                   " schließen sich aus.");
-    if (answers.stocks) {
-        if (answers.installType == kInstallComplete)
-            options.problems.push_back(Spelled(Switch::Stocks, style) + " wählt die Bestände selbst und passt nicht zu " +
-                                       Spelled(Switch::Type, style) + "=complete.");
-        else
-            answers.installType = kInstallCustom;
-    }
+    const AnswerSpelling spelling{Spelled(Switch::Dir, style), Spelled(Switch::InPlace, style),
+                                  Spelled(Switch::Stocks, style), Spelled(Switch::Type, style) + "=complete"};
+    if (const auto conflict = SettleAnswers(options.answers, spelling)) options.problems.push_back(*conflict);
     return options;
 }
 
