@@ -96,13 +96,22 @@ std::optional<std::string> Unquoted(const std::optional<std::string>& value) {
     return value;
 }
 
+// A value as written: in double quotes when reading would otherwise change it (blanks at
+// its ends, or quotes around it).
+std::string Written(const std::string& value) {
+    const bool edgeBlank = !value.empty() && (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' ||
+                                              value.back() == '\t');
+    const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+    return edgeBlank || quoted ? "\"" + value + "\"" : value;
+}
+
 std::string Named(const std::string& path) { return "Die Antwortdatei \"" + path + "\""; }
 
 }  // namespace
 
 std::string FormatAnswerFile(const SetupAnswers& answers) {
     std::string text = "[Setup]\r\n";
-    if (answers.dir && !answers.inPlace) text += "Dir=" + *answers.dir + "\r\n";
+    if (answers.dir && !answers.inPlace) text += "Dir=" + Written(*answers.dir) + "\r\n";
     text += std::string("InPlace=") + (answers.inPlace ? "1" : "0") + "\r\n";
     const int type = answers.installType.value_or(kInstallComplete);
     text += std::string("Type=") + (type == kInstallComplete ? "complete" : "custom") + "\r\n";
