@@ -44,6 +44,8 @@ std::string HelpText(CommandLineStyle style) {
     text += "\nExitcodes:\n";
     for (int code = kExitInstalled; code <= kExitLast; ++code)
         text += std::string(windows ? "" : "  ") + std::to_string(code) + "  " + ExitCodeMeaning(code) + "\n";
+    text += std::string(windows ? "" : "  ") +
+            "(1 auch, wenn das Protokoll nicht bis zum Ende geschrieben werden konnte)\n";
     return text;
 }
 
