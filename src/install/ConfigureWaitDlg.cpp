@@ -55,9 +55,16 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
     IUserInterface& ui = *Sys().ui;
     IRegistry& registry = *Sys().registry;
     const CSetupData& data = *g_pSetupData;
-    std::vector<RegistryFailure> failures;
+    // Each registered stock in catalogue order, and whether it failed so far.
+    struct Outcome {
+        RegistryFailure failure;
+        bool failed = false;
+    };
+    std::vector<Outcome> outcomes;
 
     ui.BeginWaitCursor();
+    // All stocks are one change of the registry: a registry kept in a file is written once.
+    registry.BeginBatch();
     for (const CDataset* dataset : data.m_datasets) {
         ui.RestoreWaitCursor();
         // Every selected stock is registered, whatever its stock number.
@@ -72,7 +79,7 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
         // entered, such as behind a link that another user planted) is not recorded as
         // installed: the planning programs would find an empty folder.
         if (dataset->m_nCopyFailures > 0 && dataset->m_nCopiedFiles == 0) {
-            failures.push_back({dataset->m_strSection, maker, 0, kNothingCopiedReason});
+            outcomes.push_back({{dataset->m_strSection, maker, 0, kNothingCopiedReason}, true});
             continue;
         }
 
@@ -91,11 +98,24 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
             };
             for (const long each : results) result = result ? result : each;
         }
-        if (result != 0) {
-            failures.push_back({dataset->m_strSection, maker, result,
-                                RegistryFailureReason(result, registry.LastFailureDetail())});
-        }
+        Outcome outcome{{dataset->m_strSection, maker, result, {}}, result != 0};
+        if (outcome.failed) outcome.failure.reason = RegistryFailureReason(result, registry.LastFailureDetail());
+        outcomes.push_back(std::move(outcome));
         ui.RestoreWaitCursor();
+    }
+    // The batch answers for every stock whose own calls succeeded.
+    if (const long result = registry.CommitBatch()) {
+        const std::string reason = RegistryFailureReason(result, registry.LastFailureDetail());
+        for (Outcome& outcome : outcomes) {
+            if (outcome.failed) continue;
+            outcome.failure.result = result;
+            outcome.failure.reason = reason;
+            outcome.failed = true;
+        }
+    }
+    std::vector<RegistryFailure> failures;
+    for (Outcome& outcome : outcomes) {
+        if (outcome.failed) failures.push_back(std::move(outcome.failure));
     }
     ui.RestoreWaitCursor();
     ui.EndWaitCursor();

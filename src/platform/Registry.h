@@ -35,6 +35,14 @@ public:
     virtual long SetValue(RegistryKey key, const std::string& name, uint32_t type, const unsigned char* data,
                           uint32_t size) = 0;
     virtual long CloseKey(RegistryKey key) = 0;
+    // Makes the keys written from here to CommitBatch one change. A registry that stores
+    // every value at once (the Windows registry) needs nothing here and keeps these. One
+    // kept in a file may hold back what CloseKey would write and write it all in
+    // CommitBatch, once: CloseKey then answers for the key alone, and CommitBatch for every
+    // key closed without failure since BeginBatch: 0 when all of them are written, else
+    // the failure, and then none of them is.
+    virtual void BeginBatch() {}
+    virtual long CommitBatch() { return 0; }
     // After a failed call: what the message to the user can say about it beyond the result.
     virtual RegistryFailureDetail LastFailureDetail() const { return {}; }
 };

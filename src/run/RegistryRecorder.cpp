@@ -21,7 +21,7 @@ std::string ShownValue(const std::string& name, uint32_t type, const unsigned ch
 long CRegistryRecorder::CreateKey(const std::string& subKey, RegistryKey& key) {
     const long result = m_inner.CreateKey(subKey, key);
     if (result != 0) {
-        m_log.Line(std::string("Registry: Schlüssel ") + kRoot + subKey + " nicht angelegt (Fehler " + std::to_string(result) + ")");
+        Log(std::string("Registry: Schlüssel ") + kRoot + subKey + " nicht angelegt (Fehler " + std::to_string(result) + ")");
         return result;
     }
     m_open[key] = OpenKey{subKey, {}, false};
@@ -44,15 +44,43 @@ long CRegistryRecorder::CloseKey(RegistryKey key) {
     const long result = m_inner.CloseKey(key);
     auto it = m_open.find(key);
     if (it == m_open.end()) return result;
-    const OpenKey& open = it->second;
-    if (result == 0 && !open.failed) {
-        for (const std::string& value : open.values) m_log.Line(std::string("Registry: ") + kRoot + open.path + ": " + value);
+    if (m_batching && result == 0 && !it->second.failed) {
+        m_held.push_back({std::move(it->second), {}});
     } else {
-        m_log.Line("Registry: " + std::string(kRoot) + open.path + " nicht geschrieben" +
-                   (result != 0 ? " (Fehler " + std::to_string(result) + ")" : ""));
+        Log(it->second, result);
     }
     m_open.erase(it);
     return result;
+}
+
+void CRegistryRecorder::BeginBatch() {
+    m_inner.BeginBatch();
+    m_batching = true;
+}
+
+long CRegistryRecorder::CommitBatch() {
+    const long result = m_inner.CommitBatch();
+    m_batching = false;
+    for (const Held& held : m_held) {
+        if (held.line.empty()) Log(held.key, result);
+        else m_log.Line(held.line);
+    }
+    m_held.clear();
+    return result;
+}
+
+void CRegistryRecorder::Log(const OpenKey& key, long result) {
+    if (result == 0 && !key.failed) {
+        for (const std::string& value : key.values) Log(std::string("Registry: ") + kRoot + key.path + ": " + value);
+    } else {
+        Log("Registry: " + std::string(kRoot) + key.path + " nicht geschrieben" +
+            (result != 0 ? " (Fehler " + std::to_string(result) + ")" : ""));
+    }
+}
+
+void CRegistryRecorder::Log(std::string line) {
+    if (m_batching) m_held.push_back({{}, std::move(line)});
+    else m_log.Line(line);
 }
 
 }  // namespace setup

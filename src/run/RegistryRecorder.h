@@ -1,6 +1,7 @@
 #pragma once
 // The registry as the run's log sees it: every call passed on, every value written put in
-// the log once its key has been closed, and every key that could not be written logged.
+// the log once its key has been closed (in a batch: once the batch is committed), and every
+// key that could not be written logged, in the order of the keys.
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ public:
     long SetValue(RegistryKey key, const std::string& name, uint32_t type, const unsigned char* data,
                   uint32_t size) override;
     long CloseKey(RegistryKey key) override;
+    void BeginBatch() override;
+    long CommitBatch() override;
     RegistryFailureDetail LastFailureDetail() const override { return m_inner.LastFailureDetail(); }
 
 private:
@@ -27,7 +30,18 @@ private:
         bool failed = false;
     };
 
+    // A key's lines, or a line of its own, kept until the batch is committed.
+    struct Held {
+        OpenKey key;
+        std::string line;  // when not empty: logged as it is
+    };
+
+    void Log(const OpenKey& key, long result);
+    void Log(std::string line);
+
     IRegistry& m_inner;
+    bool m_batching = false;
+    std::vector<Held> m_held;
     CSetupLog& m_log;
     std::map<RegistryKey, OpenKey> m_open;
 };

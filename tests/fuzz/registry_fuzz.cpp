@@ -1,6 +1,7 @@
 // The registry file reader and merger on any file: a file is merged exactly when it is
-// taken for a registry file, a merged file is one again, and merging the same values into
-// it a second time changes nothing. The first byte of the input chooses the key and the
+// taken for a registry file, a merged file is one again in the same encoding, merging the
+// same values into it a second time changes nothing, and two keys merged at once give what
+// merging one after the other gives. The first byte of the input chooses the keys and the
 // values, the rest is the file.
 #include <cstddef>
 #include <cstdint>
@@ -50,5 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto again = setup::posix::MergeRegValues(*merged, key, values);
     FUZZ_CHECK(again.has_value());
     FUZZ_CHECK(*again == *merged);
+    // The byte-order mark, and so the encoding, stays.
+    for (const std::string mark : {"\xFF\xFE", "\xEF\xBB\xBF"}) FUZZ_CHECK(text.starts_with(mark) == merged->starts_with(mark));
+
+    const std::string other = kKeys[(data[0] + 1) % (sizeof kKeys / sizeof kKeys[0])];
+    const std::vector<RegValue> otherValues = ValuesFor(static_cast<uint8_t>(data[0] ^ 0x40));
+    const auto both = setup::posix::MergeRegValues(text, {{key, values}, {other, otherValues}});
+    FUZZ_CHECK(both.has_value());
+    const auto inTurn = setup::posix::MergeRegValues(*merged, other, otherValues);
+    FUZZ_CHECK(inTurn.has_value());
+    FUZZ_CHECK(*both == *inTurn);
     return 0;
 }

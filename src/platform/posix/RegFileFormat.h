@@ -1,6 +1,8 @@
 #pragma once
-// The registry export format (REGEDIT4): reading a file just far enough to find its keys and
-// value names, and merging values into it while keeping everything else byte for byte.
+// The registry export format as regedit writes it (REGEDIT4 or version 5.00, 8-bit or
+// Unicode, any line ends; see RegFileText.h and RegFileParse.h): telling whether a file is
+// one, and merging values into it while keeping everything else byte for byte, in the
+// file's own encoding, header and line ends.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,32 +16,37 @@ struct RegValue {
     std::string data;  // the bytes as stored
 };
 
-// The value as one entry of the file, with CR LF line ends: "name"="text" for a string
-// that ends in its NUL and holds no other NUL and no line break, dword:xxxxxxxx for a
-// 4-byte REG_DWORD, else hex(type):.. (hex: for REG_BINARY), wrapped as regedit does.
-std::string FormatRegValue(const RegValue& value);
+// A key and the values to set in it; names and strings in Windows-1252.
+struct RegKeyValues {
+    std::string fullKey;  // "HKEY_LOCAL_MACHINE\..."
+    std::vector<RegValue> values;
+};
 
-// The contents of a new file holding nothing.
+// The value as one entry of a file, ending in lineEnd: "name"="text" for a string that
+// ends in its NUL and holds no other NUL and no line break, dword:xxxxxxxx for a 4-byte
+// REG_DWORD, else hex(type):.. (hex: for REG_BINARY), wrapped as regedit does. Names and
+// text stay in Windows-1252.
+std::string FormatRegValue(const RegValue& value, const std::string& lineEnd = "\r\n");
+
+// The bytes of a new file holding nothing: REGEDIT4, Windows-1252, CR LF.
 std::string EmptyRegFile();
 
-// Whether text is a registry file this code can change safely: the header line
-// "REGEDIT4" or "Windows Registry Editor Version 5.00", then only blank lines, comments
-// (";" or "#"), key lines ("[name]") and, below a key, value entries whose data is
-// complete: "text", dword:xxxxxxxx, hex:.. or hex(type):.. (continued on the next line
-// after ",\", up to the last byte), or - (delete). No NUL byte anywhere. A file broken
-// anywhere is refused as a whole, so that nothing is ever merged into a half of it.
-bool IsRegFile(const std::string& text);
+// 0 when the file's bytes are a registry file this code can change safely (see
+// ParseRegFile; a UTF-16 file must also hold whole characters); else the number, from 1,
+// of the first line that breaks the format.
+size_t RegFileBadLine(const std::string& bytes);
+bool IsRegFile(const std::string& bytes);
 
-// 0 when text is a registry file (see IsRegFile); else the number, from 1, of the first
-// line that breaks the format (of hex data that was cut off, the line that promised more).
-size_t RegFileBadLine(const std::string& text);
-
-// The file with the values set in key fullKey ("HKEY_LOCAL_MACHINE\..."): a value whose
-// name exists (keys and names compared without regard to case; of several entries the
-// last, which is the one an import keeps) is replaced where it stands, a new one is added
-// after the last entry of the key's last section, a missing key is appended at the end.
-// Every other byte stays as it was. Nothing when text is not a registry file.
-std::optional<std::string> MergeRegValues(const std::string& text, const std::string& fullKey,
+// The file with the values set in each key (keys and names compared without regard to
+// case; of one key or name given twice, the later values count). Where an import would
+// take it: a value whose name has an entry in a section of the key that no later "[-key]"
+// line of the key or of a parent deletes replaces the last such entry (a deletion "name"=-
+// too); any other value is added after the last entry of the key's last such section; a
+// key without such a section gets a new one at the end of the file. Every other byte stays
+// as it was, new lines take the file's line ends and new text its encoding. Nothing when
+// the bytes are not a registry file.
+std::optional<std::string> MergeRegValues(const std::string& bytes, const std::vector<RegKeyValues>& keys);
+std::optional<std::string> MergeRegValues(const std::string& bytes, const std::string& fullKey,
                                           const std::vector<RegValue>& values);
 
 }  // namespace setup::posix

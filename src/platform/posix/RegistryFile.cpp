@@ -1,7 +1,6 @@
 #include "platform/posix/RegistryFile.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 
 #include "base/Cp1252.h"
 #include "platform/posix/HostDirectory.h"
+#include "platform/posix/LockFile.h"
 #include "platform/posix/StaleTempFiles.h"
 #include "platform/posix/TempFile.h"
 #include "platform/posix/UserDataDirectory.h"
@@ -77,30 +77,6 @@ std::string ResolvedTarget(const std::string& path) {
     return resolved ? std::string(resolved.get()) : path;
 }
 
-class FileLock {
-public:
-    explicit FileLock(const std::string& path) {
-        m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (m_fd < 0) return;
-        while (flock(m_fd, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                close(m_fd);
-                m_fd = -1;
-                return;
-            }
-        }
-    }
-    ~FileLock() {
-        if (m_fd >= 0) close(m_fd);  // closing releases the lock
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-    bool Held() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-};
-
 bool ValidSubKey(const std::string& subKey) {
     if (subKey.empty() || subKey.front() == '\\') return false;
     if (subKey.find("\\\\") != std::string::npos) return false;
@@ -119,21 +95,18 @@ RegistryFile::RegistryFile() : m_path(DefaultRegistryPath()) {}
 RegistryFile::RegistryFile(std::string path) : m_path(std::move(path)) {}
 
 RegistryFile::~RegistryFile() {
-    for (const auto& [handle, key] : m_keys) Write(key);
+    for (const auto& [handle, key] : m_keys) m_batch.push_back(key);
+    if (!m_batch.empty()) Write(m_batch);
 }
 
 long RegistryFile::CreateKey(const std::string& subKey, RegistryKey& key) {
     key = nullptr;
     if (!ValidSubKey(subKey)) return kRegBadPathName;
-    // Refuse at once what could never be written.
-    std::string text;
-    mode_t mode = 0;
-    bool existed = false;
-    if (const long result = ReadRegistryText(ResolvedTarget(m_path), text, mode, existed)) return result;
+    if (const long result = CheckFile()) return result;
     std::string trimmed = subKey;
     if (trimmed.back() == '\\') trimmed.pop_back();
     const uintptr_t handle = m_nextHandle++;
-    m_keys[handle] = OpenKey{std::string(kRootName) + "\\" + trimmed, {}};
+    m_keys[handle] = RegKeyValues{std::string(kRootName) + "\\" + trimmed, {}};
     key = reinterpret_cast<RegistryKey>(handle);
     return kRegOk;
 }
@@ -161,8 +134,43 @@ long RegistryFile::SetValue(RegistryKey key, const std::string& name, uint32_t t
 long RegistryFile::CloseKey(RegistryKey key) {
     const auto found = m_keys.find(reinterpret_cast<uintptr_t>(key));
     if (found == m_keys.end()) return kRegInvalidHandle;
-    const long result = Write(found->second);
+    if (m_batching) {
+        m_batch.push_back(std::move(found->second));
+        m_keys.erase(found);
+        return kRegOk;
+    }
+    const long result = Write({found->second});
     m_keys.erase(found);
+    return result;
+}
+
+void RegistryFile::BeginBatch() {
+    m_batching = true;
+    m_batchFileCheck.reset();
+}
+
+long RegistryFile::CommitBatch() {
+    m_batching = false;
+    m_batchFileCheck.reset();
+    if (m_batch.empty()) return kRegOk;
+    const long result = Write(m_batch);
+    m_batch.clear();
+    return result;
+}
+
+long RegistryFile::CheckFile() {
+    if (m_batching && m_batchFileCheck) {
+        if (*m_batchFileCheck) m_lastFailure = m_batchFileFailure;
+        return *m_batchFileCheck;
+    }
+    std::string text;
+    mode_t mode = 0;
+    bool existed = false;
+    const long result = ReadRegistryText(ResolvedTarget(m_path), text, mode, existed);
+    if (m_batching) {
+        m_batchFileCheck = result;
+        m_batchFileFailure = m_lastFailure;
+    }
     return result;
 }
 
@@ -173,21 +181,22 @@ long RegistryFile::ReadRegistryText(const std::string& target, std::string& text
     return kRegOk;
 }
 
-long RegistryFile::Write(const OpenKey& key) {
+long RegistryFile::Write(const std::vector<RegKeyValues>& keys) {
     const std::string target = ResolvedTarget(m_path);
     // Nothing is made beside what is not a file, such as a device that a link leads to.
     if (struct stat st {}; stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Failed(kRegNotAFile);
     if (!MakeHostDirectories(ParentDirectory(target))) return Failed(FailureFromErrno(kRegCannotWrite));
-    FileLock lock(target + ".lock");
+    LockFile lock(target + ".lock");
     if (!lock.Held()) return Failed(FailureFromErrno(kRegCannotWrite));
-    RemoveStaleTemporaryFiles(ParentDirectory(target));
+    // Only the temporary files of the registry file itself: the folder may be the user's.
+    RemoveStaleTemporaryFiles(ParentDirectory(target), -1, target.substr(target.find_last_of('/') + 1));
 
     std::string text;
     mode_t mode = 0666;
     bool existed = false;
     if (const long result = ReadRegistryText(target, text, mode, existed)) return result;
     if (!existed) text = EmptyRegFile();
-    const auto merged = MergeRegValues(text, key.fullKey, key.values);
+    const auto merged = MergeRegValues(text, keys);
     if (!merged) return Failed(kRegBadFile, RegFileBadLine(text));
     // Values that are already there as they would be written leave the file untouched.
     if (existed && *merged == text) return kRegOk;

@@ -1,11 +1,14 @@
 #pragma once
 // The registry of the Linux build: HKEY_LOCAL_MACHINE kept in a file in the registry
-// export format (REGEDIT4, Windows-1252, CR LF), which regedit can import.
+// export format, which regedit can import. A new file is REGEDIT4, Windows-1252, CR LF; an
+// existing one keeps the header, encoding and line ends regedit gave it (RegFileFormat.h).
 //
 // A key is written when it is closed: CreateKey remembers the key, SetValue the value, and
 // CloseKey writes the key with its values in one step, under an exclusive lock on the file
-// "<file>.lock": read the file, merge (see RegFileFormat.h), write a temporary file beside
-// it, flush, rename it over the file. A key still open when the object ends is written then.
+// "<file>.lock" (LockFile.h; removed again afterwards): read the file, merge, write a
+// temporary file beside it, flush, rename it over the file. In a batch (BeginBatch) the
+// closed keys are kept and all of them written in that one step by CommitBatch. A key
+// still open, or a batch not committed, when the object ends is written then.
 // A file that exists but is not a registry file is never overwritten: the write fails and
 // the file stays as it was, and neither is anything that is not a regular file (a FIFO, a
 // device, a directory, a socket), which is refused without waiting on it. A missing file
@@ -15,6 +18,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,25 +53,29 @@ public:
                   uint32_t size) override;
     // Writes the key and its values; the handle is gone afterwards, also when writing failed.
     long CloseKey(RegistryKey key) override;
+    void BeginBatch() override;
+    long CommitBatch() override;
     // The file's path and, when it is not a registry file, the line that shows it.
     RegistryFailureDetail LastFailureDetail() const override { return m_lastFailure; }
 
     const std::string& Path() const { return m_path; }
 
 private:
-    struct OpenKey {
-        std::string fullKey;  // "HKEY_LOCAL_MACHINE\..."
-        std::vector<RegValue> values;
-    };
-
-    long Write(const OpenKey& key);
+    long Write(const std::vector<RegKeyValues>& keys);
+    // Whether the file can take keys at all (CreateKey refuses at once what could never be
+    // written); once per batch.
+    long CheckFile();
     // Reads the file at target (the path with links followed) and checks its format.
     long ReadRegistryText(const std::string& target, std::string& text, mode_t& mode, bool& existed);
     // Notes the detail of a failure and hands its result on.
     long Failed(long result, size_t line = 0);
 
     std::string m_path;
-    std::map<uintptr_t, OpenKey> m_keys;
+    std::map<uintptr_t, RegKeyValues> m_keys;
+    bool m_batching = false;
+    std::vector<RegKeyValues> m_batch;      // closed, not yet written
+    std::optional<long> m_batchFileCheck;  // CheckFile's result in this batch
+    RegistryFailureDetail m_batchFileFailure;
     uintptr_t m_nextHandle = 1;
     RegistryFailureDetail m_lastFailure;
 };

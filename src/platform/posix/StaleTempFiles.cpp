@@ -15,6 +15,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/posix/FileLocks.h"
 #include "platform/posix/TemporaryName.h"
 
 namespace setup::posix {
@@ -63,7 +64,32 @@ std::optional<double> StartSinceBoot(pid_t pid) {
     return static_cast<double>(ticks) / static_cast<double>(perSecond);
 }
 
-void Sweep(int dirFd) {
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Removes the file of that name in the directory when it is proven dead: a regular file of
+// this user with no other name, whose writer has gone by its name, and on which no one
+// holds a lock (a writer holds one as long as the file lives, TempFile.h). The check holds
+// a lock of its own until the file is removed, so that no writer can take the file
+// meanwhile; a writer that finds its new file removed before it got its lock makes another.
+void RemoveIfDead(int dirFd, const char* name, pid_t writer) {
+    struct stat named {};
+    if (fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (!S_ISREG(named.st_mode) || named.st_uid != geteuid() || named.st_nlink != 1) return;
+    // The change time, not the modification time: a copy takes its source's
+    // modification time, while making and naming the file set the change time.
+    if (!WriterHasGone(writer, named.st_ctim)) return;
+    const int fd = openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat opened {};
+    struct stat still {};
+    if (fstat(fd, &opened) == 0 && SameFile(opened, named) && LockWholeFile(fd, false, false) == LockState::kHeld &&
+        fstatat(dirFd, name, &still, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(still, opened) && still.st_nlink == 1) {
+        unlinkat(dirFd, name, 0);
+    }
+    close(fd);  // lets the lock go
+}
+
+void Sweep(int dirFd, std::string_view onlyFor) {
     const int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0) return;
     DIR* stream = fdopendir(listFd);
@@ -71,16 +97,11 @@ void Sweep(int dirFd) {
         close(listFd);
         return;
     }
-    const uid_t user = geteuid();
     while (const dirent* entry = readdir(stream)) {
-        const auto pid = TemporaryNameWriter(entry->d_name);
-        if (!pid) continue;
-        struct stat st {};
-        if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (!S_ISREG(st.st_mode) || st.st_uid != user || st.st_nlink != 1) continue;
-        // The change time, not the modification time: a copy takes its source's
-        // modification time, while making and naming the file set the change time.
-        if (WriterHasGone(*pid, st.st_ctim)) unlinkat(dirFd, entry->d_name, 0);
+        const auto parts = ParseTemporaryName(entry->d_name);
+        if (!parts) continue;
+        if (!onlyFor.empty() && parts->destination != TemporaryNameKeptPart(onlyFor)) continue;
+        RemoveIfDead(dirFd, entry->d_name, parts->writer);
     }
     closedir(stream);
 }
@@ -101,15 +122,15 @@ bool WriterHasGone(pid_t pid, const timespec& changed) {
     return *started > changedSinceBoot + kMargin;
 }
 
-void RemoveStaleTemporaryFiles(const std::string& dir, int dirFd) {
-    if (!FirstTime(dir)) return;
+void RemoveStaleTemporaryFiles(const std::string& dir, int dirFd, std::string_view onlyFor) {
+    if (!FirstTime(onlyFor.empty() ? dir : dir + '\0' + std::string(onlyFor))) return;
     if (dirFd >= 0) {
-        Sweep(dirFd);
+        Sweep(dirFd, onlyFor);
         return;
     }
     const int fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    Sweep(fd);
+    Sweep(fd, onlyFor);
     close(fd);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/posix/FileLocks.h"
 #include "platform/posix/HostDirectory.h"
 #include "platform/posix/TemporaryName.h"
 
@@ -55,7 +56,8 @@ bool TempFile::Create(int directoryFd, const std::string& destination, unsigned 
         if (fd >= 0) {
             m_fd = fd;
             m_unnamed = true;
-            return true;
+            // No one else can reach it yet; locked for the moment it gets a temporary name.
+            return HoldLock(false);
         }
         // Not offered by this file system (or kernel): a named file instead.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
@@ -78,7 +80,9 @@ bool TempFile::CreateNamed(unsigned mode) {
         if (fd >= 0) {
             m_fd = fd;
             m_temporary = std::move(path);
-            return true;
+            if (HoldLock(true)) return true;
+            if (errno != ENOENT) return false;
+            continue;  // removed as dead before the lock was taken: another name
         }
         if (errno != EEXIST) return false;
     }
@@ -104,6 +108,7 @@ bool TempFile::Commit(Durability durability) {
         ok = false;
         error = errno;
     }
+    if (ok) ReleaseLock();
     if (!ok) {
         Discard();
         errno = error;
@@ -153,6 +158,44 @@ void TempFile::Discard() {
         unlinkat(m_directory, m_temporary.c_str(), 0);
         m_temporary.clear();
     }
+    ReleaseLock();
+}
+
+bool TempFile::HoldLock(bool named) {
+    // A second descriptor of the same open file holds the lock, so that the file stays
+    // locked after the first is closed, until it has taken the destination's name.
+    m_lockFd = fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (m_lockFd < 0) {
+        Discard();
+        return false;
+    }
+    // Waits while the cleaner of another run looks at the file. A file system without
+    // locks leaves it unlocked: no cleaner can then prove it dead either.
+    const LockState state = LockWholeFile(m_lockFd, true, true);
+    if (state == LockState::kFailed) {
+        const int error = errno;
+        Discard();
+        errno = error;
+        return false;
+    }
+    if (!named) return true;
+    // The cleaner may have taken a new file for a dead one before it was locked.
+    struct stat held {};
+    struct stat byName {};
+    if (fstat(m_fd, &held) == 0 && fstatat(m_directory, m_temporary.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0 &&
+        held.st_dev == byName.st_dev && held.st_ino == byName.st_ino) {
+        return true;
+    }
+    m_temporary.clear();  // the name is no longer this file's
+    Discard();
+    errno = ENOENT;
+    return false;
+}
+
+void TempFile::ReleaseLock() {
+    if (m_lockFd < 0) return;
+    close(m_lockFd);
+    m_lockFd = -1;
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {

@@ -19,7 +19,9 @@ public:
     // nothing is left of it if the process dies while writing; it is named only when
     // complete (see Commit). Elsewhere it is written under a hidden temporary name
     // (TemporaryName.h) beside the destination and renamed over it at the end; a process
-    // killed meanwhile leaves that file behind (StaleTempFiles.h removes it later).
+    // killed meanwhile leaves that file behind (StaleTempFiles.h removes it later). The
+    // file is locked (FileLocks.h) from its making until it has the destination's name, so
+    // that a live writer's file is never taken for a dead one, on this host or another.
     enum class Kind {
         kNew,        // the destination's name is expected to be free
         kReplacing,  // an existing file is expected under the destination's name
@@ -51,8 +53,12 @@ private:
     bool Publish();
     bool DirectoryGone() const;
     void Discard();
+    // Locks the new file open as m_fd (named: under m_temporary, which it must still have).
+    bool HoldLock(bool named);
+    void ReleaseLock();
 
     int m_fd = -1;
+    int m_lockFd = -1;  // the same open file, holding its lock
     int m_directory = AT_FDCWD;
     bool m_unnamed = false;
     bool m_replacing = false;

@@ -49,7 +49,7 @@ std::string TemporaryName(const std::string& destination, unsigned attempt) {
     return path;
 }
 
-std::optional<pid_t> TemporaryNameWriter(std::string_view name) {
+std::optional<TemporaryNameParts> ParseTemporaryName(std::string_view name) {
     if (name.size() <= kSuffix.size() || !name.ends_with(kSuffix) || name.front() != '.') return std::nullopt;
     name.remove_suffix(kSuffix.size());
     // Nanoseconds below 10^9 take at most 8 hex digits; a 32-bit counter at most 10 decimal
@@ -61,7 +61,17 @@ std::optional<pid_t> TemporaryNameWriter(std::string_view name) {
     long long value = 0;
     for (const char c : *pid) value = value * 10 + (c - '0');
     if (value > INT_MAX) return std::nullopt;
-    return static_cast<pid_t>(value);
+    return TemporaryNameParts{static_cast<pid_t>(value), name.substr(1)};
+}
+
+std::optional<pid_t> TemporaryNameWriter(std::string_view name) {
+    const auto parts = ParseTemporaryName(name);
+    if (!parts) return std::nullopt;
+    return parts->writer;
+}
+
+std::string_view TemporaryNameKeptPart(std::string_view destinationName) {
+    return destinationName.substr(0, kKeptNameBytes);
 }
 
 }  // namespace setup::posix

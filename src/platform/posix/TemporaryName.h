@@ -15,8 +15,21 @@ namespace setup::posix {
 // destination's name are kept, so the name stays within NAME_MAX.
 std::string TemporaryName(const std::string& destination, unsigned attempt = 0);
 
-// The id of the process that made the temporary file of that name (a name alone, no
-// directory); nothing for any name TemporaryName does not give.
+// What the name of a temporary file tells (a name alone, no directory): the process that
+// made it and the (kept part of the) name of the file it was to replace.
+struct TemporaryNameParts {
+    pid_t writer = 0;
+    std::string_view destination;
+};
+
+// The parts of a name that TemporaryName gives; nothing for any other name.
+std::optional<TemporaryNameParts> ParseTemporaryName(std::string_view name);
+
+// The id of the process that made the temporary file of that name; nothing for any name
+// TemporaryName does not give.
 std::optional<pid_t> TemporaryNameWriter(std::string_view name);
+
+// The part of a destination's name that the names of its temporary files keep.
+std::string_view TemporaryNameKeptPart(std::string_view destinationName);
 
 }  // namespace setup::posix

@@ -287,6 +287,36 @@ TEST_F(ConfigureWaitDlgTest, StockWithoutAnyCopiedFileIsReportedAndNotRegistered
     for (const Case& c : cases) EXPECT_EQ(c.registered, registry.HasKey(kBase + c.section)) << c.section;
 }
 
+// All stocks are one batch of the registry; a failed commit makes every stock a failure
+// that had not failed on its own, and the report keeps the catalogue order.
+TEST_F(ConfigureWaitDlgTest, AllStocksAreOneBatchWhoseFailureCountsForEachStockInIt) {
+    scope.AddStock("Norholz", "Norholz Küchen", 11, true, 1);
+    scope.AddStock("Glasora", "Glasora", 12, true, 1);
+    scope.AddStock("Tonhagen", "Tonhagen & Sohn", 13, true, 1);
+    CDataset& empty = scope.AddStock("Brausfeld", "Brausfeld", 14, true, 1);
+    empty.m_nCopyFailures = 1;
+    scope.AddStock("Abgewählt", "Abgewählt", 15, false, 1);
+    scope.reg.faults["create " + kBase + "Glasora"] = kRegAccessDenied;
+    scope.reg.commitFault = kRegDiskFull;
+
+    CConfigureWaitDlg box;
+    box.DoModal();
+
+    EXPECT_EQ(1, scope.reg.batchesBegun);
+    EXPECT_EQ(1, scope.reg.batchesCommitted);
+    const struct {
+        const char* section;
+        long result;
+    } expected[] = {{"Norholz", kRegDiskFull}, {"Glasora", kRegAccessDenied}, {"Tonhagen", kRegDiskFull}, {"Brausfeld", 0}};
+    ASSERT_EQ(std::size(expected), box.Failures().size());
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(expected[i].section, box.Failures()[i].section);
+        EXPECT_EQ(expected[i].result, box.Failures()[i].result) << expected[i].section;
+    }
+    EXPECT_EQ(RegistryFailureReason(kRegDiskFull, scope.reg.detail), box.Failures()[0].reason);
+    EXPECT_EQ(kNothingCopiedReason, box.Failures()[3].reason);
+}
+
 TEST_F(ConfigureWaitDlgTest, RegisteringWithoutFailuresShowsNoMessage) {
     scope.AddStock("Norholz", "Norholz Küchen", 11, true, 1);
     scope.data.m_registryFailures.push_back({"Alt", "Alt", kRegBadFile, "von früher"});

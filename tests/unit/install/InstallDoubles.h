@@ -47,6 +47,19 @@ public:
     long SetValue(RegistryKey key, const std::string& name, uint32_t type, const unsigned char* data,
                   uint32_t size) override;
     long CloseKey(RegistryKey key) override;
+    // Batches begun and committed; what the commit answers when commitFault is not 0.
+    int batchesBegun = 0;
+    int batchesCommitted = 0;
+    long commitFault = 0;
+    void BeginBatch() override {
+        ++batchesBegun;
+        m_inner.BeginBatch();
+    }
+    long CommitBatch() override {
+        ++batchesCommitted;
+        const long result = m_inner.CommitBatch();
+        return commitFault ? commitFault : result;
+    }
     RegistryFailureDetail LastFailureDetail() const override { return detail; }
 
 private:

@@ -123,7 +123,7 @@ TEST_F(RegistryFileTest, MergesKeepingEverythingElseByteForByte) {
     struct stat st {};
     ASSERT_EQ(0, stat(path.c_str(), &st));
     EXPECT_EQ(0640u, st.st_mode & 07777);
-    EXPECT_EQ(2, testing::CountEntries(dir / "sub/dir"));  // the file and its lock file
+    EXPECT_EQ(1, testing::CountEntries(dir / "sub/dir"));  // the file alone: no lock file stays
 }
 
 TEST_F(RegistryFileTest, ALaterRunOverwritesTheThreeValuesOnly) {
@@ -167,8 +167,9 @@ TEST_F(RegistryFileTest, NeverOverwritesAFileThatIsNotARegistryFile) {
     } cases[] = {
         {"Dear diary,\r\n", 1},
         {"", 1},
-        {"\xFF\xFEW\0i\0n\0"s, 1},                                       // UTF-16
-        {"\xEF\xBB\xBFREGEDIT4\r\n", 1},                                 // byte-order mark
+        {"\xFF\xFEW\0i\0n\0"s, 1},                                       // UTF-16 text of another kind
+        {"\xFF\xFER\0E\0G\0E\0D\0I\0T\0004\0\r"s, 1},                    // UTF-16 cut within a character
+        {"\xEF\xBB\xBF\xEF\xBB\xBFREGEDIT4\r\n", 1},                     // two byte-order marks
         {"REGEDIT4\r\n\r\nsome text\r\n", 3},                            // text outside a key
         {"REGEDIT4\r\n\"a\"=\"b\"\r\n", 2},                              // value outside a key
         {"REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\X] ; note\r\n", 2},           // comment after a key line
@@ -227,6 +228,12 @@ TEST(RegFileFormat, AcceptsWhatRegeditWritesAndReads) {
         "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\X]\r\n\"Leer\"=hex(7):\r\n\"Weg\"=-\r\n[-HKEY_LOCAL_MACHINE\\Y]\r\n",
         "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\X]\r\n\"B\"=hex:01,02,\\\r\n  03,04,\\\r\n\t05 , 06\r\n\r\n",
         "REGEDIT4\r\n  [HKEY_LOCAL_MACHINE\\X]  \r\n  \"a\" = \"b\"  \r\n",
+        // Byte-order marks, line ends of other systems, strings over raw line breaks.
+        "\xEF\xBB\xBFREGEDIT4\r\n",
+        "\xFF\xFEW\0i\0n\0d\0o\0w\0s\0 \0R\0e\0g\0i\0s\0t\0r\0y\0 \0E\0d\0i\0t\0o\0r\0 \0V\0e\0r\0s\0i\0o\0n\0 \0005\0.\0000\0000\0\r\0\n\0"s,
+        "REGEDIT4\r[HKEY_LOCAL_MACHINE\\X]\r\"a\"=\"b\"\r",
+        "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\X]\r\n\"a\"=\"Zeile 1\r\nZeile 2\n\nZeile 4\"\r\n\"b\"=\"c\"\r\n",
+        "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\X]\r\n\"a\"=\"endet mit \\\\\r\n\"\r\n",
     };
     for (const std::string& text : files) {
         EXPECT_EQ(0u, RegFileBadLine(text)) << text;
@@ -345,7 +352,7 @@ TEST_F(RegistryFileTest, TellsMissingRightsAndAFullDiskApart) {
     if (fullDisk == 91) GTEST_SKIP() << "cannot make writes fail here";
     EXPECT_EQ(std::optional<int>(0), fullDisk);
     EXPECT_EQ("REGEDIT4\r\n", ReadFile(path));
-    EXPECT_EQ(2, testing::CountEntries(dir / "sub/dir")) << "the file and its lock file, nothing half written";
+    EXPECT_EQ(1, testing::CountEntries(dir / "sub/dir")) << "the file alone: no lock file, nothing half written";
 }
 
 TEST_F(RegistryFileTest, RejectsBadKeysAndHandles) {

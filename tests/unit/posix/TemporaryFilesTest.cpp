@@ -6,6 +6,7 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -16,6 +17,7 @@
 #include "platform/posix/RegFileFormat.h"
 #include "platform/posix/RegistryFile.h"
 #include "platform/posix/StaleTempFiles.h"
+#include "platform/posix/TempFile.h"
 #include "platform/posix/TemporaryName.h"
 #include "PosixTestSupport.h"
 
@@ -174,6 +176,68 @@ TEST(StaleTemporaryFiles, AreRemovedBeforeTheFirstRegistryWriteIntoTheirDirector
     ASSERT_EQ(kRegOk, registry.CloseKey(key));
     EXPECT_NE(std::string::npos, ReadFile(dir / "registry.reg").find("Glasora"));
     ExpectSwept(dir.Path(), planted);
+}
+
+// What only looks dead stays: a file whose writer holds its lock (a writer on another host
+// has a process id that means nothing here), and, in the registry file's folder, which may
+// be the user's home, a file named like a temporary file of anything but the registry file.
+TEST(StaleTemporaryFiles, OnlyFilesProvenDeadAreRemoved) {
+    TempDir dir;
+    const std::string ended = std::to_string(EndedProcess());
+    struct Case {
+        std::string name;
+        bool locked;
+        bool removed;
+    } const cases[] = {
+        {".registry.reg." + ended + ".0.1f.tmp", false, true},
+        {".registry.reg." + ended + ".1.2e.tmp", true, false},         // its writer is alive elsewhere
+        {".notizen.txt." + ended + ".0.1f.tmp", false, false},         // the user's, or another program's
+        {".registry.reg.bak." + ended + ".0.1f.tmp", false, false},    // of another file
+        {".Registry.reg." + ended + ".0.1f.tmp", false, false},        // of another file, too
+    };
+    std::vector<int> locks;
+    for (const Case& c : cases) {
+        WriteFile(dir / c.name, "alt");
+        if (!c.locked) continue;
+        // A lock of another open file description, as a writer of another process has it.
+        const int fd = open((dir / c.name).c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        ASSERT_EQ(0, fcntl(fd, F_OFD_SETLK, &lock));
+        locks.push_back(fd);
+    }
+    RegistryFile registry(dir / "registry.reg");
+    RegistryKey key = nullptr;
+    ASSERT_EQ(kRegOk, registry.CreateKey("SOFTWARE\\Kelvaro\\Version 2.0\\Glasora", key));
+    ASSERT_EQ(kRegOk, registry.CloseKey(key));
+    for (const Case& c : cases) EXPECT_NE(c.removed, testing::Exists(dir / c.name)) << c.name;
+    for (const int fd : locks) close(fd);
+}
+
+// A writer's own temporary file is locked from its making until it has its name, so that
+// the cleaner of another run can never take it for a dead one.
+TEST(TempFile, HoldsALockUntilTheFileHasItsName) {
+    TempDir dir;
+    WriteFile(dir / "ziel.dat", "alt");
+    TempFile out;
+    ASSERT_TRUE(out.Create(dir / "ziel.dat", 0644));
+    const auto locked = [&] {
+        struct flock probe {};
+        probe.l_type = F_RDLCK;
+        probe.l_whence = SEEK_SET;
+        const int fd = open(("/proc/self/fd/" + std::to_string(out.Fd())).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool busy = fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        close(fd);
+        return busy;
+    };
+    EXPECT_TRUE(locked());
+    ASSERT_TRUE(WriteAll(out.Fd(), "neu", 3));
+    ASSERT_TRUE(out.Commit(TempFile::Durability::kNone));
+    EXPECT_EQ("neu", ReadFile(dir / "ziel.dat"));
+    EXPECT_EQ(std::vector<std::string>{}, TemporaryFiles(dir.Path()));
 }
 
 // When a child process that runs work over and over is killed: at a random moment once it
