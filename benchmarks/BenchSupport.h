@@ -1,5 +1,6 @@
 #pragma once
-// What the benchmarks share: their work directory, timing, medians and peak memory.
+// What the benchmarks share: their work directory, timing, medians, peak memory and a user
+// interface without a screen that keeps the messages shown.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -10,7 +11,20 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/headless/HeadlessUi.h"
+
 namespace bench {
+
+// A user interface without a screen that keeps the messages it was asked to show.
+class MessageKeepingUi : public setup::headless::HeadlessUi {
+public:
+    void ShowMessage(const std::string& text) override { m_messages.push_back(text); }
+    bool RunNextStep(setup::headless::HeadlessDialogWindow&) override { return false; }
+    const std::vector<std::string>& Messages() const { return m_messages; }
+
+private:
+    std::vector<std::string> m_messages;
+};
 
 using Clock = std::chrono::steady_clock;
 

@@ -23,7 +23,6 @@
 #include "BenchSupport.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
-#include "platform/headless/ScriptedUi.h"
 #include "platform/posix/IniProfileReader.h"
 
 namespace fs = std::filesystem;
@@ -62,7 +61,7 @@ struct Run {
 
 // One reading of the catalogue as the program does it at start-up.
 Run ReadCatalogue(int sections) {
-    setup::headless::ScriptedUi ui;
+    bench::MessageKeepingUi ui;
     setup::posix::IniProfileReader profile;
     setup::ScopedPlatform platform({.ui = &ui, .profile = &profile});
     setup::CSetupData data;

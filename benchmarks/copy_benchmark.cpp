@@ -35,7 +35,6 @@
 #include "model/SetupData.h"
 #include "install/CopyEngine.h"
 #include "platform/Platform.h"
-#include "platform/headless/ScriptedUi.h"
 #include "platform/posix/PosixFileSystem.h"
 
 namespace fs = std::filesystem;
@@ -166,7 +165,7 @@ double TimeCp(const fs::path& from, const fs::path& to) {
 
 // One run of the engine over one stock, onto drive T: below a fresh directory.
 double TimeEngine(const std::string& stock, int files, const std::string& runName) {
-    setup::headless::ScriptedUi ui;
+    bench::MessageKeepingUi ui;
     setup::posix::PosixFileSystem fileSystem;
     NullRegistry registry;
     setup::ScopedPlatform platform({.ui = &ui, .fs = &fileSystem, .registry = &registry});

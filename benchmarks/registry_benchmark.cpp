@@ -19,7 +19,6 @@
 #include "model/SetupData.h"
 #include "install/ConfigureWaitDlg.h"
 #include "platform/Platform.h"
-#include "platform/headless/ScriptedUi.h"
 #include "platform/posix/RegistryFile.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +35,7 @@ constexpr double kLargestTarget = 0.25;  // seconds for 2,000 stocks, per run
 // One registering of every stock into the registry file at path with that target path; the
 // seconds it took. Ends the benchmark when a stock fails.
 double Register(const fs::path& path, int stocks, const std::string& target) {
-    setup::headless::ScriptedUi ui;
+    bench::MessageKeepingUi ui;
     setup::posix::RegistryFile registry(path);
     setup::ScopedPlatform platform({.ui = &ui, .registry = &registry});
     setup::CSetupData data;

@@ -4,7 +4,7 @@ set(SETUP_RESOURCE_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/res/setup.rc)
 
 # windres finds the icon, picture and manifest beside the script and the headers from the root.
 set_source_files_properties(${SETUP_RESOURCE_SCRIPT} PROPERTIES
-  OBJECT_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/res/setup.ico;${CMAKE_CURRENT_SOURCE_DIR}/res/side.bmp;${CMAKE_CURRENT_SOURCE_DIR}/res/setup.manifest;${CMAKE_CURRENT_SOURCE_DIR}/res/Strings.h;${CMAKE_CURRENT_SOURCE_DIR}/res/ResourceIds.h")
+  OBJECT_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/res/setup.ico;${CMAKE_CURRENT_SOURCE_DIR}/res/side.bmp;${CMAKE_CURRENT_SOURCE_DIR}/res/side-large.bmp;${CMAKE_CURRENT_SOURCE_DIR}/res/setup.manifest;${CMAKE_CURRENT_SOURCE_DIR}/res/Strings.h;${CMAKE_CURRENT_SOURCE_DIR}/res/ResourceIds.h")
 
 # A self-contained executable: no mingw run-time DLLs to ship.
 function(setup_static_exe target)

@@ -27,6 +27,8 @@
 #define IDS_BROWSE_TITLE 102
 #define IDI_SETUP 102
 #define IDB_SIDE_PICTURE 164
+// The side picture drawn at twice its size, scaled down to the display's DPI above 96 DPI
+#define IDB_SIDE_PICTURE_LARGE 165
 
 // Controls
 #define IDC_STATIC_NONE (-1)

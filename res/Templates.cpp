@@ -18,7 +18,7 @@ constexpr ControlTemplate kSidePicture{IDC_STATIC_NONE, K::Bitmap, "", 29, 46, 1
 
 constexpr std::array kAbout{
     ControlTemplate{IDC_STATIC_NONE, K::Icon, "", 7, 22, 20, 20, 0, IDI_SETUP},
-    ControlTemplate{IDC_STATIC_NONE, K::StaticText, "Setup, Version 1.0", 38, 7, 119, 8, kNoPrefix | kGroup, 0},
+    ControlTemplate{IDC_STATIC_NONE, K::StaticText, STR_PROGRAM_VERSION, 38, 7, 119, 8, kNoPrefix | kGroup, 0},
     ControlTemplate{IDC_STATIC_NONE, K::StaticText, "", 38, 25, 119, 8, kGroup, 0},
     ControlTemplate{IDOK, K::PushButton, "OK", 178, 7, 32, 14, kDefault | kGroup | kTabStop, 0},
     ControlTemplate{IDC_STATIC_NONE, K::StaticText, "", 38, 41, 168, 10, kGroup, 0},

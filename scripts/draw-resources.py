@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the program icon (res/setup.ico: 32x32 and 16x16, 16 colours) and the wizard side
-picture (res/side.bmp: 150x186, 16 colours): a room corner in isometric view with a tiled
-floor and a blue box standing on it. Standard library only; the output is deterministic."""
+"""Draws the program icon (res/setup.ico: 16x16, 24x24, 32x32, 48x48 and 64x64, 16 colours) and
+the wizard side picture: a room corner in isometric view with a tiled floor and a blue box
+standing on it. res/side.bmp is the picture at 96 DPI (150x186, 16 colours); res/side-large.bmp
+is the same scene drawn at twice the size (300x372), from which the program scales the picture
+down for displays above 96 DPI. Standard library only; the output is deterministic."""
 import os
 import struct
 
@@ -21,8 +23,9 @@ BAYER4 = [[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]
 
 
 class Canvas:
-    def __init__(self, width, height, fill):
+    def __init__(self, width, height, fill, pen=1):
         self.width, self.height = width, height
+        self.pen = pen  # width of a line in pixels
         self.pixels = [[fill] * width for _ in range(height)]
 
     def put(self, x, y, colour):
@@ -49,7 +52,9 @@ class Canvas:
         sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
         err = dx + dy
         while True:
-            self.put(x0, y0, colour)
+            for ox in range(self.pen):
+                for oy in range(self.pen):
+                    self.put(x0 + ox - self.pen // 2, y0 + oy - self.pen // 2, colour)
             if (x0, y0) == (x1, y1):
                 break
             e2 = 2 * err
@@ -91,16 +96,16 @@ def draw_box(canvas, iso, x, y, size, height, top, left, right, edge):
         canvas.outline(right_face, edge)
 
 
-def side_picture():
-    width, height = 150, 186
-    canvas = Canvas(width, height, NAVY)
+def side_picture(scale=1):
+    width, height = 150 * scale, 186 * scale
+    canvas = Canvas(width, height, NAVY, pen=scale)
     # Sky: navy at the top turning into blue, with an ordered dither.
     for y in range(height):
-        level = min(16, y * 16 // 150)
+        level = min(16, y * 16 // (150 * scale))
         for x in range(width):
             canvas.put(x, y, BLUE if BAYER4[y % 4][x % 4] < level else NAVY)
 
-    iso = Iso(75, 90, 11)
+    iso = Iso(75 * scale, 90 * scale, 11 * scale)
     n = 6  # floor of n x n tiles
     wall = 5.0
     # Back walls of the room corner, then the tiled floor.
@@ -130,15 +135,18 @@ def side_picture():
 
 
 def icon(size):
-    canvas = Canvas(size, size, CLEAR)
     if size >= 32:
-        iso = Iso(16, 15.7, 6.4)
+        k = size / 32
+        canvas = Canvas(size, size, CLEAR, pen=max(1, size // 32))
+        iso = Iso(16 * k, 15.7 * k, 6.4 * k)
         draw_box(canvas, iso, 0, 0, 2.3, 2.3, AQUA, BLUE, NAVY, BLACK)
         # A tile pattern on the top face marks the data as planning data.
         canvas.line(iso(1.15, 0, 2.3), iso(1.15, 2.3, 2.3), TEAL)
         canvas.line(iso(0, 1.15, 2.3), iso(2.3, 1.15, 2.3), TEAL)
     else:
-        iso = Iso(8, 8, 3.3)
+        k = size / 16
+        canvas = Canvas(size, size, CLEAR)
+        iso = Iso(8 * k, 8 * k, 3.3 * k)
         draw_box(canvas, iso, 0, 0, 2.2, 2.2, AQUA, BLUE, NAVY, BLACK)
     return canvas
 
@@ -203,8 +211,10 @@ def ico_file(canvases):
 def main():
     with open(os.path.join(RES, "side.bmp"), "wb") as f:
         f.write(bmp_file(side_picture()))
+    with open(os.path.join(RES, "side-large.bmp"), "wb") as f:
+        f.write(bmp_file(side_picture(2)))
     with open(os.path.join(RES, "setup.ico"), "wb") as f:
-        f.write(ico_file([icon(32), icon(16)]))
+        f.write(ico_file([icon(32), icon(16), icon(48), icon(64), icon(24)]))
 
 
 if __name__ == "__main__":

@@ -13,6 +13,7 @@ PACKAGES=(
   tmux
   mingw-w64
   wine wine32:i386 wine64 xvfb xauth x11-utils imagemagick
+  osslsigncode openssl
 )
 
 case "${1:-}" in

@@ -126,9 +126,10 @@ std::vector<RegistryFailure> RegisterSelectedDatasets() {
     CConfigureWaitDlg wait;
     wait.DoModal();
     const std::vector<RegistryFailure>& failures = wait.Failures();
-    g_pSetupData->m_registryFailures = failures;
     if (!failures.empty()) Sys().ui->ShowMessage(RegistryFailureMessage(failures));
-    g_pSetupData->m_pEvents->RegistryWritten(failures.size());
+    std::vector<std::string> sections;
+    for (const RegistryFailure& failure : failures) sections.push_back(failure.section);
+    g_pSetupData->m_pEvents->RegistryWritten(sections);
     return failures;
 }
 

@@ -22,7 +22,7 @@ private:
 };
 
 // Runs the wait box; when stocks could not be registered, reports them all in one message
-// once the box has closed, and notes them in the setup data. Returns them.
+// once the box has closed, and tells the run's events which. Returns them.
 std::vector<RegistryFailure> RegisterSelectedDatasets();
 
 }  // namespace setup

@@ -62,12 +62,12 @@ int CCopyEngine::CopySelectedDatasets() {
     if (files == 0) {
         ui.ShowMessage(kMsgNothingSelected);
         ui.EndWaitCursor();
-        events.CopyEnded(CopyEnd::NothingSelected);
+        events.CopyEnded(COPY_NOTHING_SELECTED, false);
         return COPY_NOTHING_SELECTED;
     }
     if (!events.InstallStarting(data)) {
         ui.EndWaitCursor();
-        events.CopyEnded(CopyEnd::NotStarted);
+        events.CopyEnded(COPY_NOT_STARTED, false);
         return COPY_NOT_STARTED;
     }
     // The page's bar takes a full 32-bit range, so more than 65535 files do not wrap.
@@ -84,7 +84,7 @@ int CCopyEngine::CopySelectedDatasets() {
     if (!CopyOneFile(request, databaseSource, databaseDestination)) {
         ui.ShowMessage(kMsgDatabaseFailed);
         ui.EndWaitCursor();
-        events.CopyEnded(CopyEnd::DatabaseFailed);
+        events.CopyEnded(COPY_ABORTED, false);
         return COPY_ABORTED;
     }
 
@@ -109,13 +109,13 @@ int CCopyEngine::CopySelectedDatasets() {
         if (!walked) {
             ui.ShowMessage(kMsgCopyAborted);
             ui.EndWaitCursor();
-            events.CopyEnded(m_page.AbortRequested() ? CopyEnd::Cancelled : CopyEnd::Stopped);
+            events.CopyEnded(COPY_ABORTED, m_page.AbortRequested());
             return COPY_ABORTED;
         }
         ui.RestoreWaitCursor();
     }
 
-    events.CopyEnded(CopyEnd::Done);
+    events.CopyEnded(COPY_DONE, false);
     // Stocks that could not be registered are reported; the data are in place, so the
     // installation goes on to its last page either way.
     RegisterSelectedDatasets();

@@ -16,12 +16,10 @@ public:
     // Puts path into the buffer. A path that does not fit is never cut: the buffer is left
     // empty and false comes back, so the caller fails that copy instead.
     bool Set(const std::string& path);
-    bool Valid() const { return m_bValid; }
     const char* Data() const { return m_sz; }
 
 private:
     char m_sz[kSize];
-    bool m_bValid = false;
 };
 
 }  // namespace setup

@@ -22,7 +22,7 @@
 #include "platform/Platform.h"
 #include "run/ProgressPrinter.h"
 #include "run/SetupLog.h"
-#include "platform/headless/ScriptedFolderDialog.h"
+#include "platform/headless/CancelledFolderDialog.h"
 #include "run/UnattendedUi.h"
 #include "platform/newt/DialogLayout.h"
 #include "platform/newt/NewtFolderDialog.h"
@@ -36,6 +36,7 @@
 #include "platform/posix/PosixSystemInfo.h"
 #include "platform/posix/RegistryFile.h"
 #include "base/Cp1252.h"
+#include "res/Strings.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ int RunUnattended(const setup::SetupOptions& options) {
     setup::headless::UnattendedUi ui(&g_stopRequested);
     // The plan alone goes to standard output; progress would only be in its way.
     if (!options.plan) ui.onPump = [&progress](setup::headless::HeadlessDialogWindow* page) { progress.Pump(page); };
-    setup::headless::ScriptedFolderDialog folders;
+    setup::headless::CancelledFolderDialog folders;
     LinuxPlatform operations;
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
@@ -214,8 +215,8 @@ int RunInTerminal(const TerminalText& terminal, const setup::SetupOptions* optio
             setup::CSetupLog log(logFile.get());
             setup::CInstallRun run(*options, log);
             ConfigureRun(run);
-            run.Run();
-            code = run.Refused() ? 1 : 0;
+            // The same exit code as without questions, the one the log ends with.
+            code = run.Run();
         } else {
             setup::CSetupApp app;
             app.InitInstance();
@@ -238,7 +239,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        Print(stdout, "Setup, Version 1.0\n");
+        Print(stdout, STR_PROGRAM_VERSION "\n");
         return 0;
     }
     if (options.Unattended()) return RunUnattended(options);

@@ -14,7 +14,7 @@
 #include "wizard/SetupApp.h"
 #include "run/InstallRun.h"
 #include "platform/Platform.h"
-#include "platform/headless/ScriptedFolderDialog.h"
+#include "platform/headless/CancelledFolderDialog.h"
 #include "run/UnattendedUi.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32FolderDialog.h"
@@ -87,7 +87,7 @@ int RunWithOptions(setup::SetupOptions options) {
     // Without questions: /SILENT shows the copy page alone, /VERYSILENT and /PLAN no window.
     const bool showCopyPage = options.mode == setup::RunMode::Silent && !options.plan;
     setup::headless::UnattendedUi quiet(nullptr, showCopyPage ? &windows : nullptr, IDD_COPY_PROGRESS);
-    setup::headless::ScriptedFolderDialog noFolders;
+    setup::headless::CancelledFolderDialog noFolders;
     setup::IUserInterface& ui = interactive ? static_cast<setup::IUserInterface&>(windows) : quiet;
     setup::IFolderDialog& folders = interactive ? static_cast<setup::IFolderDialog&>(shellFolders) : noFolders;
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
@@ -101,8 +101,7 @@ int RunWithOptions(setup::SetupOptions options) {
         for (const std::string& line : run.PlanLines()) text += line + "\n";
         ShowBox(text + "\nExitcode " + std::to_string(code) + ": " + setup::ExitCodeMeaning(code));
     }
-    // An interactive run ends as it always has, unless its command line could not be used.
-    if (interactive) return run.Refused() ? setup::kExitCannotStart : 0;
+    // With switches, the pages shown or not, the run ends with the code its log ends with.
     return code;
 }
 

@@ -5,21 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace setup {
 
 class CDataset;
 class CSetupData;
-
-// How the copy onto the disk ended.
-enum class CopyEnd {
-    Done,             // every selected stock walked to its end (files may have failed)
-    NothingSelected,  // the selected stocks hold no files; nothing touched
-    NotStarted,       // kept from starting (a dry run); nothing touched
-    DatabaseFailed,   // the database file could not be copied
-    Stopped,          // a stock's directory could not be read
-    Cancelled,        // "Abbrechen"
-};
 
 class IRunEvents {
 public:
@@ -40,12 +31,14 @@ public:
     virtual bool InstallStarting(const CSetupData&) { return true; }
     virtual void StockCopyStarting(const CDataset&) {}
     virtual void FileCopyFailed(const std::string& /*sourcePath*/) {}
-    virtual void CopyEnded(CopyEnd) {}
+    // The copy onto the disk ended with copyResult, one of the copy engine's COPY_* values.
+    // byUser: it was aborted by "Abbrechen" (not by a file or directory that could not be read).
+    virtual void CopyEnded(int /*copyResult*/, bool /*byUser*/) {}
     // The stocks have been registered in place.
     virtual void RegisteredInPlace(const CSetupData&) {}
-    // After the registry writing: how many selected stocks could not be registered (they
-    // have been reported to the user).
-    virtual void RegistryWritten(size_t /*failedStocks*/) {}
+    // After the registry writing: the sections of the selected stocks that could not be
+    // registered, in catalogue order (they have been reported to the user).
+    virtual void RegistryWritten(const std::vector<std::string>& /*unregisteredSections*/) {}
 };
 
 // Listens to nothing: the events of a plain run.

@@ -8,7 +8,6 @@
 #include "model/Dataset.h"
 #include "model/RunEvents.h"
 #include "model/SetupOptions.h"
-#include "install/RegistryFailure.h"
 #include "platform/Ui.h"
 
 namespace setup {
@@ -37,8 +36,6 @@ public:
     // creates them and start-up destroys them (DestroyDatasets).
     std::list<CDataset*> m_datasets;
     CDataset* m_pNewDataset = nullptr;
-    // The stocks that the last registry writing could not register (reported to the user).
-    std::vector<RegistryFailure> m_registryFailures;
     IconHandle m_hIcon = nullptr;
     // Answers given in advance (command line or answer file), which the pages start with;
     // null when the pages start as they always do.

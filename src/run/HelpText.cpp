@@ -41,7 +41,8 @@ std::string HelpText(CommandLineStyle style) {
         if (!windows) entry.resize(std::max<size_t>(entry.size() + 2, 26), ' ');
         text += entry + (windows ? "  " : "") + line.text + "\n";
     }
-    text += "\nExitcodes:\n";
+    text += windows ? "\nExitcodes (ohne Schalter endet das Setup immer mit 0):\n"
+                    : "\nExitcodes (ohne Schalter endet das Setup mit 0, ohne Terminal mit 1):\n";
     for (int code = kExitInstalled; code <= kExitLast; ++code)
         text += std::string(windows ? "" : "  ") + std::to_string(code) + "  " + ExitCodeMeaning(code) + "\n";
     text += std::string(windows ? "" : "  ") +

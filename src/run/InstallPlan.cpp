@@ -1,14 +1,11 @@
 #include "run/InstallPlan.h"
 
+#include "base/Kilobytes.h"
 #include "model/MediumLayout.h"
 #include "model/SetupData.h"
 #include "model/RegistryLayout.h"
 
 namespace setup {
-
-namespace {
-std::string Kilobytes(int64_t k) { return std::to_string(k) + " K"; }
-}  // namespace
 
 std::vector<std::string> InstallPlan(const CSetupData& data, bool inPlace, std::optional<int64_t> requiredK,
                                      std::optional<int32_t> freeK) {
@@ -18,10 +15,10 @@ std::vector<std::string> InstallPlan(const CSetupData& data, bool inPlace, std::
     for (const CDataset* dataset : data.m_datasets) {
         if (!dataset->m_bSelected) continue;
         plan.push_back("Plan: Bestand " + dataset->m_strSection + " (" + dataset->m_strShortName + "): " +
-                       Kilobytes(dataset->m_nSize) + ", " + std::to_string(dataset->m_nFileCount) + " Dateien");
+                       FormatKilobytes(dataset->m_nSize) + ", " + std::to_string(dataset->m_nFileCount) + " Dateien");
     }
     if (requiredK && freeK)
-        plan.push_back("Plan: benötigt " + Kilobytes(*requiredK) + ", frei " + Kilobytes(*freeK) +
+        plan.push_back("Plan: benötigt " + FormatKilobytes(*requiredK) + ", frei " + FormatKilobytes(*freeK) +
                        (*requiredK > *freeK ? ": der Platz reicht nicht" : ""));
     for (const CDataset* dataset : data.m_datasets) {
         if (!dataset->m_bSelected) continue;

@@ -1,5 +1,7 @@
 #include "run/InstallRun.h"
 
+#include "base/Kilobytes.h"
+#include "install/CopyEngine.h"
 #include "run/AnswerFile.h"
 #include "run/ExitCode.h"
 #include "run/InstallPlan.h"
@@ -9,12 +11,11 @@
 #include "wizard/SetupApp.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
+#include "res/Strings.h"
 
 namespace setup {
 
 namespace {
-
-std::string Kilobytes(int64_t k) { return std::to_string(k) + " K"; }
 
 // The answers of the command line laid over those of an answer file.
 SetupAnswers Merge(SetupAnswers base, const SetupAnswers& over) {
@@ -37,7 +38,7 @@ SetupAnswers Merge(SetupAnswers base, const SetupAnswers& over) {
 }  // namespace
 
 int CInstallRun::Run() {
-    m_log.Line("Setup, Version 1.0, gestartet mit: " +
+    m_log.Line(STR_PROGRAM_VERSION ", gestartet mit: " +
                (m_options.commandLine.empty() ? std::string("(keine Schalter)") : m_options.commandLine));
     if (!m_options.problems.empty()) {
         for (const std::string& problem : m_options.problems) m_log.Line("Fehler: " + problem);
@@ -105,14 +106,12 @@ int CInstallRun::ExitCode() const {
     if (!m_catalogueRead || m_refused || m_targetRefused || m_answersNotSaved) return kExitCannotStart;
     if (m_spaceShort) return kExitNoSpace;
     const bool registryFailed = m_stocksNotRegistered > 0;
-    if (m_copyEnd) {
-        switch (*m_copyEnd) {
-            case CopyEnd::NothingSelected:
-            case CopyEnd::Cancelled: return kExitCancelled;
-            case CopyEnd::NotStarted: return kExitInstalled;  // a dry run that found room
-            case CopyEnd::DatabaseFailed:
-            case CopyEnd::Stopped: return kExitCopyStopped;
-            case CopyEnd::Done:
+    if (m_copyResult) {
+        switch (*m_copyResult) {
+            case COPY_NOTHING_SELECTED: return kExitCancelled;
+            case COPY_NOT_STARTED: return kExitInstalled;  // a dry run that found room
+            case COPY_ABORTED: return m_copyCancelled ? kExitCancelled : kExitCopyStopped;
+            case COPY_DONE:
                 if (registryFailed) return kExitRegistryFailed;
                 return m_failedFiles > 0 ? kExitFilesFailed : kExitInstalled;
         }
@@ -143,8 +142,8 @@ void CInstallRun::AnswersRefused(const std::string&) { m_refused = true; }
 
 void CInstallRun::SpaceChecked(const CSetupData& data, int64_t requiredK, int32_t freeK) {
     m_spaceShort = requiredK > freeK;
-    m_log.Line("Ziel " + std::string(data.m_szTargetPath) + ": frei " + Kilobytes(freeK) + ", benötigt " +
-               Kilobytes(requiredK));
+    m_log.Line("Ziel " + std::string(data.m_szTargetPath) + ": frei " + FormatKilobytes(freeK) + ", benötigt " +
+               FormatKilobytes(requiredK));
     MakePlan(data, requiredK, freeK);
 }
 
@@ -171,6 +170,7 @@ bool CInstallRun::InstallStarting(const CSetupData& data) {
 }
 
 void CInstallRun::StockCopyStarting(const CDataset& dataset) {
+    m_stockStarted = true;
     m_log.Line("Kopiere Bestand " + dataset.m_strSection + " (" + std::to_string(dataset.m_nFileCount) + " Dateien)");
     if (onStockStarting) onStockStarting(dataset);
 }
@@ -180,24 +180,32 @@ void CInstallRun::FileCopyFailed(const std::string& sourcePath) {
     m_log.Line("Nicht kopiert: " + sourcePath);
 }
 
-void CInstallRun::CopyEnded(CopyEnd how) {
-    m_copyEnd = how;
-    switch (how) {
-        case CopyEnd::Done:
+void CInstallRun::CopyEnded(int copyResult, bool byUser) {
+    m_copyResult = copyResult;
+    m_copyCancelled = byUser;
+    switch (copyResult) {
+        case COPY_DONE:
             m_log.Line("Kopieren beendet" + (m_failedFiles ? ", " + std::to_string(m_failedFiles) + " Dateien nicht kopiert"
                                                           : std::string()));
             break;
-        case CopyEnd::NothingSelected: m_log.Line("Nichts zu kopieren"); break;
-        case CopyEnd::NotStarted: break;
-        case CopyEnd::DatabaseFailed: m_log.Line("Kopieren abgebrochen: die Datenbankdatei fehlt oder ist nicht lesbar"); break;
-        case CopyEnd::Stopped: m_log.Line("Kopieren abgebrochen: ein Bestand ist nicht lesbar"); break;
-        case CopyEnd::Cancelled: m_log.Line("Kopieren abgebrochen auf Wunsch"); break;
+        case COPY_NOTHING_SELECTED: m_log.Line("Nichts zu kopieren"); break;
+        case COPY_ABORTED:
+            // The database file is copied before the first stock.
+            if (byUser)
+                m_log.Line("Kopieren abgebrochen auf Wunsch");
+            else if (m_stockStarted)
+                m_log.Line("Kopieren abgebrochen: ein Bestand ist nicht lesbar");
+            else
+                m_log.Line("Kopieren abgebrochen: die Datenbankdatei fehlt oder ist nicht lesbar");
+            break;
     }
 }
 
 void CInstallRun::RegisteredInPlace(const CSetupData&) { m_inPlaceRegistered = true; }
 
-void CInstallRun::RegistryWritten(size_t failedStocks) { m_stocksNotRegistered = failedStocks; }
+void CInstallRun::RegistryWritten(const std::vector<std::string>& unregisteredSections) {
+    m_stocksNotRegistered = unregisteredSections.size();
+}
 
 void CInstallRun::MakePlan(const CSetupData& data, std::optional<int64_t> requiredK, std::optional<int32_t> freeK) {
     if (m_options.plan) m_plan = InstallPlan(data, g_bRegisterInPlace != 0, requiredK, freeK);

@@ -44,9 +44,9 @@ private:
     bool InstallStarting(const CSetupData& data) override;
     void StockCopyStarting(const CDataset& dataset) override;
     void FileCopyFailed(const std::string& sourcePath) override;
-    void CopyEnded(CopyEnd how) override;
+    void CopyEnded(int copyResult, bool byUser) override;
     void RegisteredInPlace(const CSetupData& data) override;
-    void RegistryWritten(size_t failedStocks) override;
+    void RegistryWritten(const std::vector<std::string>& unregisteredSections) override;
 
     bool PrepareAnswers();
     void RunWizard();
@@ -69,7 +69,9 @@ private:
     bool m_inPlaceStarting = false;
     bool m_inPlaceRegistered = false;
     int m_inPlaceStocks = 0;
-    std::optional<CopyEnd> m_copyEnd;
+    std::optional<int> m_copyResult;  // the copy engine's COPY_* result
+    bool m_copyCancelled = false;
+    bool m_stockStarted = false;
     int m_failedFiles = 0;
     size_t m_stocksNotRegistered = 0;
     std::vector<std::string> m_plan;

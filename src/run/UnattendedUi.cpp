@@ -4,27 +4,27 @@ namespace setup::headless {
 
 std::unique_ptr<IDialogWindow> UnattendedUi::CreateDialogWindow(CDialog& host, int templateId) {
     if (m_shown && templateId == m_shownTemplate) return m_shown->CreateDialogWindow(host, templateId);
-    return ScriptedUi::CreateDialogWindow(host, templateId);
+    return HeadlessUi::CreateDialogWindow(host, templateId);
 }
 
 void UnattendedUi::BeginWaitCursor() {
-    ScriptedUi::BeginWaitCursor();
+    HeadlessUi::BeginWaitCursor();
     if (m_shown) m_shown->BeginWaitCursor();
 }
 
 void UnattendedUi::RestoreWaitCursor() {
-    ScriptedUi::RestoreWaitCursor();
+    HeadlessUi::RestoreWaitCursor();
     if (m_shown) m_shown->RestoreWaitCursor();
 }
 
 void UnattendedUi::EndWaitCursor() {
-    ScriptedUi::EndWaitCursor();
+    HeadlessUi::EndWaitCursor();
     if (m_shown) m_shown->EndWaitCursor();
 }
 
 void UnattendedUi::PumpMessages() {
     if (m_shown) m_shown->PumpMessages();
-    ScriptedUi::PumpMessages();
+    HeadlessUi::PumpMessages();
     if (StopRequested()) {
         // The copy page takes the stop as its "Abbrechen" and stops after the file in hand.
         for (HeadlessDialogWindow* window : OpenDialogs())

@@ -1,5 +1,5 @@
 #pragma once
-// The user of a run without questions, on the scripted user interface. Every page is
+// The user of a run without questions, on the user interface without a screen. Every page is
 // answered with its default button ("&Weiter >", "&Beenden" on the last page) the first
 // time it waits. A page that waits a second time was sent back by the page after it,
 // which refused to go on (too little room, nothing to copy, a dry run): the run is over,
@@ -13,11 +13,11 @@
 // pumped there too.
 #include <csignal>
 
-#include "platform/headless/ScriptedUi.h"
+#include "platform/headless/HeadlessUi.h"
 
 namespace setup::headless {
 
-class UnattendedUi : public ScriptedUi {
+class UnattendedUi : public HeadlessUi {
 public:
     // stopRequested: set from outside, for example by a signal handler; may be null.
     explicit UnattendedUi(const volatile std::sig_atomic_t* stopRequested = nullptr, IUserInterface* shown = nullptr,

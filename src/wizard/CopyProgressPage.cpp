@@ -2,10 +2,11 @@
 
 #include <cctype>
 
+#include "base/Kilobytes.h"
+#include "base/LeadingDecimal.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "wizard/FinishPage.h"
-#include "wizard/Format.h"
 
 namespace setup {
 
@@ -40,7 +41,7 @@ void CCopyProgressPage::RunCopy() {
     }
     for (const CDataset* dataset : g_pSetupData->m_datasets)
         if (dataset->m_bSelected) required += dataset->m_nSize;
-    const int32_t freeK = LeadingKilobytes(g_pSetupData->m_strFreeSpace);
+    const int32_t freeK = ParseLeadingDecimal(g_pSetupData->m_strFreeSpace);
 
     Window().SetItemText(IDC_AVAILABLE, "Freier Festplattenspeicher: " + FormatKilobytes(freeK));
     Window().SetItemText(IDC_REQUIRED, "Größe der zu installierenden Files: " + FormatKilobytes(required));

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "base/Kilobytes.h"
 #include "drive/MeasureStock.h"
 #include "model/MediumLayout.h"
 #include "model/SetupData.h"
 #include "base/TextCase.h"
 #include "platform/Platform.h"
-#include "wizard/CopyProgressPage.h"
-#include "wizard/FinishPage.h"
-#include "wizard/Format.h"
+#include "wizard/InstallPage.h"
 
 namespace setup {
 
@@ -119,15 +118,7 @@ void CDatasetSelectPage::OnCommand(int id) {
 }
 
 void CDatasetSelectPage::OnNext() {
-    int result;
-    if (g_bRegisterInPlace) {
-        CFinishPage next;
-        result = RunNext(next);
-    } else {
-        CCopyProgressPage next;
-        result = RunNext(next);
-    }
-    if (result != WIZARD_BACK) EndDialog(IDOK);
+    if (RunInstallPage(*this) != WIZARD_BACK) EndDialog(IDOK);
 }
 
 }  // namespace setup

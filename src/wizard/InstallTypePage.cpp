@@ -2,15 +2,12 @@
 
 #include "model/SetupData.h"
 #include "drive/SelectAllDatasets.h"
-#include "wizard/CopyProgressPage.h"
 #include "wizard/DatasetSelectPage.h"
-#include "wizard/FinishPage.h"
+#include "wizard/InstallPage.h"
 
 namespace setup {
 
 CInstallTypePage::CInstallTypePage() : CWizardPage(IDD_INSTALL_TYPE) {}
-
-void CInstallTypePage::SelectAllDatasets() { setup::SelectAllDatasets(); }
 
 void CInstallTypePage::ExchangeToControls() {
     Window().SetCheck(IDC_COMPLETE, m_nInstallType == 0);
@@ -48,20 +45,15 @@ void CInstallTypePage::OnNext() {
     ExchangeFromControls();
     g_pSetupData->m_nInstallType = m_nInstallType;
 
+    int result;
     if (m_nInstallType != 0) {
         CDatasetSelectPage next;
-        const int result = RunNext(next);
-        if (result != WIZARD_BACK) EndDialog(result);
-    } else if (g_bRegisterInPlace) {
-        SelectAllDatasets();
-        CFinishPage next;
-        if (RunNext(next) != WIZARD_BACK) EndDialog(IDOK);
+        result = RunNext(next);
     } else {
         SelectAllDatasets();
-        CCopyProgressPage next;
-        const int result = RunNext(next);
-        if (result != WIZARD_BACK) EndDialog(result);
+        result = RunInstallPage(*this);
     }
+    if (result != WIZARD_BACK) EndDialog(result);
 }
 
 }  // namespace setup

@@ -10,9 +10,6 @@ public:
     bool OnInitDialog() override;
     void OnCommand(int id) override;
 
-    // Selects every stock present on the medium (the complete installation).
-    static void SelectAllDatasets();
-
     int m_nInstallType = -1;  // 0 complete, 1 custom, -1 no button marked
 
 private:

@@ -1,9 +1,8 @@
-// Answers given in advance (command line or answer file), put into the setup data before
-// the first page opens.
+#include "wizard/PresetAnswers.h"
+
 #include <memory>
 
 #include "model/MediumLayout.h"
-#include "wizard/SetupApp.h"
 #include "model/SetupData.h"
 #include "base/TextCase.h"
 #include "platform/Platform.h"

@@ -13,13 +13,14 @@ public:
 
     bool OnSysCommand(unsigned commandId) override;
 
+    // Hides this page, runs next modally, and shows this page again when next returns
+    // WIZARD_BACK. Returns next's result.
+    int RunNext(CDialog& next);
+
 protected:
     // The About item (string 101) after a separator in the system menu, and the program
     // icon as big and small icon.
     void SetUpPage();
-    // Hides this page, runs next modally, and shows this page again when next returns
-    // WIZARD_BACK. Returns next's result.
-    int RunNext(CDialog& next);
 };
 
 }  // namespace setup

@@ -34,6 +34,15 @@ expect_code 1 "--log into a missing directory"
 expect_nothing_done
 grep -q '^setup: Das Protokoll ".*/fehlt/setup.log" lässt sich nicht öffnen' "$ERR" || fail "no reason given for the log"
 
+# The wizard needs a terminal: without one the program cannot begin, with or without
+# switches (code 1, the reason on standard error, nothing done).
+for args in "" "--log=$WORK/ohne-terminal.log"; do
+    run_setup $args
+    expect_code 1 "${args:-no switch} without a terminal"
+    grep -qF 'Das Setup läuft nur in einem Terminal' "$ERR" || fail "no reason given without a terminal ($args)"
+    expect_nothing_done
+done
+
 # Without --silent, a bad command line is refused before the terminal is asked for.
 run_setup --frobnicate
 expect_code 1 "--frobnicate without --silent"

@@ -36,7 +36,7 @@ if(DEFINED SETUP_WINDOWS_BUILD_DIR)
     add_wine_test(e2e_${name} bash ${scenario} ${e2e_build})
   endforeach()
 
-  foreach(probe IN ITEMS dialog_templates dialog_window paced_controls file_copy)
+  foreach(probe IN ITEMS dialog_templates dialog_window paced_controls file_copy manifest_check scaled_pictures)
     add_wine_test(wine_${probe} bash ${e2e_dir}/run-probe.sh ${e2e_build} ${probe})
   endforeach()
 

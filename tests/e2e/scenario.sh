@@ -78,6 +78,25 @@ e2e_expect_same_tree() {
   echo "e2e: $2 is a copy of $1"
 }
 
+# Runs SETUP.EXE from the medium with the arguments, with no user at the screen (a run
+# without questions); its exit code in $code.
+e2e_run_setup() {
+  (cd "$E2E_MEDIUM" && timeout 120 "$WINE" 'D:\SETUP.EXE' "$@" >/dev/null 2>&1)
+  code=$?
+}
+
+# $code is $1; $2 says which run.
+e2e_expect_code() {
+  [ "$code" = "$1" ] || e2e_fail "exit code $code, expected $1 ($2)"
+  echo "e2e: exit code $1 ($2)"
+}
+
+# The lines of the log $E2E_LOG (a Unix path), without their time stamps.
+e2e_log_texts() { cut -c21- "$E2E_LOG" | tr -d '\r'; }
+
+# The log $E2E_LOG holds the line $1 (without its time stamp).
+e2e_log_has() { e2e_log_texts | grep -qxF -- "$1" || e2e_fail "the log lacks: $1"; }
+
 e2e_expect_missing() {
   [ ! -e "$1" ] || e2e_fail "$1 exists"
   echo "e2e: $1 does not exist"

@@ -83,10 +83,11 @@ export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 WINE_ENV_DIR=
 WINE_ENV_XVFB_PID=
 
-# Starts Xvfb on a display it picks itself and exports DISPLAY.
+# Starts Xvfb on a display it picks itself and exports DISPLAY. WINE_ENV_SCREEN sets the
+# screen's size and depth (1280x1024x24 unless given).
 wine_env_start_display() {
   local display_file="$WINE_ENV_DIR/display" i
-  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$display_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 9 -screen 0 "${WINE_ENV_SCREEN:-1280x1024x24}" -nolisten tcp 9>"$display_file" >/dev/null 2>&1 &
   WINE_ENV_XVFB_PID=$!
   for i in $(seq 1 100); do
     if [ -s "$display_file" ]; then

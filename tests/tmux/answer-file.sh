@@ -54,6 +54,6 @@ wait_for "[ ] Glasora"
 keys Escape
 wait_for "Setupvorgang abgebrochen"
 keys Enter
-wait_exit 0
+wait_exit 2  # cancelled: started with a switch, the run ends as one without questions would
 [ -z "$(ls -A "$DRIVE_C")" ] || fail "something was copied after Abbrechen"
 echo "answer file: ok"

@@ -9,13 +9,7 @@ mkdir -p "$MEDIUM/Dorv/Glasora/Massen"
 (cd "$MEDIUM/Dorv/Glasora/Massen" && seq -f "datei%05g.dat" 1 20000 | xargs touch)
 copied() { find "$DRIVE_C" -type f | wc -l; }
 
-start_setup
-wait_for "Willkommen"
-keys Enter
-wait_for "Zielpfad wählen"
-keys Enter
-wait_for "Installationsart wählen"
-keys Enter
+start_complete_install
 wait_for "Kopiervorgang läuft"
 wait_for "Kopiere Badplandatei..."
 wait_for "Bitte warten..."

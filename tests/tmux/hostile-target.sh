@@ -47,13 +47,7 @@ if [ "$(id -u)" -eq 0 ]; then
     foreign=true
 fi
 
-start_setup
-wait_for "Willkommen"
-keys Enter
-wait_for "Zielpfad wählen"
-keys Enter
-wait_for "Installationsart wählen"
-keys Enter
+start_complete_install
 if $foreign; then
     # Glasora's four files, one message each; any other would keep the finish page away.
     for _ in 1 2 3 4; do

@@ -52,6 +52,18 @@ start_setup() {
 
 screen() { "${TMUX_CMD[@]}" capture-pane -p 2>/dev/null; }
 
+# Starts the program (arguments as for start_setup) and takes the default way to the copy:
+# the welcome page, the target path C:\ and the complete installation, each with Enter.
+start_complete_install() {
+    start_setup "$@"
+    wait_for "Willkommen"
+    keys Enter
+    wait_for "Zielpfad wählen"
+    keys Enter
+    wait_for "Installationsart wählen"
+    keys Enter
+}
+
 # Waits until the screen shows the text (a fixed string).
 wait_for() {
     local text=$1 deadline=$((SECONDS + WAIT_SECONDS))

@@ -21,13 +21,7 @@ expect_message() {
 
 printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\Glasora]\r\n"Bin"=hex:01,02,\\\r\n' >"$REGISTRY"
 cp "$REGISTRY" "$WORK/before.reg"
-start_setup
-wait_for "Willkommen"
-keys Enter
-wait_for "Zielpfad wählen"
-keys Enter
-wait_for "Installationsart wählen"
-keys Enter
+start_complete_install
 expect_message "Die Datei \"$REGISTRY\" ist keine gültige Registrierungsdatei (Fehler in Zeile 4) und bleibt unverändert."
 cmp -s "$REGISTRY" "$WORK/before.reg" || fail "the broken registry file was changed"
 for stock in Norholz Glasora Tonhagen Brausfeld; do

@@ -43,6 +43,22 @@ check "free space ${free_k:-none} K lies within df's ${before}..${after} K (marg
     test -n "$free_k" -a "${free_k:-0}" -ge "$low" -a "${free_k:-0}" -le "$high"
 check "cluster size ${cluster:-none} is the host block size $block_size" test "${cluster:-}" = "$block_size"
 
+# As each NT version Wine can play, the same NT 4 and later measurement. The probe carries the
+# program's manifest, which declares Windows 8.1 and 10 as supported: Windows then answers with
+# its real version rather than 6.2, and nothing in the measurement may depend on that.
+for system in win10:10.0 win81:6.3 win8:6.2 win7:6.1 vista:6.0 winxp:5.1 nt40:4.0; do
+    IFS=: read -r name expected <<<"$system"
+    "$WINE" reg add 'HKCU\Software\Wine' /v Version /d "$name" /f >/dev/null 2>&1
+    "$WINESERVER" -w
+    output=$(run_probe)
+    version=$(field version "$output")
+    check "as $name: the version query answers $expected (${version:-nothing}) on the NT platform" \
+        test "${version%.*}" = "$expected" -a "${version##* }" = 2
+    check "as $name: measured without a message, the cluster size from the drive, the free space from the library" \
+        test "$(field result "$output")" = 1 -a -z "$(field message "$output")" \
+        -a "$(field cluster "$output")" = "$block_size" -a -n "$(field freespace "$output")"
+done
+
 # As Windows 98: the cluster size comes from Wine's VWIN32 device, which answers the
 # extended free-space call only when the register block and structure are laid out right.
 "$WINE" reg add 'HKCU\Software\Wine' /v Version /d win98 /f >/dev/null 2>&1

@@ -2,9 +2,10 @@
 //
 //   drive_probe.exe [ROOT]
 //
-// prints "result=0|1", "cluster=N", "freespace=TEXT" and one "message=TEXT" line per
-// message box the measurement showed (line breaks in a message as "\n"). Run it beside
-// Setup32.dll, or without it to see the load failure.
+// prints "version=MAJOR.MINOR.BUILD PLATFORM" (what the version query answers this program,
+// which carries SETUP.EXE's manifest), "result=0|1", "cluster=N", "freespace=TEXT" and one
+// "message=TEXT" line per message box the measurement showed (line breaks in a message as
+// "\n"). Run it beside Setup32.dll, or without it to see the load failure.
 #include <cstdio>
 #include <string>
 
@@ -36,6 +37,12 @@ int main(int argc, char** argv) {
     PrintingUi ui;
     setup::win32::Win32SystemInfo system;
     setup::ScopedPlatform platform({.ui = &ui, .system = &system});
+    setup::OsVersionInfo version;
+    if (system.QueryVersion(version))
+        std::printf("version=%u.%u.%u %u\n", static_cast<unsigned>(version.majorVersion),
+                    static_cast<unsigned>(version.minorVersion), static_cast<unsigned>(version.buildNumber & 0xFFFF),
+                    static_cast<unsigned>(version.platformId));
+    std::fflush(stdout);
     setup::CSetupData data;
     const bool result = data.QueryDiskSpace(argc > 1 ? argv[1] : "C:/");
     std::printf("result=%d\ncluster=%d\nfreespace=%s\n", result ? 1 : 0, static_cast<int>(data.m_nClusterSize),

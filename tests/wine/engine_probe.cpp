@@ -40,6 +40,14 @@ public:
     void ShowMessage(const std::string& text) override { std::printf("message=%s\n", OneLine(text).c_str()); }
 };
 
+// Prints the stocks that the registry writing reports as not registered.
+class UnregisteredPrinter : public setup::IRunEvents {
+public:
+    void RegistryWritten(const std::vector<std::string>& sections) override {
+        for (const std::string& section : sections) std::printf("unregistered=%s\n", section.c_str());
+    }
+};
+
 class ConsoleCopyPage : public setup::ICopyPage {
 public:
     void SetStatusText(const std::string& text) override { std::printf("status=%s\n", OneLine(text).c_str()); }
@@ -117,6 +125,8 @@ int main(int argc, char** argv) {
 
     setup::CSetupData data;
     setup::g_pSetupData = &data;
+    UnregisteredPrinter events;
+    data.m_pEvents = &events;
     data.m_strSourceDir = argv[first];
     int code = 2;
     bool usable = data.SetTargetPath(argv[first + 1]);
@@ -125,8 +135,6 @@ int main(int argc, char** argv) {
         ConsoleCopyPage page;
         setup::CCopyEngine engine(page);
         const int result = engine.CopySelectedDatasets();
-        for (const setup::RegistryFailure& failure : data.m_registryFailures)
-            std::printf("unregistered=%s\n", failure.section.c_str());
         std::printf("steps=%d\nresult=%d\n", page.Position(), result);
         code = 0;
     } else {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/headless/ScriptedUi.h"
-
 namespace setup::headless {
 
 namespace {
@@ -20,7 +18,7 @@ unsigned StateImage(unsigned state) { return (state & kItemStateImageMask) >> 12
 
 }  // namespace
 
-HeadlessDialogWindow::HeadlessDialogWindow(ScriptedUi& ui, CDialog& host, const DialogTemplate& tmpl)
+HeadlessDialogWindow::HeadlessDialogWindow(IHeadlessOwner& ui, CDialog& host, const DialogTemplate& tmpl)
     : m_ui(ui), m_host(host), m_tmpl(tmpl), m_caption(tmpl.caption ? tmpl.caption : "") {
     for (const ControlTemplate& c : tmpl.controls) {
         if (c.id == IDC_STATIC_NONE) continue;

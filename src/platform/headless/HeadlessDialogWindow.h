@@ -10,7 +10,24 @@
 
 namespace setup::headless {
 
-class ScriptedUi;
+class HeadlessDialogWindow;
+
+// The user interface that made a dialog window without a screen: told what the window does,
+// and asked for the user's next step whenever the window waits.
+class IHeadlessOwner {
+public:
+    virtual void Opened(HeadlessDialogWindow* window) = 0;
+    virtual void Closed(HeadlessDialogWindow* window) = 0;
+    // "show <caption>", "hide <caption>", "end <caption> <result>".
+    virtual void Record(const std::string& entry) = 0;
+    // A step the window could not take (a click on a disabled control).
+    virtual void Fail(const std::string& what) = 0;
+    // Runs the user's next step on the waiting window; false when the window must give up.
+    virtual bool RunNextStep(HeadlessDialogWindow& window) = 0;
+
+protected:
+    ~IHeadlessOwner() = default;
+};
 
 struct ListRow {
     std::vector<std::string> texts;  // column 0, column 1, ...
@@ -32,7 +49,7 @@ struct ControlState {
 
 class HeadlessDialogWindow : public IDialogWindow {
 public:
-    HeadlessDialogWindow(ScriptedUi& ui, CDialog& host, const DialogTemplate& tmpl);
+    HeadlessDialogWindow(IHeadlessOwner& ui, CDialog& host, const DialogTemplate& tmpl);
     ~HeadlessDialogWindow() override;
 
     int RunModal() override;
@@ -65,7 +82,7 @@ public:
     void ProgressSetPos(int id, int pos) override;
     void ProgressStepIt(int id) override;
 
-    // What the scripted user sees and does.
+    // What the user without a screen sees and does.
     const std::string& Caption() const;
     int TemplateId() const { return m_tmpl.id; }
     const ControlState& Control(int id) const;
@@ -95,7 +112,7 @@ private:
     void SetRowState(int listId, int row, unsigned state);
     void CancelCommand();
 
-    ScriptedUi& m_ui;
+    IHeadlessOwner& m_ui;
     CDialog& m_host;
     const DialogTemplate& m_tmpl;
     std::string m_caption;

@@ -6,12 +6,11 @@
 
 #include "platform/newt/Keyboard.h"
 #include "platform/newt/Mnemonic.h"
-#include "platform/newt/NewtUserInterface.h"
 
 namespace setup::newtui {
 
-NewtDialogWindow::NewtDialogWindow(NewtUserInterface& ui, CDialog& host, const DialogTemplate& tmpl)
-    : m_ui(ui), m_screen(ui.TheScreen()), m_host(host), m_tmpl(tmpl) {
+NewtDialogWindow::NewtDialogWindow(Screen& screen, CDialog& host, const DialogTemplate& tmpl)
+    : m_screen(screen), m_host(host), m_tmpl(tmpl) {
     m_layout = LayOutDialog(tmpl, m_screen.Cols(), m_screen.Rows(), m_screen.Text());
     m_controls.resize(tmpl.controls.size());
     for (size_t i = 0; i < m_controls.size(); ++i) {
@@ -241,7 +240,7 @@ void NewtDialogWindow::Changed(Control& control) {
 
 void NewtDialogWindow::ChangedWhileWorking(Control& control) {
     Changed(control);
-    if (m_screen.Top() == this) m_ui.DrawSoon();
+    if (m_screen.Top() == this) m_screen.SyncSoon();
 }
 
 void NewtDialogWindow::Rebuild() {

@@ -21,11 +21,9 @@
 
 namespace setup::newtui {
 
-class NewtUserInterface;
-
 class NewtDialogWindow : public IDialogWindow, public Layer {
 public:
-    NewtDialogWindow(NewtUserInterface& ui, CDialog& host, const DialogTemplate& tmpl);
+    NewtDialogWindow(Screen& screen, CDialog& host, const DialogTemplate& tmpl);
     ~NewtDialogWindow() override;
 
     int RunModal() override;
@@ -118,7 +116,6 @@ private:
     void Cancel(bool pump);
     void Notify(int id, int item, unsigned oldState, unsigned newState);
 
-    NewtUserInterface& m_ui;
     Screen& m_screen;
     CDialog& m_host;
     const DialogTemplate& m_tmpl;

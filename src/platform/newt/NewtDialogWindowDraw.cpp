@@ -9,7 +9,6 @@
 #include "platform/newt/GroupFrame.h"
 #include "platform/newt/ListRowFormat.h"
 #include "platform/newt/Mnemonic.h"
-#include "platform/newt/NewtUserInterface.h"
 #include "platform/newt/TextWrap.h"
 
 namespace setup::newtui {

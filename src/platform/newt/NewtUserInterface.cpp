@@ -3,7 +3,7 @@
 #include <newt.h>
 #include <slang.h>
 
-#include "wizard/SetupApp.h"
+#include "platform/ProgramName.h"
 #include "platform/newt/NewtDialogWindow.h"
 #include "platform/newt/NewtMessageBox.h"
 #include "res/Templates.h"
@@ -12,16 +12,13 @@ namespace setup::newtui {
 
 namespace {
 
-// The message pump looks at the keyboard and the screen at most this often.
-constexpr std::chrono::milliseconds kPumpInterval{40};
-
 // The program's icon exists once; in a terminal it is never drawn.
 int g_iconResource = IDI_SETUP;
 
 }  // namespace
 
 NewtUserInterface::NewtUserInterface(TerminalText text)
-    : m_screen(text), m_throttle(kPumpInterval), m_drawThrottle(kPumpInterval) {
+    : m_screen(text), m_throttle(kPumpInterval) {
     static char gray[] = "gray", lightgray[] = "lightgray";
     SLtt_set_color(kDisabledColorSet, nullptr, gray, lightgray);
     m_screen.Sync();
@@ -32,7 +29,7 @@ NewtUserInterface::~NewtUserInterface() = default;
 std::unique_ptr<IDialogWindow> NewtUserInterface::CreateDialogWindow(CDialog& host, int templateId) {
     const DialogTemplate* tmpl = FindDialogTemplate(templateId);
     if (!tmpl) return nullptr;
-    return std::make_unique<NewtDialogWindow>(*this, host, *tmpl);
+    return std::make_unique<NewtDialogWindow>(m_screen, host, *tmpl);
 }
 
 void NewtUserInterface::ShowMessage(const std::string& text) {
@@ -59,10 +56,6 @@ void NewtUserInterface::PumpMessages() {
         dialog->HandlePendingKeys();
     else
         m_screen.Sync();
-}
-
-void NewtUserInterface::DrawSoon() {
-    if (m_drawThrottle.Due(PumpThrottle::Clock::now())) m_screen.Sync();
 }
 
 std::string NewtUserInterface::LoadText(int id) {

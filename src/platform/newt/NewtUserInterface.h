@@ -11,9 +11,6 @@
 
 namespace setup::newtui {
 
-// Colour set of disabled controls.
-inline constexpr int kDisabledColorSet = 30 + 1;
-
 class NewtUserInterface : public IUserInterface {
 public:
     // newt must be running (newtInit) for as long as this object is used.
@@ -21,9 +18,6 @@ public:
     ~NewtUserInterface() override;
 
     Screen& TheScreen() { return m_screen; }
-    // Draws what changed, at most once per pump interval: for texts and bars that a long
-    // operation updates between pumps.
-    void DrawSoon();
 
     std::unique_ptr<IDialogWindow> CreateDialogWindow(CDialog& host, int templateId) override;
     void ShowMessage(const std::string& text) override;
@@ -37,7 +31,6 @@ public:
 private:
     Screen m_screen;
     PumpThrottle m_throttle;
-    PumpThrottle m_drawThrottle;
     int m_busy = 0;
 };
 

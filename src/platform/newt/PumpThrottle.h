@@ -5,6 +5,9 @@
 
 namespace setup::newtui {
 
+// The message pump looks at the keyboard and the screen at most this often.
+inline constexpr std::chrono::milliseconds kPumpInterval{40};
+
 class PumpThrottle {
 public:
     using Clock = std::chrono::steady_clock;

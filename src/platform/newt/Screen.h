@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "platform/newt/DialogLayout.h"
+#include "platform/newt/PumpThrottle.h"
 #include "platform/newt/TerminalText.h"
 
 namespace setup::newtui {
+
+// Colour set of disabled controls.
+inline constexpr int kDisabledColorSet = 30 + 1;
 
 class Layer {
 public:
@@ -44,6 +48,11 @@ public:
     // Puts the screen in the state of the layers: windows opened and closed, changed
     // layers drawn, help line, refresh.
     void Sync();
+    // Sync, at most once per pump interval: for texts and bars that a long operation
+    // updates between pumps.
+    void SyncSoon() {
+        if (m_syncThrottle.Due(PumpThrottle::Clock::now())) Sync();
+    }
     // The topmost visible layer, or null.
     Layer* Top() const;
 
@@ -71,6 +80,7 @@ private:
     int m_busy = 0;
     bool m_helpPushed = false;
     std::string m_help;
+    PumpThrottle m_syncThrottle{kPumpInterval};
 };
 
 }  // namespace setup::newtui

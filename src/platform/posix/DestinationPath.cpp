@@ -10,7 +10,6 @@
 
 #include "base/Cp1252.h"
 #include "platform/posix/DosPath.h"
-#include "platform/posix/HostDirectory.h"
 #include "platform/posix/NameCache.h"
 #include "platform/posix/StaleTempFiles.h"
 #include "platform/posix/TargetDirectory.h"

@@ -4,16 +4,10 @@
 
 #include <cerrno>
 
+#include "platform/posix/HostPath.h"
 #include "platform/posix/NameCache.h"
 
 namespace setup::posix {
-
-std::string ParentDirectory(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
 
 bool MakeHostDirectories(const std::string& path) {
     struct stat st {};

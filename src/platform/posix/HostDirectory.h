@@ -1,11 +1,8 @@
 #pragma once
-// Small helpers on host directory paths.
+// Making host directories, with the kept names of the case-blind look-up told about them.
 #include <string>
 
 namespace setup::posix {
-
-// The directory part of a host path ("." for a bare name, "/" for a name in the root).
-std::string ParentDirectory(const std::string& path);
 
 // Creates a directory and every missing parent; true when it exists afterwards.
 bool MakeHostDirectories(const std::string& path);

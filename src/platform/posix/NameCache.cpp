@@ -11,7 +11,7 @@
 #include <unordered_map>
 
 #include "base/Cp1252.h"
-#include "platform/posix/HostDirectory.h"
+#include "platform/posix/HostPath.h"
 #include "base/TextCase.h"
 
 namespace setup::posix {

@@ -10,6 +10,7 @@
 
 #include "base/Cp1252.h"
 #include "platform/posix/HostDirectory.h"
+#include "platform/posix/HostPath.h"
 #include "platform/posix/LockFile.h"
 #include "platform/posix/StaleTempFiles.h"
 #include "platform/posix/TempFile.h"

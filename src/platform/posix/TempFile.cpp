@@ -9,7 +9,7 @@
 #include <ctime>
 
 #include "platform/posix/FileLocks.h"
-#include "platform/posix/HostDirectory.h"
+#include "platform/posix/HostPath.h"
 #include "platform/posix/TemporaryName.h"
 
 namespace setup::posix {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/win32/DialogTemplateBuilder.h"
+#include "platform/win32/DisplayScale.h"
+#include "platform/win32/LinearLayout.h"
 
 namespace setup::win32 {
 namespace {
@@ -33,6 +35,7 @@ int Win32DialogWindow::RunModal() {
     const INT_PTR result = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), built.Get(), nullptr, &DialogProc,
                                                    reinterpret_cast<LPARAM>(this));
     m_paced.Attach(nullptr);
+    m_pictures.Release();
     m_hwnd = nullptr;
     return static_cast<int>(result);
 }
@@ -54,6 +57,11 @@ INT_PTR CALLBACK Win32DialogWindow::DialogProc(HWND hwnd, UINT message, WPARAM w
 INT_PTR Win32DialogWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
+            // At any DPI but 96: the pictures, drawn in pixels, scaled to the DPI, and the controls
+            // placed so that the page is its 96-DPI layout scaled.
+            const int dpi = DisplayDpi();
+            m_pictures.Apply(m_hwnd, *m_template, dpi);
+            ApplyLinearLayout(m_hwnd, *m_template, dpi);
             const bool visibleBefore = IsWindowVisible(m_hwnd);
             RECT before;
             GetWindowRect(m_hwnd, &before);
@@ -193,7 +201,7 @@ void Win32DialogWindow::ListInsertColumn(int id, int column, const std::string& 
     LVCOLUMNA col{};
     col.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     col.fmt = format == kColumnRight ? LVCFMT_RIGHT : LVCFMT_LEFT;
-    col.cx = width;
+    col.cx = ScaleToDpi(width, DisplayDpi());  // the widths are given for 96 DPI
     col.pszText = const_cast<char*>(heading.c_str());
     col.iSubItem = column;
     SendToItem(id, LVM_INSERTCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&col));

@@ -8,6 +8,7 @@
 #include "platform/Dialog.h"
 #include "platform/Ui.h"
 #include "platform/win32/PacedControls.h"
+#include "platform/win32/ScaledPictures.h"
 #include "res/Templates.h"
 
 namespace setup::win32 {
@@ -61,6 +62,7 @@ private:
     const DialogTemplate* m_template;
     HWND m_hwnd = nullptr;
     PacedControls m_paced;
+    ScaledPictures m_pictures;
 };
 
 }  // namespace setup::win32

@@ -1,5 +1,6 @@
 #include "platform/win32/Win32UserInterface.h"
 
+#include "platform/ProgramName.h"
 #include "platform/win32/PacedControls.h"
 #include "platform/win32/Win32DialogWindow.h"
 #include "res/Templates.h"
@@ -9,12 +10,7 @@ namespace setup::win32 {
 std::string ApplicationTitle() {
     char path[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string name(path, length < MAX_PATH ? length : 0);
-    const std::size_t slash = name.find_last_of("\\/:");
-    if (slash != std::string::npos) name.erase(0, slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return name;
+    return TitleOf(std::string(path, length < MAX_PATH ? length : 0));
 }
 
 std::unique_ptr<IDialogWindow> Win32UserInterface::CreateDialogWindow(CDialog& host, int templateId) {

@@ -3,7 +3,9 @@
 #include <commctrl.h>
 
 #include <fstream>
+#include <sstream>
 
+#include "Layout.h"
 #include "Log.h"
 #include "Text.h"
 
@@ -71,6 +73,16 @@ const std::vector<std::pair<CommandSpec, Driver::Handler>>& Driver::Table() {
         {{"exit", {}, "exit: wait for the program to end, with no dialog showing meanwhile"}, &Driver::Exit},
         {{"exit-code", {A::Number}, "exit-code N: as exit, and the program's exit code is N"}, &Driver::ExitCode},
         {{"snapshot", {A::Word}, "snapshot NAME: ask the screenshot script for a picture"}, &Driver::Snapshot},
+        {{"layout", {A::Number, A::Text},
+          "layout POINTS FONT: every visible control of the current window lies inside it, none overlaps "
+          "another (but for group boxes around controls), and every text fits its control in the dialog font"},
+         &Driver::Layout},
+        {{"layout-save", {A::Text}, "layout-save FILE: write the current window's layout in pixels, with the DPI"},
+         &Driver::LayoutSave},
+        {{"layout-scaled", {A::Number, A::Text},
+          "layout-scaled TOLERANCE FILE: the current window's layout is the one in FILE scaled by this DPI over "
+          "its DPI, within TOLERANCE pixels"},
+         &Driver::LayoutScaled},
     };
     return table;
 }
@@ -481,6 +493,45 @@ void Driver::Snapshot(const Command& c) {
     { std::ofstream request(base + ".request"); }
     WaitUntil("the picture " + c.args[0] + ".png",
               [&] { return GetFileAttributesA((base + ".png").c_str()) != INVALID_FILE_ATTRIBUTES; });
+}
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& faults) {
+    std::string out;
+    for (const std::string& fault : faults) out += (out.empty() ? "" : "; ") + fault;
+    return out;
+}
+
+}  // namespace
+
+void Driver::Layout(const Command& c) {
+    HWND window = Current();
+    std::vector<std::string> faults;
+    Eventually([&] {
+        faults = LayoutFaults(window, MeasureLayout(window), c.Number(0), c.args[1]);
+        return Joined(faults);
+    });
+    Log("  layout at " + std::to_string(ScreenDpi()) + " DPI: nothing cut off, overlapping or too long");
+}
+
+void Driver::LayoutSave(const Command& c) {
+    const DialogLayout layout = MeasureLayout(Current());
+    std::ofstream file(c.args[0], std::ios::binary);
+    file << FormatLayout(layout);
+    if (!file.flush()) throw Failure{"cannot write " + c.args[0]};
+}
+
+void Driver::LayoutScaled(const Command& c) {
+    std::ifstream file(c.args[1], std::ios::binary);
+    if (!file) throw Failure{"cannot read the layout " + c.args[1]};
+    std::stringstream text;
+    text << file.rdbuf();
+    const DialogLayout reference = ParseLayout(text.str());
+    HWND window = Current();
+    Eventually([&] { return Joined(ScaleFaults(reference, MeasureLayout(window), c.Number(0))); });
+    Log("  layout at " + std::to_string(ScreenDpi()) + " DPI: the one at " + std::to_string(reference.dpi) +
+        " DPI scaled");
 }
 
 }  // namespace e2e

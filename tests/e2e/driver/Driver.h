@@ -87,6 +87,9 @@ private:
     // Waits for the program to end, with no dialog showing meanwhile; its exit code.
     DWORD WaitForEnd();
     void Snapshot(const Command& c);
+    void Layout(const Command& c);
+    void LayoutSave(const Command& c);
+    void LayoutScaled(const Command& c);
 
     Program m_program;
     std::string m_snapshotDir;

@@ -35,6 +35,11 @@ std::string CommandLineOf(const e2e::Command& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Sees the screen in real pixels, as the program under test does (it is DPI aware too).
+    using SetAware = BOOL(WINAPI*)();
+    if (const auto setAware = reinterpret_cast<SetAware>(
+            reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("user32.dll"), "SetProcessDPIAware"))))
+        setAware();
     std::string snapshots;
     std::string scriptPath;
     for (int i = 1; i < argc; ++i) {

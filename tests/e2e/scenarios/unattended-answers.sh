@@ -44,13 +44,14 @@ grep -q 'Glasora Pfad REG_SZ C:\\Planung\\Dorv\\Glasora' <<<"$recorded_registry"
 rm -rf "$E2E_DRIVE_C/Planung"
 timeout 60 "$WINE" reg delete 'HKLM\SOFTWARE\Kelvaro' /f /reg:32 >/dev/null 2>&1
 e2e_expect_no_registry_key 'SOFTWARE\Kelvaro'
-(cd "$E2E_MEDIUM" && timeout 120 "$WINE" 'D:\SETUP.EXE' /LOADINF=C:\\antworten.ini /VERYSILENT >/dev/null 2>&1) ||
-  e2e_fail "the replay ended with exit code $?"
+e2e_run_setup '/LOADINF=C:\antworten.ini' /VERYSILENT
+e2e_expect_code 0 "the replay"
 [ "$(cd "$E2E_DRIVE_C/Planung" && find . -printf '%P %s\n' | sort)" = "$recorded" ] || e2e_fail "the replay installed other files"
 [ "$(registry)" = "$recorded_registry" ] || e2e_fail "the replay registered otherwise: $(registry)"
 echo "e2e: the replay gave the same files and registry"
 
-# The pages with the answers preset; "Abbrechen" leaves everything as it was.
+# The pages with the answers preset; "Abbrechen" leaves everything as it was, and the run,
+# started with a switch, ends with 2 (cancelled), as one without questions would.
 e2e_flow <<'FLOW'
 arguments /LOADINF=C:\antworten.ini
 launch D:\SETUP.EXE
@@ -69,5 +70,5 @@ list-checked 1028 Brausfeld
 list-unchecked 1028 2
 click 2
 message Setupvorgang abgebrochen
-exit-code 0
+exit-code 2
 FLOW

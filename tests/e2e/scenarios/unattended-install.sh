@@ -6,18 +6,10 @@
 source "$(dirname "$0")/../scenario.sh"
 e2e_begin "$1"
 key='SOFTWARE\Kelvaro\Version 2.0'
-log=$E2E_DRIVE_C/setup.log
+E2E_LOG=$E2E_DRIVE_C/setup.log
 
-# Runs SETUP.EXE from the medium with the arguments; its exit code in $code.
-run_setup() {
-  (cd "$E2E_MEDIUM" && timeout 120 "$WINE" 'D:\SETUP.EXE' "$@" >/dev/null 2>&1)
-  code=$?
-}
-expect_code() { [ "$code" = "$1" ] || e2e_fail "exit code $code, expected $1 ($2)"; echo "e2e: exit code $1 ($2)"; }
-log_has() { cut -c21- "$log" | tr -d '\r' | grep -qxF -- "$1" || e2e_fail "the log lacks: $1"; }
-
-run_setup /VERYSILENT '/DIR=C:\Meine Planung' /stocks=glasora,Brausfeld '/LOG=C:\setup.log'
-expect_code 0 "/VERYSILENT /DIR /STOCKS"
+e2e_run_setup /VERYSILENT '/DIR=C:\Meine Planung' /stocks=glasora,Brausfeld '/LOG=C:\setup.log'
+e2e_expect_code 0 "/VERYSILENT /DIR /STOCKS"
 e2e_expect_same_tree "$E2E_MEDIUM/Dorv/Glasora" "$E2E_DRIVE_C/Meine Planung/Dorv/Glasora"
 e2e_expect_same_tree "$E2E_MEDIUM/Dorv/Brausfeld" "$E2E_DRIVE_C/Meine Planung/Dorv/Brausfeld"
 cmp -s "$E2E_MEDIUM/Dorv/Dorv_cbp.mdw" "$E2E_DRIVE_C/Meine Planung/Dorv/Dorv_cbp.mdw" || e2e_fail "no database file"
@@ -26,18 +18,18 @@ cmp -s "$E2E_MEDIUM/Dorv/Dorv_cbp.mdw" "$E2E_DRIVE_C/Meine Planung/Dorv/Dorv_cbp
 e2e_expect_registry "$key\\Glasora" Pfad 'REG_SZ C:\Meine Planung\Dorv\Glasora'
 e2e_expect_registry "$key\\Brausfeld" Bestandsnummer 'REG_DWORD 0xbbd'
 for section in Norholz Tonhagen Muster; do e2e_expect_no_registry_key "$key\\$section"; done
-iconv -f UTF-8 -t UTF-8 "$log" >/dev/null || e2e_fail "the log is not UTF-8"
-log_has 'Setup, Version 1.0, gestartet mit: /VERYSILENT "/DIR=C:\Meine Planung" /stocks=glasora,Brausfeld /LOG=C:\setup.log'
-log_has 'Registry: HKEY_LOCAL_MACHINE\SOFTWARE\Kelvaro\Version 2.0\Glasora: Pfad = "C:\Meine Planung\Dorv\Glasora"'
-log_has 'Ende mit Exitcode 0: installiert oder registriert'
-grep -q 'Norholz Küchen' "$log" || e2e_fail "the catalogue line is not in UTF-8"
+iconv -f UTF-8 -t UTF-8 "$E2E_LOG" >/dev/null || e2e_fail "the log is not UTF-8"
+e2e_log_has 'Setup, Version 1.0, gestartet mit: /VERYSILENT "/DIR=C:\Meine Planung" /stocks=glasora,Brausfeld /LOG=C:\setup.log'
+e2e_log_has 'Registry: HKEY_LOCAL_MACHINE\SOFTWARE\Kelvaro\Version 2.0\Glasora: Pfad = "C:\Meine Planung\Dorv\Glasora"'
+e2e_log_has 'Ende mit Exitcode 0: installiert oder registriert'
+grep -q 'Norholz Küchen' "$E2E_LOG" || e2e_fail "the catalogue line is not in UTF-8"
 
-run_setup -verysilent -inplace '/LOG=C:\setup.log'
-expect_code 0 "/VERYSILENT /INPLACE"
+e2e_run_setup -verysilent -inplace '/LOG=C:\setup.log'
+e2e_expect_code 0 "/VERYSILENT /INPLACE"
 for section in Norholz Glasora Tonhagen Brausfeld; do
   e2e_expect_registry "$key\\$section" Pfad "REG_SZ D:\\Dorv\\$section"
 done
-[ "$(grep -c 'gestartet mit' "$log")" = 2 ] || e2e_fail "the log was not appended to"
+[ "$(grep -c 'gestartet mit' "$E2E_LOG")" = 2 ] || e2e_fail "the log was not appended to"
 [ "$(ls "$E2E_DRIVE_C/Meine Planung/Dorv" | tr '\n' ' ')" = "Brausfeld Dorv_cbp.mdw Glasora " ] ||
   e2e_fail "registering in place copied something"
 
@@ -46,10 +38,10 @@ timeout 60 "$WINE" reg delete 'HKLM\SOFTWARE\Kelvaro' /f /reg:32 >/dev/null 2>&1
 rm -rf "$E2E_DRIVE_C/Meine Planung"
 while IFS='#' read -r args expected; do
   read -r -a argv <<<"$args"
-  run_setup "${argv[@]}" '/LOG=C:\setup.log'
-  expect_code 1 "$args"
-  log_has "$expected"
-  [ "$(cut -c21- "$log" | tr -d '\r' | tail -1)" = 'Ende mit Exitcode 1: konnte nicht beginnen' ] || e2e_fail "last log line ($args)"
+  e2e_run_setup "${argv[@]}" '/LOG=C:\setup.log'
+  e2e_expect_code 1 "$args"
+  e2e_log_has "$expected"
+  [ "$(e2e_log_texts | tail -1)" = 'Ende mit Exitcode 1: konnte nicht beginnen' ] || e2e_fail "last log line ($args)"
 done <<'TABLE'
 /VERYSILENT /FROBNICATE#Fehler: Unbekannter Schalter: /FROBNICATE
 /VERYSILENT /DIR#Fehler: Dem Schalter /DIR fehlt sein Wert.
@@ -58,8 +50,8 @@ done <<'TABLE'
 /VERYSILENT /DIR=C:\x /INPLACE#Fehler: /DIR und /INPLACE schließen sich aus.
 /VERYSILENT /LOADINF=C:\fehlt.ini#Fehler: Die Antwortdatei "C:\fehlt.ini" ist nicht vorhanden.
 TABLE
-run_setup /VERYSILENT '/LOG=C:\fehlt\setup.log'
-expect_code 1 "/LOG into a missing folder"
+e2e_run_setup /VERYSILENT '/LOG=C:\fehlt\setup.log'
+e2e_expect_code 1 "/LOG into a missing folder"
 e2e_expect_missing "$E2E_DRIVE_C/Dorv"
 e2e_expect_missing "$E2E_DRIVE_C/fehlt"
 e2e_expect_no_registry_key 'SOFTWARE\Kelvaro'

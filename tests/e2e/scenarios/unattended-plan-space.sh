@@ -4,26 +4,18 @@
 # with code 3, the message in the log and nothing copied, and /PLAN ends with the same code.
 source "$(dirname "$0")/../scenario.sh"
 e2e_begin "$1"
-log=$E2E_DRIVE_C/plan.log
+E2E_LOG=$E2E_DRIVE_C/plan.log
 
-run_setup() {
-  (cd "$E2E_MEDIUM" && timeout 120 "$WINE" 'D:\SETUP.EXE' "$@" >/dev/null 2>&1)
-  code=$?
-}
-expect_code() { [ "$code" = "$1" ] || e2e_fail "exit code $code, expected $1 ($2)"; echo "e2e: exit code $1 ($2)"; }
-log_texts() { cut -c21- "$log" | tr -d '\r'; }
-log_has() { log_texts | grep -qxF -- "$1" || e2e_fail "the log lacks: $1"; }
-
-run_setup /PLAN /STOCKS=Glasora,Tonhagen '/LOG=C:\plan.log'
-expect_code 0 "/PLAN"
+e2e_run_setup /PLAN /STOCKS=Glasora,Tonhagen '/LOG=C:\plan.log'
+e2e_expect_code 0 "/PLAN"
 e2e_expect_missing "$E2E_DRIVE_C/Dorv"
 e2e_expect_no_registry_key 'SOFTWARE\Kelvaro'
-log_has 'Plan: installieren nach C:\Dorv'
-log_has 'Plan: Registry HKEY_LOCAL_MACHINE\SOFTWARE\Kelvaro\Version 2.0\Tonhagen: Pfad = "C:\Dorv\Tonhagen", Herstellername = "Tonhagen & Sohn", Bestandsnummer = 2044'
-glasora=$(log_texts | sed -n 's/^Plan: Bestand Glasora (Glasora): \([0-9]*\) K, 4 Dateien$/\1/p')
-tonhagen=$(log_texts | sed -n 's/^Plan: Bestand Tonhagen (Tonhagen & Sohn): \([0-9]*\) K, 4 Dateien$/\1/p')
-required=$(log_texts | sed -n 's/^Plan: benötigt \([0-9]*\) K, frei [0-9]* K$/\1/p')
-[ -n "$glasora" ] && [ -n "$tonhagen" ] && [ -n "$required" ] || e2e_fail "the plan lacks its figures: $(log_texts)"
+e2e_log_has 'Plan: installieren nach C:\Dorv'
+e2e_log_has 'Plan: Registry HKEY_LOCAL_MACHINE\SOFTWARE\Kelvaro\Version 2.0\Tonhagen: Pfad = "C:\Dorv\Tonhagen", Herstellername = "Tonhagen & Sohn", Bestandsnummer = 2044'
+glasora=$(e2e_log_texts | sed -n 's/^Plan: Bestand Glasora (Glasora): \([0-9]*\) K, 4 Dateien$/\1/p')
+tonhagen=$(e2e_log_texts | sed -n 's/^Plan: Bestand Tonhagen (Tonhagen & Sohn): \([0-9]*\) K, 4 Dateien$/\1/p')
+required=$(e2e_log_texts | sed -n 's/^Plan: benötigt \([0-9]*\) K, frei [0-9]* K$/\1/p')
+[ -n "$glasora" ] && [ -n "$tonhagen" ] && [ -n "$required" ] || e2e_fail "the plan lacks its figures: $(e2e_log_texts)"
 [ "$required" = $((78 + glasora + tonhagen)) ] || e2e_fail "required $required is not 78 + $glasora + $tonhagen"
 
 # The selection page shows the same figures for the same two stocks.
@@ -59,13 +51,13 @@ exit-code 0
 FLOW
 
 cp "$E2E_BUILD/lowspace/Setup32.dll" "$E2E_MEDIUM/Setup32.dll" || e2e_fail "cannot put the 10-K library on the medium"
-run_setup /VERYSILENT '/LOG=C:\plan.log'
-expect_code 3 "/VERYSILENT on a full drive"
-log_has 'Meldung: Der Festplattenplatz reicht nicht zum Kopieren! / Bitte überprüfen Sie Ihre Angaben!'
-log_has 'Ende mit Exitcode 3: zu wenig Platz auf dem Ziellaufwerk'
+e2e_run_setup /VERYSILENT '/LOG=C:\plan.log'
+e2e_expect_code 3 "/VERYSILENT on a full drive"
+e2e_log_has 'Meldung: Der Festplattenplatz reicht nicht zum Kopieren! / Bitte überprüfen Sie Ihre Angaben!'
+e2e_log_has 'Ende mit Exitcode 3: zu wenig Platz auf dem Ziellaufwerk'
 e2e_expect_missing "$E2E_DRIVE_C/Dorv"
 e2e_expect_no_registry_key 'SOFTWARE\Kelvaro'
-run_setup /PLAN /STOCKS=Glasora '/LOG=C:\plan.log'
-expect_code 3 "/PLAN on a full drive"
-log_has "Plan: benötigt $((78 + glasora)) K, frei 10 K: der Platz reicht nicht"
+e2e_run_setup /PLAN /STOCKS=Glasora '/LOG=C:\plan.log'
+e2e_expect_code 3 "/PLAN on a full drive"
+e2e_log_has "Plan: benötigt $((78 + glasora)) K, frei 10 K: der Platz reicht nicht"
 e2e_expect_missing "$E2E_DRIVE_C/Dorv"

@@ -5,7 +5,7 @@
 source "$(dirname "$0")/../scenario.sh"
 e2e_begin "$1"
 e2e_add_big_stock 3000
-log=$E2E_DRIVE_C/cancel.log
+E2E_LOG=$E2E_DRIVE_C/cancel.log
 
 e2e_flow <<'FLOW'
 arguments /SILENT /STOCKS=Gross,Glasora /LOG=C:\cancel.log
@@ -20,10 +20,9 @@ click 2
 exit-code 2
 FLOW
 
-log_has() { cut -c21- "$log" | tr -d '\r' | grep -qxF -- "$1" || e2e_fail "the log lacks: $1"; }
-log_has 'Meldung: Kopiervorgang abgebrochen'
-log_has 'Kopieren abgebrochen auf Wunsch'
-log_has 'Ende mit Exitcode 2: abgebrochen oder nichts zu installieren'
+e2e_log_has 'Meldung: Kopiervorgang abgebrochen'
+e2e_log_has 'Kopieren abgebrochen auf Wunsch'
+e2e_log_has 'Ende mit Exitcode 2: abgebrochen oder nichts zu installieren'
 e2e_expect_no_registry_key 'SOFTWARE\Kelvaro'
 e2e_expect_missing "$E2E_DRIVE_C/Dorv/Glasora"
 copied=$(cd "$E2E_DRIVE_C/Dorv/Gross" && find . -type f | wc -l)
@@ -34,7 +33,7 @@ done || exit 1
 echo "e2e: the copy stopped after $copied of 3000 files"
 
 # Left alone, /SILENT installs and ends with 0; the pages after the copy page stay unseen.
-(cd "$E2E_MEDIUM" && timeout 120 "$WINE" 'D:\SETUP.EXE' /SILENT '/DIR=C:\Still' /STOCKS=Glasora >/dev/null 2>&1) ||
-  e2e_fail "/SILENT ended with exit code $?"
+e2e_run_setup /SILENT '/DIR=C:\Still' /STOCKS=Glasora
+e2e_expect_code 0 "/SILENT left alone"
 e2e_expect_same_tree "$E2E_MEDIUM/Dorv/Glasora" "$E2E_DRIVE_C/Still/Dorv/Glasora"
 e2e_expect_registry 'SOFTWARE\Kelvaro\Version 2.0\Glasora' Pfad 'REG_SZ C:\Still\Dorv\Glasora'

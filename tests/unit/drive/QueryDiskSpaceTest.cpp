@@ -166,6 +166,34 @@ TEST_P(QueryDiskSpaceTest, MessagesFieldsAndResult) {
 INSTANTIATE_TEST_SUITE_P(EverySystem, QueryDiskSpaceTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// What GetVersionExA answers on current Windows: without a declaration of the supported
+// systems in the manifest Windows 8 and later claim 6.2, with it they tell the truth (10.0 on
+// Windows 10 and 11). Every answer must take the NT 4 and later measurement.
+TEST(QueryDiskSpace, CurrentWindowsMeasuresAsNt4PlusWithOrWithoutTheVersionLie) {
+    const OsVersionInfo answers[] = {
+        {148, 6, 0, 6002, 2},   // Vista
+        {148, 6, 1, 7601, 2},   // 7
+        {148, 6, 2, 9200, 2},   // 8, and 8.1 to 11 without the declaration
+        {148, 6, 3, 9600, 2},   // 8.1 declared
+        {148, 10, 0, 19045, 2}, // 10 declared
+        {148, 10, 0, 22631, 2}, // 11 declared
+        {148, 10, 0, 26100, 2}, // 11 24H2 declared
+    };
+    for (const OsVersionInfo& answer : answers) {
+        SCOPED_TRACE(std::to_string(answer.majorVersion) + "." + std::to_string(answer.minorVersion) + "." +
+                     std::to_string(answer.buildNumber));
+        RecordingUi ui;
+        FakeSystemInfo system;
+        system.version = answer;
+        ScopedPlatform platform({.ui = &ui, .system = &system});
+        CSetupData data;
+        EXPECT_TRUE(data.QueryDiskSpace("C:/"));
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(kDiskCluster, data.m_nClusterSize);
+        EXPECT_EQ("version load export text disk", Joined(system.calls));
+    }
+}
+
 TEST(QueryDiskSpace, SecondRunOnAnotherDriveRenewsBothFieldsAndLoadsAgain) {
     RecordingUi ui;
     FakeSystemInfo system;

@@ -56,6 +56,12 @@ protected:
     InstallScope scope{files, registry};
 };
 
+// What the run's events are told after the registry writing.
+struct WrittenEvents : IRunEvents {
+    void RegistryWritten(const std::vector<std::string>& sections) override { told.push_back(sections); }
+    std::vector<std::vector<std::string>> told;
+};
+
 TEST_F(ConfigureWaitDlgTest, WithNothingSelectedShowsItselfAndWritesNothing) {
     scope.AddStock("A", "Alpha", 1, false, 3);
     std::vector<std::string> pumpedWith;
@@ -234,6 +240,8 @@ TEST_F(ConfigureWaitDlgTest, RegisteringReportsAllFailuresInOneMessageAfterTheBo
     scope.reg.faults["create " + kBase + "Glasora"] = kRegAccessDenied;
     scope.reg.faults["close " + kBase + "Tonhagen"] = kRegBadFile;
     scope.reg.detail = {"/daten/registry.reg", 12};
+    WrittenEvents events;
+    scope.data.m_pEvents = &events;
 
     const std::vector<RegistryFailure> failures = RegisterSelectedDatasets();
 
@@ -252,8 +260,8 @@ TEST_F(ConfigureWaitDlgTest, RegisteringReportsAllFailuresInOneMessageAfterTheBo
     EXPECT_THAT(scope.ui.Log(), ElementsAre("show ", "hide ", "end  10", "message " + message));
     ASSERT_EQ(3u, failures.size());
     EXPECT_EQ("Tonhagen", failures[2].section);
-    ASSERT_EQ(3u, scope.data.m_registryFailures.size());
-    EXPECT_EQ("Glasora", scope.data.m_registryFailures[1].section);
+    EXPECT_EQ("Glasora", failures[1].section);
+    EXPECT_THAT(events.told, ElementsAre(ElementsAre("Norholz", "Glasora", "Tonhagen")));
     ExpectStock("Brausfeld", "C:\\Dorv\\Brausfeld", "Brausfeld", {14, 0, 0, 0});
     EXPECT_EQ(0, scope.ui.WaitCursorCount());
 }
@@ -319,12 +327,13 @@ TEST_F(ConfigureWaitDlgTest, AllStocksAreOneBatchWhoseFailureCountsForEachStockI
 
 TEST_F(ConfigureWaitDlgTest, RegisteringWithoutFailuresShowsNoMessage) {
     scope.AddStock("Norholz", "Norholz Küchen", 11, true, 1);
-    scope.data.m_registryFailures.push_back({"Alt", "Alt", kRegBadFile, "von früher"});
+    WrittenEvents events;
+    scope.data.m_pEvents = &events;
 
     EXPECT_THAT(RegisterSelectedDatasets(), IsEmpty());
 
     EXPECT_THAT(scope.ui.Messages(), IsEmpty());
-    EXPECT_THAT(scope.data.m_registryFailures, IsEmpty());
+    EXPECT_THAT(events.told, ElementsAre(IsEmpty()));
     ExpectStock("Norholz", "C:\\Dorv\\Norholz", "Norholz Küchen", {11, 0, 0, 0});
 }
 

@@ -353,7 +353,6 @@ TEST(CopyPathBuffer, HoldsPathsOfUpTo258CharactersWithTwoNuls) {
     EXPECT_FALSE(buffer.Set(std::string(259, 'b')));
     EXPECT_STREQ("", buffer.Data());
     EXPECT_EQ('\0', buffer.Data()[1]);
-    EXPECT_FALSE(buffer.Valid());
 
     EXPECT_FALSE(buffer.Set(std::string("a\0b", 3)));
 }

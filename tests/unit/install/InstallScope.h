@@ -6,7 +6,7 @@
 #include "InstallDoubles.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
-#include "platform/headless/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "support/FakeFileSystem.h"
 
 namespace setup::test {

@@ -4,7 +4,7 @@
 #include "base/LeadingDecimal.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
-#include "platform/headless/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "support/FakeProfile.h"
 
 namespace setup {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "Pages.h"
-#include "WizardFixture.h"
+#include "support/Pages.h"
+#include "support/WizardFixture.h"
 #include "res/ResourceIds.h"
 
 namespace setup::testing {
@@ -15,8 +15,6 @@ namespace {
 using headless::HeadlessDialogWindow;
 using Strings = std::vector<std::string>;
 namespace fs = std::filesystem;
-
-const Strings kInstalledStocks{"Norholz", "Glasora", "Tonhagen", "Brausfeld"};
 
 class WizardFlow : public WizardFixture {
 protected:
@@ -127,8 +125,8 @@ TEST_F(WizardFlow, CompleteInstallationOntoTheDisk) {
     RunSetup();
     EXPECT_TRUE(ui.Messages().empty()) << ::testing::PrintToString(ui.Messages());
     EXPECT_EQ((Strings{kWelcome, kTargetPath, kInstallType, kCopy, kWaitBox, kFinish}), ui.PagesShown());
-    ExpectInstalled(kInstalledStocks);
-    EXPECT_EQ(kInstalledStocks, RegisteredStocks());
+    ExpectInstalled(kSampleStocks);
+    EXPECT_EQ(kSampleStocks, RegisteredStocks());
     EXPECT_EQ("\"Pfad\"=\"C:\\\\Dorv\\\\Glasora\"", RegistryValue("Glasora", "Pfad"));
     EXPECT_EQ("\"Herstellername\"=\"Norholz Küchen\"", RegistryValue("Norholz", "Herstellername"));
     EXPECT_EQ("\"Bestandsnummer\"=dword:000007ef", RegistryValue("Glasora", "Bestandsnummer"));
@@ -199,7 +197,7 @@ TEST_P(RegisterInPlace, RegistersTheStocksWhereTheyLieAndCopiesNothing) {
     RunSetup();
     EXPECT_TRUE(ui.Messages().empty()) << ::testing::PrintToString(ui.Messages());
     EXPECT_TRUE(FilesBelow(DriveC()).empty());
-    const Strings expected = custom ? Strings{"Tonhagen"} : kInstalledStocks;
+    const Strings expected = custom ? Strings{"Tonhagen"} : kSampleStocks;
     EXPECT_EQ(expected, RegisteredStocks());
     EXPECT_EQ("\"Pfad\"=\"D:\\\\Dorv\\\\Tonhagen\"", RegistryValue("Tonhagen", "Pfad"));
 }
@@ -245,7 +243,7 @@ TEST_P(Unregistered, StocksAreReportedInOneMessageAndTheWizardEndsAsUsual) {
     EXPECT_LT(at("end  10"), at("message " + message)) << "reported while the wait box was open";
     EXPECT_LT(at("message " + message), at(std::string("show ") + kFinish));
     if (c.inPlace) EXPECT_TRUE(FilesBelow(DriveC()).empty());
-    else ExpectInstalled(kInstalledStocks);
+    else ExpectInstalled(kSampleStocks);
     if (fs::is_regular_file(RegistryPath())) EXPECT_EQ(before, RegistryText());
     else EXPECT_TRUE(fs::is_directory(RegistryPath()));
 }
@@ -520,7 +518,7 @@ TEST_F(WizardFlow, TargetInTheMediumsDataIsRefusedOnThePage) {
     EXPECT_EQ(Strings(refused.size(), "Der gewählte Pfad liegt im Ordner Dorv des Mediums oder enthält ihn.\nBitte "
                                       "wählen Sie einen anderen Pfad."),
               ui.Messages());
-    EXPECT_EQ(kInstalledStocks, RegisteredStocks());
+    EXPECT_EQ(kSampleStocks, RegisteredStocks());
     EXPECT_FALSE(FilesBelow(DriveC() / "Planung" / "Dorv").empty());
     EXPECT_FALSE(fs::exists(Medium() / "Dorv" / "Dorv"));
     EXPECT_FALSE(fs::exists(Medium() / "Dorv" / "Glasora" / "Dorv"));

@@ -1,5 +1,5 @@
 #pragma once
-// A folder chooser without a screen: opens, reports its notifications like the shell's
+// The tests' folder chooser: opens, reports its notifications like the shell's
 // dialog, then confirms a folder chosen in advance or cancels.
 #include <optional>
 #include <string>

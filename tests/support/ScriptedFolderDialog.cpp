@@ -1,4 +1,4 @@
-#include "platform/headless/ScriptedFolderDialog.h"
+#include "support/ScriptedFolderDialog.h"
 
 #include <cstring>
 

@@ -12,8 +12,8 @@
 #include "wizard/SetupApp.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
-#include "platform/headless/ScriptedFolderDialog.h"
-#include "platform/headless/ScriptedUi.h"
+#include "support/ScriptedFolderDialog.h"
+#include "support/ScriptedUi.h"
 #include "platform/posix/IniProfileReader.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixSystemInfo.h"
@@ -21,6 +21,9 @@
 #include "support/FakeFileSystem.h"
 
 namespace setup::testing {
+
+// The stocks of the sample medium that a complete installation installs, in catalogue order.
+inline const std::vector<std::string> kSampleStocks{"Norholz", "Glasora", "Tonhagen", "Brausfeld"};
 
 class WizardFixture : public ::testing::Test {
 protected:

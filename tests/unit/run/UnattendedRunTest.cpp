@@ -7,8 +7,8 @@
 #include <fstream>
 #include <set>
 
-#include "Pages.h"
-#include "WizardFixture.h"
+#include "support/Pages.h"
+#include "support/WizardFixture.h"
 #include "run/CommandLine.h"
 #include "run/InstallRun.h"
 #include "run/UnattendedUi.h"
@@ -23,8 +23,6 @@ namespace {
 using headless::HeadlessDialogWindow;
 using Strings = std::vector<std::string>;
 namespace fs = std::filesystem;
-
-const Strings kAllStocks{"Norholz", "Glasora", "Tonhagen", "Brausfeld"};
 
 class MemoryLog : public ILogFile {
 public:
@@ -146,8 +144,8 @@ private:
 
 TEST_F(UnattendedRun, CompleteInstallationIntoTheChosenDirectory) {
     EXPECT_EQ(0, Run({"--silent", "--dir=C:\\Planung"}));
-    ExpectInstalledIn(DriveC() / "Planung" / "Dorv", kAllStocks);
-    EXPECT_EQ(kAllStocks, RegisteredStocks());
+    ExpectInstalledIn(DriveC() / "Planung" / "Dorv", kSampleStocks);
+    EXPECT_EQ(kSampleStocks, RegisteredStocks());
     EXPECT_EQ("\"Pfad\"=\"C:\\\\Planung\\\\Dorv\\\\Glasora\"", RegistryValue("Glasora", "Pfad"));
     const Strings log = Log();
     EXPECT_EQ("Setup, Version 1.0, gestartet mit: --silent --dir=C:\\Planung", log.front());
@@ -167,7 +165,7 @@ TEST_F(UnattendedRun, NamedStocksOnlyInAnyLetterCase) {
 TEST_F(UnattendedRun, RegistersInPlace) {
     EXPECT_EQ(0, Run({"--silent", "--in-place"}));
     EXPECT_TRUE(FilesBelow(DriveC()).empty());
-    EXPECT_EQ(kAllStocks, RegisteredStocks());
+    EXPECT_EQ(kSampleStocks, RegisteredStocks());
     EXPECT_EQ("\"Pfad\"=\"D:\\\\Dorv\\\\Tonhagen\"", RegistryValue("Tonhagen", "Pfad"));
 }
 
@@ -278,7 +276,7 @@ TEST_F(UnattendedRun, AnswersRecordedOnThePagesReplayOntoAFreshTarget) {
 TEST_F(UnattendedRun, CommandLineGoesBeforeTheAnswerFile) {
     std::ofstream(DriveC() / "a.ini", std::ios::binary) << "[setup]\r\nInPlace=1\r\nType=custom\r\nStocks=Glasora\r\n";
     EXPECT_EQ(0, Run({"--silent", "--load-answers=C:\\a.ini", "--dir=C:\\Ziel", "--type=complete"}));
-    ExpectInstalledIn(DriveC() / "Ziel" / "Dorv", kAllStocks);
+    ExpectInstalledIn(DriveC() / "Ziel" / "Dorv", kSampleStocks);
 }
 
 TEST_F(UnattendedRun, StopRequestCancelsTheCopyAfterTheFileInHand) {
@@ -520,7 +518,7 @@ TEST_F(UnattendedRun, StopDuringTheRegistryLetsItFinish) {
         if (page && page->TemplateId() == IDD_CONFIGURE_WAIT) m_stop = 1;
     };
     EXPECT_EQ(0, Run({"--silent"}));
-    EXPECT_EQ(kAllStocks, RegisteredStocks());
+    EXPECT_EQ(kSampleStocks, RegisteredStocks());
     EXPECT_EQ("Ende mit Exitcode 0: installiert oder registriert", Log().back());
 }
 
