@@ -12,6 +12,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   tmux
   mingw-w64
+  xorriso genisoimage
   wine wine32:i386 wine64 xvfb xauth x11-utils imagemagick
   osslsigncode openssl
 )

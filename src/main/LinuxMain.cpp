@@ -1,6 +1,7 @@
 // The setup program of Linux: the wizard in a terminal, on the local file system through
 // the DOS view, with the registry in a file. With --silent or --plan it runs without
-// questions and without a terminal; --help and --version only print.
+// questions and without a terminal; --check-medium checks a medium and prints what it
+// finds; --help and --version only print.
 #include <newt.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -19,7 +20,9 @@
 #include "wizard/SetupApp.h"
 #include "model/SetupData.h"
 #include "run/InstallRun.h"
+#include "run/MediumCheckRun.h"
 #include "platform/Platform.h"
+#include "platform/ProgramName.h"
 #include "run/ProgressPrinter.h"
 #include "run/SetupLog.h"
 #include "platform/headless/CancelledFolderDialog.h"
@@ -113,6 +116,9 @@ setup::SetupOptions LinuxOptions(int argc, char** argv) {
                           : setup::posix::ToDosPath(*answers.dir);
     if (answers.stocks)
         for (std::string& stock : *answers.stocks) stock = setup::Utf8ToCp1252(stock);
+    if (options.checkMedium && !options.checkMedium->empty())
+        options.checkMedium = LooksLikeDosPath(*options.checkMedium) ? setup::Utf8ToCp1252(*options.checkMedium)
+                                                                     : setup::posix::ToDosPath(*options.checkMedium);
     return options;
 }
 
@@ -172,6 +178,26 @@ int RunUnattended(const setup::SetupOptions& options) {
     progress.Finish();
     for (const std::string& line : run.PlanLines()) Print(stdout, setup::OneLine(line) + "\n");
     return code;
+}
+
+// The check of a medium: the findings and the summary on standard output, into the log
+// when one is named.
+int RunCheck(const setup::SetupOptions& options) {
+    std::unique_ptr<setup::posix::PosixLogFile> logFile;
+    if (options.logFile && !OpenLog(options, logFile)) return 1;
+    setup::CSetupLog log(logFile.get());
+    setup::headless::UnattendedUi ui;
+    setup::headless::CancelledFolderDialog folders;
+    LinuxPlatform operations;
+    const setup::ScopedPlatform inForce(operations.With(ui, folders));
+
+    std::string medium = options.checkMedium->empty() ? setup::SourceDirectoryOf(operations.fs.ModuleFileName())
+                                                      : *options.checkMedium;
+    if (!medium.empty() && medium.back() != '\\') medium += '\\';
+    const setup::MediumCheckReport report = setup::RunMediumCheck(options, medium, log);
+    for (const std::string& line : report.findings) Print(stdout, line + "\n");
+    for (const std::string& line : report.summary) Print(report.exitCode == 1 ? stderr : stdout, line + "\n");
+    return report.exitCode;
 }
 
 int RunInTerminal(const TerminalText& terminal, const setup::SetupOptions* options) {
@@ -242,6 +268,7 @@ int main(int argc, char** argv) {
         Print(stdout, STR_PROGRAM_VERSION "\n");
         return 0;
     }
+    if (options.checkMedium) return RunCheck(options);
     if (options.Unattended()) return RunUnattended(options);
     if (!options.problems.empty()) {
         for (const std::string& problem : options.problems) Print(stderr, "setup: " + setup::OneLine(problem) + "\n");

@@ -1,7 +1,7 @@
 // SETUP.EXE: puts the Windows operations in force and runs the application's initialisation,
 // which holds the whole wizard. Without a command line it is the wizard as it always was;
 // its switches (see /?) run it without questions, preset its pages, record an answer file,
-// keep a log or make a dry run.
+// keep a log, make a dry run or check a medium before it is burnt.
 #include <windows.h>
 
 #include <memory>
@@ -13,7 +13,9 @@
 #include "run/HelpText.h"
 #include "wizard/SetupApp.h"
 #include "run/InstallRun.h"
+#include "run/MediumCheckRun.h"
 #include "platform/Platform.h"
+#include "platform/ProgramName.h"
 #include "platform/headless/CancelledFolderDialog.h"
 #include "run/UnattendedUi.h"
 #include "platform/win32/Win32FileSystem.h"
@@ -105,6 +107,43 @@ int RunWithOptions(setup::SetupOptions options) {
     return code;
 }
 
+// The check of a medium: every finding into the log, and unless silent a message box
+// with the summary and the first findings.
+int RunCheck(setup::SetupOptions options) {
+    const bool silent = options.mode != setup::RunMode::Interactive;
+    std::unique_ptr<setup::win32::Win32LogFile> logFile;
+    if (options.logFile) {
+        logFile = setup::win32::Win32LogFile::Open(*options.logFile);
+        if (!logFile) {
+            if (!silent) ShowBox("Das Protokoll \"" + *options.logFile + "\" lässt sich nicht öffnen.");
+            return setup::kExitCannotStart;
+        }
+    }
+    setup::CSetupLog log(logFile.get());
+    WindowsPlatform operations;
+    setup::headless::UnattendedUi quiet;
+    setup::headless::CancelledFolderDialog noFolders;
+    const setup::ScopedPlatform inForce(operations.With(quiet, noFolders));
+
+    std::string medium = options.checkMedium->empty() ? setup::SourceDirectoryOf(operations.fs.ModuleFileName())
+                                                      : FullPath(*options.checkMedium);
+    if (!medium.empty() && medium.back() != '\\') medium += '\\';
+    const setup::MediumCheckReport report = setup::RunMediumCheck(options, medium, log);
+    if (!silent) {
+        // A message box holds only so much; the log holds everything.
+        constexpr size_t kShownFindings = 15;
+        std::string text;
+        for (size_t i = 0; i < report.findings.size() && i < kShownFindings; ++i) text += report.findings[i] + "\n";
+        if (report.findings.size() > kShownFindings)
+            text += "... und " + std::to_string(report.findings.size() - kShownFindings) + " weitere" +
+                    (logFile ? " (alle im Protokoll)" : " (alle mit /LOG im Protokoll)") + "\n";
+        if (!text.empty()) text += "\n";
+        for (const std::string& line : report.summary) text += line + "\n";
+        ShowBox(text);
+    }
+    return report.exitCode;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -115,6 +154,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             ShowBox(setup::HelpText(setup::CommandLineStyle::Windows));
             return 0;
         }
+        if (options.checkMedium) return RunCheck(options);
         return RunWithOptions(options);
     }
 

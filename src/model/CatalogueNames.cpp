@@ -1,37 +1,46 @@
 #include "model/CatalogueNames.h"
 
 #include <array>
-#include <cctype>
-#include <string>
 
 namespace setup {
 
 namespace {
 
+// Characters Windows refuses in a name, besides the control characters.
+bool IsForbidden(unsigned char byte) {
+    switch (byte) {
+        case '\\': case '/': case ':': case '<': case '>': case '"': case '|': case '?': case '*': case 0x7F:
+            return true;
+        default:
+            return byte < 0x20;
+    }
+}
+
 bool IsReservedDeviceName(std::string_view name) {
-    // Windows reserves these names whatever the extension behind them.
-    const std::string_view base = name.substr(0, name.find('.'));
-    std::string upper;
-    for (char c : base) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    while (!upper.empty() && upper.back() == ' ') upper.pop_back();
+    // Windows reserves these names whatever the extension behind them. The test runs for
+    // every file of a medium that is checked, so it makes no copy of the name.
+    std::string_view base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+    if (base.size() != 3 && base.size() != 4) return false;
+    std::array<char, 4> upper{};
+    for (size_t i = 0; i < base.size(); ++i) {
+        const char c = base[i];
+        upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    const std::string_view word(upper.data(), base.size());
     static constexpr std::array<std::string_view, 4> kPlain{"CON", "PRN", "AUX", "NUL"};
     for (std::string_view reserved : kPlain)
-        if (upper == reserved) return true;
-    if (upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '1' &&
-        upper[3] <= '9')
-        return true;
-    return false;
+        if (word == reserved) return true;
+    return word.size() == 4 && (word.starts_with("COM") || word.starts_with("LPT")) && word[3] >= '1' &&
+           word[3] <= '9';
 }
 
 }  // namespace
 
 bool IsPlainDirectoryName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
-    for (char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) return false;
-        if (std::string_view("\\/:<>\"|?*").find(c) != std::string_view::npos) return false;
-    }
+    for (char c : name)
+        if (IsForbidden(static_cast<unsigned char>(c))) return false;
     return !IsReservedDeviceName(name);
 }
 

@@ -34,6 +34,8 @@ struct SetupOptions {
     std::optional<std::string> saveAnswers;
     std::optional<std::string> loadAnswers;
     bool plan = false;     // a dry run: measure and report, copy and register nothing
+    // Check the medium instead of installing: the medium's folder, empty for the program's own.
+    std::optional<std::string> checkMedium;
     bool help = false;
     bool version = false;
     // The command line as given, for the log.

@@ -18,7 +18,10 @@ struct FindEntry {
     // link cycle cannot make a walk loop or count a tree twice. A link to a file is
     // reported as the file it points to.
     bool isDirectoryLink = false;
-    uint64_t size = 0;     // length of a file in bytes
+    // The entry is a link of any kind (symbolic link to a file or a directory, dangling
+    // link, junction or other reparse point), whatever it points to.
+    bool isLink = false;
+    uint64_t size = 0;     // length of a file in bytes, all 64 bits
 };
 
 // One running directory search. Delivers every entry once, in the order the file system

@@ -10,16 +10,17 @@ namespace setup {
 
 namespace {
 
-enum class Switch { Silent, VerySilent, Dir, InPlace, Type, Stocks, Log, SaveAnswers, LoadAnswers, Plan, Help, Version };
+enum class Switch { Silent, VerySilent, Dir, InPlace, Type, Stocks, Log, SaveAnswers, LoadAnswers, Plan, CheckMedium, Help, Version };
 
 struct SwitchSpelling {
     Switch which;
     const char* windows;  // null: not offered on Windows
     const char* gnu;      // null: not offered on Linux
     bool takesValue;
+    bool valueOptional = false;  // the value may be left out
 };
 
-constexpr std::array<SwitchSpelling, 13> kSwitches{{
+constexpr std::array<SwitchSpelling, 14> kSwitches{{
     {Switch::Silent, "SILENT", "silent", false},
     {Switch::VerySilent, "VERYSILENT", nullptr, false},
     {Switch::Dir, "DIR", "dir", true},
@@ -30,13 +31,16 @@ constexpr std::array<SwitchSpelling, 13> kSwitches{{
     {Switch::SaveAnswers, "SAVEINF", "save-answers", true},
     {Switch::LoadAnswers, "LOADINF", "load-answers", true},
     {Switch::Plan, "PLAN", "plan", false},
+    {Switch::CheckMedium, "CHECK", "check-medium", true, true},
     {Switch::Help, "?", "help", false},
     {Switch::Help, "HELP", nullptr, false},
     {Switch::Version, nullptr, "version", false},
 }};
 
-bool IsBlankValue(std::string_view text) {
-    return text.find_first_not_of(" \t") == std::string_view::npos;
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
 }
 
 const SwitchSpelling* FindSwitch(std::string_view name, CommandLineStyle style) {
@@ -100,6 +104,7 @@ void Apply(SetupOptions& options, Switch which, std::string_view value, CommandL
         case Switch::SaveAnswers: options.saveAnswers = std::string(value); break;
         case Switch::LoadAnswers: options.loadAnswers = std::string(value); break;
         case Switch::Plan: options.plan = true; break;
+        case Switch::CheckMedium: options.checkMedium = std::string(Trim(value)); break;
         case Switch::Help: options.help = true; break;
         case Switch::Version: options.version = true; break;
     }
@@ -159,7 +164,7 @@ SetupOptions ParseCommandLine(const std::vector<std::string>& args, CommandLineS
             continue;
         }
         given.push_back(spelling->which);
-        if (spelling->takesValue && (!value || IsBlankValue(*value))) {
+        if (spelling->takesValue && !spelling->valueOptional && (!value || Trim(*value).empty())) {
             options.problems.push_back("Dem Schalter " + spelled + " fehlt sein Wert.");
             continue;
         }
@@ -170,6 +175,13 @@ SetupOptions ParseCommandLine(const std::vector<std::string>& args, CommandLineS
         Apply(options, spelling->which, value ? *value : std::string_view(), style);
     }
 
+    const SetupAnswers& answers = options.answers;
+    if (options.checkMedium && (answers.inPlace || answers.installType || answers.stocks || options.plan ||
+                                options.saveAnswers || options.loadAnswers))
+        options.problems.push_back(Spelled(Switch::CheckMedium, style) +
+                                   " prüft das ganze Medium und installiert nichts; dazu passen nur " +
+                                   Spelled(Switch::Dir, style) + ", " + Spelled(Switch::Log, style) + " und " +
+                                   Spelled(Switch::Silent, style) + ".");
     const AnswerSpelling spelling{Spelled(Switch::Dir, style), Spelled(Switch::InPlace, style),
                                   Spelled(Switch::Stocks, style), Spelled(Switch::Type, style) + "=complete"};
     if (const auto conflict = SettleAnswers(options.answers, spelling)) options.problems.push_back(*conflict);

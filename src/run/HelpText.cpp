@@ -25,6 +25,8 @@ constexpr HelpLine kLines[] = {
     {"/SAVEINF=\"Datei\"", "--save-answers=DATEI", "Antworten beim Kopieren in eine Antwortdatei schreiben"},
     {"/LOADINF=\"Datei\"", "--load-answers=DATEI", "Antworten aus einer Antwortdatei nehmen"},
     {"/PLAN", "--plan", "Probelauf: Plan zeigen, nichts kopieren oder registrieren"},
+    {"/CHECK, /CHECK=\"Ordner\"", "--check-medium, --check-medium=ORDNER",
+     "Medium vor dem Brennen prüfen (ohne Ordner: das eigene)"},
     {"/?, /HELP", "--help", "diese Hilfe"},
     {nullptr, "--version", "die Version"},
 };

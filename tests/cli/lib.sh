@@ -30,7 +30,8 @@ fail() {
 # C: and no registry file.
 prepare_medium() {
     rm -rf "$MEDIUM" "$DRIVE_C" "$REGISTRY"
-    cp -r "$ROOT/examples/medium" "$MEDIUM"
+    # The sample with one more stock, of stock number 0, that must be left alone.
+    python3 "$ROOT/scripts/make-sample-medium.py" --held-back "$MEDIUM"
     cp "$SETUP_BIN" "$MEDIUM/setup"
     mkdir -p "$DRIVE_C"
 }

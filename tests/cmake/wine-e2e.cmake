@@ -24,10 +24,15 @@ if(DEFINED SETUP_WINDOWS_BUILD_DIR)
   set_tests_properties(wine_prefix_remove PROPERTIES FIXTURES_CLEANUP wine_prefix TIMEOUT 120 LABELS wine)
 
   # A test that runs in a copy of the template prefix.
+  # The Linux program too, for scenarios that check a medium before they make its image.
+  set(linux_program_environment "")
+  if(TARGET setup)
+    set(linux_program_environment "SETUP_LINUX_PROGRAM=$<TARGET_FILE:setup>")
+  endif()
   function(add_wine_test name)
     add_test(NAME ${name} COMMAND ${ARGN})
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 600 LABELS wine
-                         ENVIRONMENT "SETUP_WINE_TEMPLATE=${e2e_template};${wine_arch_environment}")
+                         ENVIRONMENT "SETUP_WINE_TEMPLATE=${e2e_template};${wine_arch_environment};${linux_program_environment}")
   endfunction()
 
   file(GLOB e2e_scenarios CONFIGURE_DEPENDS ${e2e_dir}/scenarios/*.sh)

@@ -26,16 +26,22 @@ e2e_fail() {
 }
 
 # $1: the Windows build directory (SETUP.EXE, Setup32.dll, e2e_driver.exe).
-# $2 (optional): the medium to copy, examples/medium by default.
+# $2 (optional): the medium to copy; by default the sample medium with one more stock, of
+# stock number 0, that must be left alone.
 e2e_begin() {
   E2E_BUILD=$(cd "${1:?usage: scenario BUILD_DIR}" && pwd) || e2e_fail "no build directory $1"
-  local medium=${2:-$E2E_SOURCE_ROOT/examples/medium}
+  local medium=${2:-}
   [ -f "$E2E_BUILD/SETUP.EXE" ] || e2e_fail "$E2E_BUILD/SETUP.EXE is missing: build the win32 or win64 preset first"
   [ -f "$E2E_BUILD/e2e_driver.exe" ] || e2e_fail "$E2E_BUILD/e2e_driver.exe is missing"
   wine_env_check_program "$E2E_BUILD/SETUP.EXE" || e2e_fail "the build does not suit this Wine"
   wine_env_start || e2e_fail "no Wine environment"
   E2E_MEDIUM=$WINE_ENV_DIR/medium
-  cp -r "$medium" "$E2E_MEDIUM" && cp "$E2E_BUILD/SETUP.EXE" "$E2E_MEDIUM/" || e2e_fail "cannot make the medium"
+  if [ -n "$medium" ]; then
+    cp -r "$medium" "$E2E_MEDIUM" || e2e_fail "cannot copy the medium"
+  else
+    python3 "$E2E_SOURCE_ROOT/scripts/make-sample-medium.py" --held-back "$E2E_MEDIUM" || e2e_fail "cannot make the medium"
+  fi
+  cp "$E2E_BUILD/SETUP.EXE" "$E2E_MEDIUM/" || e2e_fail "cannot put SETUP.EXE on the medium"
   if [ -f "$E2E_BUILD/Setup32.dll" ]; then cp "$E2E_BUILD/Setup32.dll" "$E2E_MEDIUM/" || e2e_fail "cannot copy Setup32.dll"; fi
   wine_env_map_drive d "$E2E_MEDIUM" || e2e_fail "cannot map drive D:"
   E2E_DRIVE_C=$WINEPREFIX/drive_c

@@ -222,6 +222,11 @@ void FakeFileSystem::AddDirectory(const std::string& path) { MakePath(path); }
 
 void FakeFileSystem::AddDirectoryLink(const std::string& path) { MakePath(path)->directoryLink = true; }
 
+void FakeFileSystem::AddFileLink(const std::string& path, uint64_t size) {
+    AddFileOfSize(path, size);
+    Lookup(path)->fileLink = true;
+}
+
 const FakeFileSystem::Node* FakeFileSystem::Find(const std::string& path) const { return Lookup(path); }
 
 bool FakeFileSystem::IsFile(const std::string& path) const {
@@ -259,6 +264,7 @@ std::unique_ptr<IDirectorySearch> FakeFileSystem::FindInTree(const std::string& 
         entry.fullPath = prefix + name;
         entry.isDirectory = child->directory;
         entry.isDirectoryLink = child->directoryLink;
+        entry.isLink = child->directoryLink || child->fileLink;
         entry.size = child->size;
         entries.push_back(entry);
     }

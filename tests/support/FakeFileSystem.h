@@ -34,6 +34,7 @@ public:
     struct Node {
         bool directory = false;
         bool directoryLink = false;
+        bool fileLink = false;  // a link that a search reports as the file it points to
         std::string data;
         uint64_t size = 0;  // the length a search reports
         unsigned attributes = 0;
@@ -51,6 +52,8 @@ public:
     void AddFileOfSize(const std::string& path, uint64_t size);
     void AddDirectory(const std::string& path);
     void AddDirectoryLink(const std::string& path);
+    // A link to a file: a search reports it as that file, of this length, marked as a link.
+    void AddFileLink(const std::string& path, uint64_t size);
 
     // The node at a path; null when missing.
     const Node* Find(const std::string& path) const;

@@ -36,6 +36,11 @@ WizardFixture::WizardFixture() {
     char pattern[] = "/tmp/wizard-XXXXXX";
     m_root = mkdtemp(pattern);
     fs::copy(examples, Medium(), fs::copy_options::recursive);
+    // One more stock, of stock number 0, that the wizard must leave alone.
+    std::ofstream(Medium() / "Setup.ini", std::ios::binary | std::ios::app)
+        << "[Muster]\r\nKurzform=Musterbestand\r\nBestandsnummer=0\r\n";
+    fs::create_directories(Medium() / "Dorv" / "Muster");
+    std::ofstream(Medium() / "Dorv" / "Muster" / "nur_beispiel.dat", std::ios::binary) << std::string(100, 'm');
     fs::create_directories(DriveC());
     setenv("SETUP_DRIVE_D", Medium().c_str(), 1);
     setenv("SETUP_DRIVE_C", DriveC().c_str(), 1);

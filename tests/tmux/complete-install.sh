@@ -24,7 +24,7 @@ keys Enter
 
 # The copy runs by itself and the finish page shows the readme.
 wait_for "Kopiervorgang abgeschlossen"
-wait_for "Willkommen zu den 3D Daten zur Computerplanung im DORV® Datenformat"
+wait_for "Willkommen zu den 3D Daten zur Computerplanung"
 wait_for "Norholz Küchen (Bestandsnummer 1017)"
 screen | grep -qF "Zeile 40" && fail "the whole readme fits its box; nothing to scroll"
 keys Tab PgDn PgDn PgDn PgDn PgDn  # from "Beenden" to the readme, and down

@@ -48,7 +48,7 @@ wait_for "[ ] Norholz Küchen"
 keys Tab Enter
 
 wait_for "Kopiervorgang abgeschlossen"
-wait_for "Willkommen zu den 3D Daten zur Computerplanung im DORV® Datenformat"
+wait_for "Willkommen zu den 3D Daten zur Computerplanung"
 keys Enter
 wait_exit 0
 

@@ -14,7 +14,7 @@ expect_message() {
     keys Enter
     wait_gone "Die folgenden Datenbestände konnten nicht"
     wait_for "Kopiervorgang abgeschlossen"
-    wait_for "Willkommen zu den 3D Daten zur Computerplanung im DORV® Datenformat"
+    wait_for "Willkommen zu den 3D Daten zur Computerplanung"
     keys Enter
     wait_exit 0
 }

@@ -112,6 +112,7 @@ private:
         entry.isDots = dots;
         entry.isDirectory = true;
         entry.isDirectoryLink = false;
+        entry.isLink = false;
         entry.size = 0;
     }
 
@@ -144,6 +145,7 @@ private:
     // A link to a directory is a directory link, never to be descended into; a link to a
     // file is that file; a dangling link is a file of no length.
     void DescribeLink(const char* name, FindEntry& entry) {
+        entry.isLink = true;
         struct stat st {};
         if (fstatat(m_dir.Fd(), name, &st, 0) != 0) return;
         if (S_ISDIR(st.st_mode)) {

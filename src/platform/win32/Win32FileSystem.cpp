@@ -33,7 +33,8 @@ public:
         entry.isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         // A directory that is a reparse point (junction, symbolic link, mount point) leads
         // elsewhere and is never walked into.
-        entry.isDirectoryLink = entry.isDirectory && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        entry.isLink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        entry.isDirectoryLink = entry.isDirectory && entry.isLink;
         entry.size = (static_cast<uint64_t>(m_data.nFileSizeHigh) << 32) | m_data.nFileSizeLow;
         m_hasEntry = FindNextFileA(m_handle, &m_data) != 0;
         return true;

@@ -4,6 +4,7 @@
 
 #include "platform/newt/DialogLayout.h"
 #include "platform/newt/TextWrap.h"
+#include "run/ReadmeCheck.h"
 
 namespace setup::newtui {
 namespace {
@@ -115,6 +116,21 @@ TEST(CentredWindow, LeavesRoomForFrameShadowAndHelpLine) {
     const CellRect small = CentredWindow(20, 5, 80, 24);
     EXPECT_EQ((80 - 23) / 2 + 1, small.col);
     EXPECT_EQ((23 - 8) / 2 + 1, small.row);
+}
+
+// A readme line that the check of a medium lets pass is never wrapped in the smallest
+// terminal: the text box wraps at its width less the scroll bar and a blank.
+TEST(ReadmeBox, HoldsEveryLineTheMediumCheckLetsPass) {
+    const DialogTemplate* finish = FindDialogTemplate(IDD_FINISH);
+    ASSERT_NE(nullptr, finish);
+    const DialogLayout layout =
+        LayOutDialog(*finish, kMinScreenCols, kMinScreenRows, TerminalText(TerminalCharset::Utf8));
+    for (size_t i = 0; i < finish->controls.size(); ++i) {
+        if (finish->controls[i].id != IDC_README) continue;
+        ASSERT_TRUE(layout.controls[i].shown);
+        EXPECT_GE(layout.controls[i].rect.width - 2, ReadmeColumns());
+        EXPECT_GT(ReadmeColumns(), 40);
+    }
 }
 
 }  // namespace

@@ -114,6 +114,9 @@ TEST_F(DirectorySearchTest, ReportsLinksWithoutLettingAWalkFollowThem) {
     EXPECT_TRUE(dir.at("up").isDirectory && dir.at("up").isDirectoryLink);
     EXPECT_TRUE(dir.at("root").isDirectoryLink);
     EXPECT_FALSE(dir.at("target.bin").isDirectoryLink);
+    // Every kind of link says so; the file and the directory it leads to do not.
+    for (const auto& [name, entry] : top) EXPECT_EQ(name == "filelink" || name == "dangling", entry.isLink) << name;
+    for (const auto& [name, entry] : dir) EXPECT_EQ(name == "up" || name == "root", entry.isLink) << name;
 
     // A walk that descends into directories but not into directory links ends, and sees
     // every file once.

@@ -80,6 +80,22 @@ TEST(CommandLine, ModesTypesAndRequests) {
     }
 }
 
+TEST(CommandLine, CheckOfTheMediumWithOrWithoutItsFolder) {
+    using S = CommandLineStyle;
+    EXPECT_EQ("", ParseCommandLine({"--check-medium"}, S::Gnu).checkMedium.value_or("none"));
+    EXPECT_EQ("/srv/medium", ParseCommandLine({"--check-medium=/srv/medium"}, S::Gnu).checkMedium.value_or("none"));
+    EXPECT_EQ("D:\\", ParseCommandLine({"/check=D:\\"}, S::Windows).checkMedium.value_or("none"));
+    EXPECT_EQ("", ParseCommandLine({"-CHECK", "/VERYSILENT"}, S::Windows).checkMedium.value_or("none"));
+    EXPECT_FALSE(ParseCommandLine({"--silent"}, S::Gnu).checkMedium);
+    // With a target and a log it checks the paths below that target and records its findings.
+    const SetupOptions o = ParseCommandLine({"--check-medium", "--dir=/srv", "--log=/tmp/x.log"}, S::Gnu);
+    EXPECT_TRUE(o.problems.empty()) << ::testing::PrintToString(o.problems);
+    const char* installing = "/CHECK prüft das ganze Medium und installiert nichts; dazu passen nur /DIR, /LOG und /SILENT.";
+    for (const Strings& args : {Strings{"/CHECK", "/STOCKS=A"}, Strings{"/CHECK", "/INPLACE"}, Strings{"/PLAN", "/CHECK"},
+                                Strings{"/CHECK", "/TYPE=custom"}, Strings{"/CHECK", "/LOADINF=a.ini"}})
+        EXPECT_EQ(Strings{installing}, ParseCommandLine(args, S::Windows).problems) << ::testing::PrintToString(args);
+}
+
 TEST(CommandLine, BadInputNamesItsProblem) {
     struct Case {
         CommandLineStyle style;
@@ -137,7 +153,7 @@ TEST(CommandLine, HelpNamesKnownSwitchesAndEveryExitCode) {
             ++named;
         }
         EXPECT_GE(named, 10);
-        for (int code = 0; code <= 6; ++code)
+        for (int code = 0; code <= 7; ++code)
             EXPECT_NE(std::string::npos, help.find(std::to_string(code) + "  ")) << code;
     }
 }

@@ -1,0 +1,37 @@
+#include "drive/StockWalk.h"
+
+#include <memory>
+
+#include "model/MediumLayout.h"
+#include "platform/Platform.h"
+
+namespace setup {
+
+bool WalkStockTree(const std::string& pattern, int64_t clusterSize, int64_t& size, int32_t& count,
+                   IStockWalkWatcher* watcher) {
+    std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(pattern);
+    if (!search) return false;
+    if (watcher) watcher->DirectoryEntered(pattern);
+
+    FindEntry entry;
+    while (search->Next(entry)) {
+        if (entry.isDots) continue;
+        if (watcher) watcher->Entry(entry);
+        if (entry.isDirectory) {
+            // A linked directory is not walked: a cycle would never end, and a link into the
+            // tree would count its files twice. A subdirectory that cannot be searched adds
+            // nothing, like an empty one.
+            if (!entry.isDirectoryLink) WalkStockTree(entry.fullPath + kAllEntries, clusterSize, size, count, watcher);
+            continue;
+        }
+        // Every file takes the clusters its length fills plus one more, and the sum is kept
+        // in 64 bits so that files and stocks of 2 GiB and more are counted right.
+        const int64_t length = static_cast<int64_t>(entry.size);
+        size += (length / clusterSize + 1) * clusterSize;
+        ++count;
+    }
+    if (watcher) watcher->DirectoryLeft();
+    return true;
+}
+
+}  // namespace setup

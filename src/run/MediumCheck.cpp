@@ -1,0 +1,189 @@
+#include "run/MediumCheck.h"
+
+#include <memory>
+
+#include "base/TextCase.h"
+#include "drive/StockWalk.h"
+#include "install/CopyPathBuffer.h"
+#include "model/MediumLayout.h"
+#include "platform/Platform.h"
+#include "run/CatalogueCheck.h"
+#include "run/DiscSizes.h"
+#include "run/ExitCode.h"
+#include "run/MediumFile.h"
+#include "run/ReadmeCheck.h"
+#include "run/StockTreeCheck.h"
+
+namespace setup {
+
+namespace {
+
+// The walk adds cluster-rounded sizes as the wizard does; the check counts disc sectors
+// itself, so any cluster size serves.
+constexpr int64_t kWalkClusterSize = 4096;
+// CreateDirectoryA takes no path longer than this: MAX_PATH less room for an 8.3 name.
+constexpr size_t kMaxDirectoryPath = 247;
+constexpr size_t kMaxFilePath = CCopyPathBuffer::kMaxPath;
+
+// Walks a tree only for the room it takes on the disc; what is wrong in it is not asked.
+uint64_t DiscBytesOf(const std::string& sourceDir, const std::string& directory) {
+    std::vector<MediumFinding> ignored;
+    CStockTreeCheck tree(sourceDir, directory + "\\", ignored);
+    int64_t size = 0;
+    int32_t count = 0;
+    WalkStockTree(directory + kAllEntries, kWalkClusterSize, size, count, &tree);
+    return tree.DiscBytes();
+}
+
+std::string Counted(size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+bool Named(const std::vector<std::string>& sections, const std::string& name) {
+    for (const std::string& section : sections)
+        if (EqualsNoCase(section, name)) return true;
+    return false;
+}
+
+}  // namespace
+
+int CMediumCheck::Run() {
+    m_findings.clear();
+    m_summary.clear();
+    const CatalogueCheckResult catalogue = CheckCatalogue(m_sourceDir, m_findings);
+    if (!catalogue.readable) {
+        m_summary.push_back("Das Medium lässt sich nicht prüfen: " + CatalogueFile(m_sourceDir) +
+                            " fehlt, ist nicht lesbar oder hat keinen Abschnitt.");
+        return kExitCannotStart;
+    }
+
+    std::vector<StockPaths> paths;
+    size_t offered = 0;
+    for (const auto& stock : catalogue.stocks) {
+        const std::string& section = stock->m_strSection;
+        const std::string folder = MediumDataDirectory(m_sourceDir) + "\\" + section;
+        CStockTreeCheck tree(m_sourceDir, folder + "\\", m_findings);
+        int64_t size = 0;
+        int32_t count = 0;
+        if (!WalkStockTree(StockPattern(m_sourceDir, section), kWalkClusterSize, size, count, &tree)) {
+            m_findings.push_back({FindingKind::kStockFolderMissing, Severity::kError,
+                                  "Der Ordner des Bestands fehlt", OnMedium(m_sourceDir, folder),
+                                  "bietet den Bestand nicht an und installiert ihn nicht"});
+            continue;
+        }
+        if (count == 0)
+            m_findings.push_back({FindingKind::kStockEmpty, Severity::kWarning, "Der Ordner enthält keine Datei",
+                                  OnMedium(m_sourceDir, folder),
+                                  "bietet den Bestand mit 0 K an und registriert einen leeren Ordner"});
+        if (stock->m_nStockNumber != 0) ++offered;
+        m_discBytes += tree.DiscBytes();
+        m_stockFiles += count;
+        paths.push_back({section, tree.DeepestFile(), tree.DeepestDirectory()});
+    }
+    CheckDataDirectory(catalogue.sectionNames);
+    CheckRoot();
+    CheckPathLimits(paths);
+    if (!SmallestDiscFor(m_discBytes)) {
+        const Disc& largest = UsualDiscs().back();
+        m_findings.push_back({FindingKind::kTooBigForDisc, Severity::kError,
+                              "Das Medium braucht " + Megabytes(m_discBytes) + ", mehr als eine " + largest.name +
+                                  " fasst",
+                              "das ganze Medium", "kann nur von einer Festplatte oder Freigabe aus laufen"});
+    }
+    Summarise(catalogue.sectionNames.size(), offered);
+    return m_findings.empty() ? kExitInstalled : kExitDiffers;
+}
+
+void CMediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionNames) {
+    const std::string data = MediumDataDirectory(m_sourceDir);
+    bool database = false;
+    if (std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(data + kAllEntries)) {
+        m_discBytes += kSectorBytes;
+        FindEntry entry;
+        while (search->Next(entry)) {
+            if (entry.isDots) continue;
+            const std::string where = OnMedium(m_sourceDir, entry.fullPath);
+            if (entry.isLink)
+                m_findings.push_back({FindingKind::kLink, Severity::kError,
+                                      "Verknüpfung (symbolischer Link oder Abzweigung)", where,
+                                      "liest, worauf sie zeigt; auf einer Disc ohne Links fehlt sie"});
+            if (!entry.isDirectory) {
+                database = database || EqualsNoCase(entry.name, kDatabaseFileName);
+                m_discBytes += SectorsOf(entry.size) * kSectorBytes;
+                continue;
+            }
+            if (Named(sectionNames, entry.name)) continue;  // walked as a stock
+            m_findings.push_back({FindingKind::kFolderWithoutSection, Severity::kWarning,
+                                  "Kein Abschnitt der Setup.ini nennt diesen Ordner", where,
+                                  "installiert ihn nie"});
+            if (!entry.isDirectoryLink) m_discBytes += DiscBytesOf(m_sourceDir, entry.fullPath);
+        }
+    }
+    if (!database)
+        m_findings.push_back({FindingKind::kDatabaseMissing, Severity::kError, "Die Datenbankdatei fehlt",
+                              OnMedium(m_sourceDir, DatabaseFile(m_sourceDir)),
+                              "bricht jede Installation auf die Festplatte mit \"Schwerwiegender Fehler beim "
+                              "Kopieren!\" ab"});
+}
+
+void CMediumCheck::CheckRoot() {
+    if (std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(m_sourceDir + "*.*")) {
+        FindEntry entry;
+        while (search->Next(entry)) {
+            if (entry.isDots) continue;
+            if (!entry.isDirectory)
+                m_discBytes += SectorsOf(entry.size) * kSectorBytes;
+            else if (!entry.isDirectoryLink && !EqualsNoCase(entry.name, "Dorv"))
+                m_discBytes += DiscBytesOf(m_sourceDir, entry.fullPath);
+        }
+    }
+    CheckReadme(m_sourceDir, m_findings);
+}
+
+void CMediumCheck::CheckPathLimits(const std::vector<StockPaths>& paths) {
+    m_deepest.clear();
+    for (const std::string& target : m_targets) {
+        std::string deepestOverall;
+        for (const StockPaths& stock : paths) {
+            const std::string folder = StockDirectory(target, stock.section) + "\\";
+            const std::string file = stock.deepestFile.empty() ? "" : folder + stock.deepestFile;
+            const std::string directory = stock.deepestDirectory.empty() ? "" : folder + stock.deepestDirectory;
+            if (file.size() > deepestOverall.size()) deepestOverall = file;
+            if (directory.size() > deepestOverall.size()) deepestOverall = directory;
+            const bool fileTooLong = file.size() > kMaxFilePath;
+            const bool directoryTooLong = directory.size() > kMaxDirectoryPath;
+            if (!fileTooLong && !directoryTooLong) continue;
+            const std::string& longest = fileTooLong ? file : directory;
+            m_findings.push_back(
+                {FindingKind::kPathTooLong, Severity::kError,
+                 "Unter " + target + " wird ein Pfad " + std::to_string(longest.size()) +
+                     " Zeichen lang; Windows nimmt für " +
+                     (fileTooLong ? "Dateien höchstens " + std::to_string(kMaxFilePath)
+                                  : "Ordner höchstens " + std::to_string(kMaxDirectoryPath)),
+                 longest, "kann diese Dateien nicht kopieren und meldet jede einzeln"});
+        }
+        m_deepest.emplace_back(target, deepestOverall.size());
+    }
+}
+
+void CMediumCheck::Summarise(size_t sections, size_t offered) {
+    m_summary.push_back("Medium " + m_sourceDir + ": " + std::to_string(sections) + " Abschnitte in der Setup.ini, " +
+                        std::to_string(offered) + " Bestände werden angeboten, " + std::to_string(m_stockFiles) +
+                        " Dateien in den Beständen.");
+    const Disc* disc = SmallestDiscFor(m_discBytes);
+    m_summary.push_back("Platz auf der Disc: " + Megabytes(m_discBytes) + ", " +
+                        (disc ? std::string("passt auf eine ") + disc->name : std::string("zu groß für jede übliche Disc")) +
+                        ".");
+    for (const auto& [target, length] : m_deepest)
+        m_summary.push_back("Längster Pfad unter " + target + ": " + std::to_string(length) + " Zeichen (Dateien höchstens " +
+                            std::to_string(kMaxFilePath) + ", Ordner " + std::to_string(kMaxDirectoryPath) + ").");
+    size_t errors = 0;
+    for (const MediumFinding& finding : m_findings) errors += finding.severity == Severity::kError ? 1 : 0;
+    if (m_findings.empty())
+        m_summary.push_back("Keine Befunde: das Medium ist bereit.");
+    else
+        m_summary.push_back(Counted(m_findings.size(), "Befund", "Befunde") + ": " + std::to_string(errors) +
+                            " Fehler, " + Counted(m_findings.size() - errors, "Warnung", "Warnungen") + ".");
+}
+
+}  // namespace setup

@@ -1,0 +1,51 @@
+#pragma once
+// The check of an installation medium before it is burnt: reads the catalogue and walks
+// the stocks with the wizard's own code, and lists everything that would go wrong on the
+// customer's machine, with a summary.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "run/MediumFinding.h"
+
+namespace setup {
+
+class CMediumCheck {
+public:
+    // sourceDir: the medium's root, a DOS path ending in a backslash. targets: the target
+    // directories as the wizard makes them (ending in "Dorv") whose path limits count.
+    CMediumCheck(std::string sourceDir, std::vector<std::string> targets)
+        : m_sourceDir(std::move(sourceDir)), m_targets(std::move(targets)) {}
+
+    // Runs the check with the operations in force: kExitInstalled (0) when nothing was
+    // found, kExitDiffers (7) when something was, kExitCannotStart (1) when the catalogue
+    // cannot be read.
+    int Run();
+
+    const std::vector<MediumFinding>& Findings() const { return m_findings; }
+    // The medium in figures and the verdict, one line each.
+    const std::vector<std::string>& Summary() const { return m_summary; }
+
+private:
+    struct StockPaths {
+        std::string section;
+        std::string deepestFile;       // below the stock's folder
+        std::string deepestDirectory;  // below the stock's folder
+    };
+
+    void CheckStocks(const std::vector<StockPaths>& paths);
+    void CheckDataDirectory(const std::vector<std::string>& sectionNames);
+    void CheckRoot();
+    void CheckPathLimits(const std::vector<StockPaths>& paths);
+    void Summarise(size_t sections, size_t offered);
+
+    std::string m_sourceDir;
+    std::vector<std::string> m_targets;
+    std::vector<MediumFinding> m_findings;
+    std::vector<std::string> m_summary;
+    uint64_t m_discBytes = 0;
+    int64_t m_stockFiles = 0;
+    std::vector<std::pair<std::string, size_t>> m_deepest;  // per target: the deepest path and its length
+};
+
+}  // namespace setup

@@ -1,0 +1,27 @@
+#include "run/MediumFile.h"
+
+#include <algorithm>
+
+#include "platform/Platform.h"
+
+namespace setup {
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::unique_ptr<IFileReader> reader = Sys().fs->OpenForReading(path);
+    if (!reader) return std::nullopt;
+    std::string bytes;
+    char byte;
+    while (reader->ReadByte(byte)) bytes += byte;
+    return bytes;
+}
+
+std::string OnMedium(const std::string& sourceDir, const std::string& path) {
+    return path.starts_with(sourceDir) ? path.substr(sourceDir.size()) : path;
+}
+
+size_t LineAt(const std::string& text, size_t offset) {
+    const auto end = text.begin() + static_cast<std::ptrdiff_t>(std::min(offset, text.size()));
+    return 1 + static_cast<size_t>(std::count(text.begin(), end, '\n'));
+}
+
+}  // namespace setup

@@ -1,0 +1,18 @@
+#pragma once
+// Small helpers the checks of a medium share.
+#include <optional>
+#include <string>
+
+namespace setup {
+
+// The bytes of a file, read the way the finish page reads the readme; nothing when the
+// file cannot be opened.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// path relative to the medium's root (sourceDir ends in a backslash), for the findings.
+std::string OnMedium(const std::string& sourceDir, const std::string& path);
+
+// The number of the line (from 1) that holds the byte at offset.
+size_t LineAt(const std::string& text, size_t offset);
+
+}  // namespace setup

@@ -1,0 +1,102 @@
+#include "run/StockTreeCheck.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+
+#include "base/TextCase.h"
+#include "model/CatalogueNames.h"
+#include "run/DiscSizes.h"
+#include "run/MediumFile.h"
+#include "platform/Platform.h"
+
+namespace setup {
+
+namespace {
+
+constexpr uint64_t kFourGiB = uint64_t{1} << 32;
+
+std::string Upper(const std::string& name) {
+    std::string upper(name);
+    for (char& c : upper) c = UpperCase(c);
+    return upper;
+}
+
+// FNV-1a of the name's upper-case form, made without a copy of the name; plain ASCII
+// letters, by far the most, without a call.
+uint64_t UpperCaseHash(const std::string& name) {
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        const unsigned char upper = byte >= 0x80 ? static_cast<unsigned char>(UpperCase(c))
+                                    : byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A')
+                                                                 : byte;
+        hash ^= upper;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+}  // namespace
+
+void CStockTreeCheck::DirectoryEntered(const std::string& pattern) {
+    if (m_depth == m_folders.size()) m_folders.emplace_back();
+    Folder& folder = m_folders[m_depth++];
+    folder.pattern = pattern;
+    folder.nameHashes.clear();
+    m_discBytes += kSectorBytes;  // the folder's own record
+}
+
+void CStockTreeCheck::DirectoryLeft() {
+    Folder& folder = m_folders[--m_depth];
+    std::sort(folder.nameHashes.begin(), folder.nameHashes.end());
+    if (std::adjacent_find(folder.nameHashes.begin(), folder.nameHashes.end()) != folder.nameHashes.end())
+        CheckLetterCase(folder);
+}
+
+// Rare: two names of the folder may differ only in letter case. The folder is listed again
+// and its names compared for real.
+void CStockTreeCheck::CheckLetterCase(const Folder& folder) {
+    std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(folder.pattern);
+    if (!search) return;
+    std::unordered_map<std::string, std::string> seen;
+    FindEntry entry;
+    while (search->Next(entry)) {
+        if (entry.isDots) continue;
+        const auto [first, inserted] = seen.emplace(Upper(entry.name), entry.name);
+        if (!inserted)
+            m_findings.push_back({FindingKind::kNamesDifferInCase, Severity::kError,
+                                  "\"" + first->second + "\" und \"" + entry.name +
+                                      "\" unterscheiden sich nur in der Groß- und Kleinschreibung",
+                                  OnMedium(m_sourceDir, entry.fullPath),
+                                  "kopiert beide an dieselbe Stelle: eins überschreibt das andere"});
+    }
+}
+
+void CStockTreeCheck::Entry(const FindEntry& entry) {
+    // Strings are made only for what is kept: the walk may pass hundreds of thousands of files.
+    const size_t belowLength = entry.fullPath.size() > m_root.size() ? entry.fullPath.size() - m_root.size() : 0;
+    std::string& deepest = entry.isDirectory ? m_deepestDirectory : m_deepestFile;
+    if (belowLength > deepest.size()) deepest = entry.fullPath.substr(entry.fullPath.size() - belowLength);
+    if (!entry.isDirectory) m_discBytes += SectorsOf(entry.size) * kSectorBytes;
+
+    const auto where = [&] { return OnMedium(m_sourceDir, entry.fullPath); };
+    if (m_depth > 0) m_folders[m_depth - 1].nameHashes.push_back(UpperCaseHash(entry.name));
+    const std::string& name = entry.name;
+    if (!IsPlainDirectoryName(name) || name.back() == '.' || name.back() == ' ')
+        m_findings.push_back({FindingKind::kBadFileName, Severity::kError,
+                              "Name, den Windows nicht oder nur verändert anlegt", where(),
+                              "kann " + std::string(entry.isDirectory ? "den Ordner" : "die Datei") +
+                                  " nicht richtig anlegen; Kopieren schlägt fehl oder trifft einen anderen Namen"});
+    if (!entry.isDirectory && entry.size >= kFourGiB)
+        m_findings.push_back({FindingKind::kFileOver4GiB, Severity::kWarning,
+                              "Datei von 4 GiB oder mehr (" + std::to_string(entry.size) + " Bytes)", where(),
+                              "kopiert sie, aber FAT32-Ziele nehmen sie nicht auf, und die Disc braucht UDF"});
+    if (entry.isLink)
+        m_findings.push_back(
+            {FindingKind::kLink, Severity::kError, "Verknüpfung (symbolischer Link oder Abzweigung)", where(),
+             entry.isDirectoryLink ? "folgt ihr nicht: was dahinter liegt, wird nicht installiert"
+                                   : "kopiert, worauf sie zeigt; auf einer Disc ohne Links fehlt sie"});
+}
+
+}  // namespace setup

@@ -1,0 +1,263 @@
+// The check of a medium on real folders through the Linux backend, which reads them the way
+// the wizard does: a medium without faults, the sample medium, and a table of media with
+// one fault each.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform/Platform.h"
+#include "support/ScriptedFolderDialog.h"
+#include "support/ScriptedUi.h"
+#include "platform/posix/IniProfileReader.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "run/ExitCode.h"
+#include "run/MediumCheck.h"
+
+namespace setup {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A file of this length that takes no room on the disk.
+void Sparse(const fs::path& path, uintmax_t length) {
+    Write(path, "");
+    fs::resize_file(path, length);
+}
+
+// Text with CR LF line ends from text with LF (the literals are Windows-1252 already).
+std::string Catalogue(const std::string& text) {
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return crlf;
+}
+
+// "ü" as UTF-8 writes it.
+constexpr char kUtf8UUmlaut[] = "\xC3\xBC";
+
+constexpr char kGoodCatalogue[] =
+    "[Norholz]\nKurzform=Norholz Küchen\nBestandsnummer=1017\n\n"
+    "[Glasora]\nKurzform=Glasora\nBestandsnummer=2031\n";
+
+class MediumCheckTest : public ::testing::Test {
+protected:
+    fs::path root = [] {
+        char pattern[] = "/tmp/medium-check-XXXXXX";
+        return fs::path(mkdtemp(pattern));
+    }();
+    fs::path medium = root / "medium";
+
+    headless::ScriptedUi ui;
+    headless::ScriptedFolderDialog folders;
+    posix::PosixFileSystem fileSystem;
+    posix::IniProfileReader profile;
+    ScopedPlatform platform{[this] {
+        Platform p;
+        p.ui = &ui;
+        p.folders = &folders;
+        p.fs = &fileSystem;
+        p.profile = &profile;
+        return p;
+    }()};
+
+    MediumCheckTest() { setenv("SETUP_DRIVE_D", medium.c_str(), 1); }
+    ~MediumCheckTest() override {
+        unsetenv("SETUP_DRIVE_D");
+        fs::remove_all(root);
+    }
+
+    // A small medium with nothing wrong: two stocks, the database file and the readme.
+    void MakeGoodMedium() {
+        Write(medium / "Setup.ini", Catalogue(kGoodCatalogue));
+        Write(medium / "Dorv.txt", Catalogue("Planungsdaten der Hersteller\n\nBitte lesen Sie zuerst Kapitel 1.\n"));
+        Write(medium / "Dorv" / "Dorv_cbp.mdw", std::string(2048, 'd'));
+        Write(medium / "Dorv" / "Norholz" / "Kataloge" / "fronten.dat", "front");
+        Write(medium / "Dorv" / "Norholz" / "norholz.cfg", "cfg");
+        Write(medium / "Dorv" / "Glasora" / "Sanitaer" / "wt60.dat", "wt60");
+    }
+
+    CMediumCheck Check(std::vector<std::string> targets = {"C:\\Dorv"}) {
+        return CMediumCheck("D:\\", std::move(targets));
+    }
+};
+
+std::string Kinds(const std::vector<MediumFinding>& findings) {
+    std::string text;
+    for (const MediumFinding& finding : findings) text += FindingLine(finding) + "\n";
+    return text;
+}
+
+TEST_F(MediumCheckTest, AMediumWithoutFaultsPassesWithFiguresInTheSummary) {
+    MakeGoodMedium();
+    CMediumCheck check = Check();
+    EXPECT_EQ(kExitInstalled, check.Run()) << Kinds(check.Findings());
+    ASSERT_EQ(4u, check.Summary().size());
+    EXPECT_NE(std::string::npos, check.Summary()[0].find("2 Abschnitte"));
+    EXPECT_NE(std::string::npos, check.Summary()[0].find("3 Dateien"));
+    EXPECT_NE(std::string::npos, check.Summary()[1].find("passt auf eine CD (700 MB)"));
+    // C:\Dorv\Norholz\Kataloge\fronten.dat
+    EXPECT_NE(std::string::npos, check.Summary()[2].find("C:\\Dorv: 36 Zeichen"));
+    EXPECT_EQ("Keine Befunde: das Medium ist bereit.", check.Summary()[3]);
+}
+
+TEST_F(MediumCheckTest, TheSampleMediumPasses) {
+    const char* sourceRoot = std::getenv("SETUP_SOURCE_ROOT");
+    setenv("SETUP_DRIVE_D", (fs::path(sourceRoot ? sourceRoot : ".") / "examples" / "medium").c_str(), 1);
+    CMediumCheck check = Check();
+    EXPECT_EQ(kExitInstalled, check.Run()) << Kinds(check.Findings());
+}
+
+TEST_F(MediumCheckTest, AMediumWithoutAReadableCatalogueCannotBeChecked) {
+    MakeGoodMedium();
+    fs::remove(medium / "Setup.ini");
+    EXPECT_EQ(kExitCannotStart, Check().Run());
+    Write(medium / "Setup.ini", "; nur ein Kommentar\r\n");
+    EXPECT_EQ(kExitCannotStart, Check().Run());
+}
+
+struct BadMedium {
+    const char* name;
+    std::function<void(const fs::path& medium)> spoil;
+    FindingKind expected;
+};
+
+void Replace(const fs::path& file, const std::string& from, const std::string& to) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find(from);
+    ASSERT_NE(std::string::npos, at) << from;
+    text.replace(at, from.size(), to);
+    Write(file, text);
+}
+
+void AddStock(const fs::path& medium, const std::string& section, const std::string& lines) {
+    std::ofstream(medium / "Setup.ini", std::ios::binary | std::ios::app) << Catalogue("\n[" + section + "]\n" + lines);
+    Write(medium / "Dorv" / section / "teil.dat", "teil");
+}
+
+const BadMedium kBadMedia[] = {
+    {"section folder missing", [](const fs::path& m) { fs::remove_all(m / "Dorv" / "Glasora"); },
+     FindingKind::kStockFolderMissing},
+    {"stock folder without a file",
+     [](const fs::path& m) { fs::remove(m / "Dorv" / "Glasora" / "Sanitaer" / "wt60.dat"); }, FindingKind::kStockEmpty},
+    {"folder no section names", [](const fs::path& m) { Write(m / "Dorv" / "Tonhagen" / "a.dat", "a"); },
+     FindingKind::kFolderWithoutSection},
+    {"stock number 0", [](const fs::path& m) { AddStock(m, "Brausfeld", "Kurzform=Brausfeld\nBestandsnummer=0\n"); },
+     FindingKind::kStockNumberMissing},
+    {"stock number empty", [](const fs::path& m) { AddStock(m, "Brausfeld", "Kurzform=Brausfeld\nBestandsnummer=\n"); },
+     FindingKind::kStockNumberMissing},
+    {"stock number missing", [](const fs::path& m) { AddStock(m, "Brausfeld", "Kurzform=Brausfeld\n"); },
+     FindingKind::kStockNumberMissing},
+    {"stock number without digits",
+     [](const fs::path& m) { AddStock(m, "Brausfeld", "Kurzform=Brausfeld\nBestandsnummer=abc\n"); },
+     FindingKind::kStockNumberMissing},
+    {"stock number 12abc",
+     [](const fs::path& m) { AddStock(m, "Brausfeld", "Kurzform=Brausfeld\nBestandsnummer=12abc\n"); },
+     FindingKind::kStockNumberGarbled},
+    {"negative stock number",
+     [](const fs::path& m) { AddStock(m, "Brausfeld", "Kurzform=Brausfeld\nBestandsnummer=-12\n"); },
+     FindingKind::kStockNumberGarbled},
+    {"stock number longer than read",
+     [](const fs::path& m) { AddStock(m, "Brausfeld", "Kurzform=Brausfeld\nBestandsnummer=123456789012\n"); },
+     FindingKind::kStockNumberGarbled},
+    {"same short name twice",
+     [](const fs::path& m) { AddStock(m, "Brausfeld", "Kurzform=Glasora\nBestandsnummer=3005\n"); },
+     FindingKind::kShortNameTwice},
+    {"short name missing", [](const fs::path& m) { AddStock(m, "Brausfeld", "Name=Brausfeld\nBestandsnummer=3005\n"); },
+     FindingKind::kShortNameMissing},
+    {"short name longer than read",
+     [](const fs::path& m) { AddStock(m, "Brausfeld", "Kurzform=" + std::string(120, 'B') + "\nBestandsnummer=3005\n"); },
+     FindingKind::kShortNameCut},
+    {"short name empty", [](const fs::path& m) { AddStock(m, "Brausfeld", "Kurzform=\nBestandsnummer=3005\n"); },
+     FindingKind::kCatalogueStops},
+    {"section named CON", [](const fs::path& m) { AddStock(m, "CON", "Kurzform=Konsole\nBestandsnummer=3005\n"); },
+     FindingKind::kCatalogueStops},
+    {"section name with a colon",
+     [](const fs::path& m) { AddStock(m, "Braus:feld", "Kurzform=Brausfeld\nBestandsnummer=3005\n"); },
+     FindingKind::kCatalogueStops},
+    {"section name with a trailing dot",
+     [](const fs::path& m) { AddStock(m, "Brausfeld.", "Kurzform=Brausfeld\nBestandsnummer=3005\n"); },
+     FindingKind::kSectionNameAltered},
+    {"catalogue saved as UTF-8",
+     [](const fs::path& m) { Replace(m / "Setup.ini", "Küchen", std::string("K") + kUtf8UUmlaut + "chen"); },
+     FindingKind::kCatalogueUtf8},
+    {"names differing only in case",
+     [](const fs::path& m) { Write(m / "Dorv" / "Norholz" / "Kataloge" / "FRONTEN.DAT", "FRONT"); },
+     FindingKind::kNamesDifferInCase},
+    {"file name Windows reserves", [](const fs::path& m) { Write(m / "Dorv" / "Norholz" / "aux.dat", "x"); },
+     FindingKind::kBadFileName},
+    {"folder name with a trailing dot", [](const fs::path& m) { Write(m / "Dorv" / "Norholz" / "Alt." / "x.dat", "x"); },
+     FindingKind::kBadFileName},
+    {"path too long below C:\\Dorv",
+     [](const fs::path& m) {
+         // C:\Dorv\Glasora\ is 16 characters; four folders of 59 and a separator each make 256.
+         fs::path deep = m / "Dorv" / "Glasora";
+         for (char c : std::string("ABCD")) deep /= std::string(59, c);
+         Write(deep / "wt.dat", "x");  // 256 + 6 characters
+     },
+     FindingKind::kPathTooLong},
+    {"file of 4 GiB", [](const fs::path& m) { Sparse(m / "Dorv" / "Norholz" / "textur.bin", uintmax_t{1} << 32); },
+     FindingKind::kFileOver4GiB},
+    {"link to a file",
+     [](const fs::path& m) {
+         fs::create_symlink("norholz.cfg", m / "Dorv" / "Norholz" / "verweis.cfg");
+     },
+     FindingKind::kLink},
+    {"link to a folder",
+     [](const fs::path& m) { fs::create_directory_symlink("../Glasora", m / "Dorv" / "Norholz" / "Glas"); },
+     FindingKind::kLink},
+    {"database file missing", [](const fs::path& m) { fs::remove(m / "Dorv" / "Dorv_cbp.mdw"); },
+     FindingKind::kDatabaseMissing},
+    {"readme missing", [](const fs::path& m) { fs::remove(m / "Dorv.txt"); }, FindingKind::kReadmeMissing},
+    {"readme saved as UTF-8", [](const fs::path& m) { Write(m / "Dorv.txt", std::string("Planungsdaten f") + kUtf8UUmlaut + "r Tische\r\n"); },
+     FindingKind::kReadmeUtf8},
+    {"readme with LF line ends", [](const fs::path& m) { Write(m / "Dorv.txt", "Zeile eins\nZeile zwei\n"); },
+     FindingKind::kReadmeLineEnds},
+    {"readme line wider than its box",
+     [](const fs::path& m) { Write(m / "Dorv.txt", "kurz\r\n" + std::string(53, 'x') + "\r\n"); },
+     FindingKind::kReadmeTooWide},
+    {"more than a BD holds",
+     [](const fs::path& m) {
+         // Six files just under 4 GiB: 25.8 GB.
+         for (int i = 0; i < 6; ++i)
+             Sparse(m / "Dorv" / "Glasora" / ("textur" + std::to_string(i) + ".bin"), (uintmax_t{1} << 32) - 1);
+     },
+     FindingKind::kTooBigForDisc},
+};
+
+TEST_F(MediumCheckTest, EachFaultIsFoundOnceAndMakesTheCheckFail) {
+    for (const BadMedium& bad : kBadMedia) {
+        SCOPED_TRACE(bad.name);
+        fs::remove_all(medium);
+        MakeGoodMedium();
+        bad.spoil(medium);
+        CMediumCheck check = Check();
+        EXPECT_EQ(kExitDiffers, check.Run());
+        ASSERT_EQ(1u, check.Findings().size()) << Kinds(check.Findings());
+        EXPECT_EQ(bad.expected, check.Findings()[0].kind) << Kinds(check.Findings());
+    }
+}
+
+TEST_F(MediumCheckTest, ThePathLimitCountsBelowEveryTarget) {
+    MakeGoodMedium();
+    // Fits below C:\Dorv (16 + 59 + 1 + 6 characters), not below a target 190 characters long.
+    Write(medium / "Dorv" / "Glasora" / std::string(59, 'A') / "wt.dat", "x");
+    const std::string longTarget = "C:\\" + std::string(182, 'P') + "\\Dorv";
+    CMediumCheck check = Check({"C:\\Dorv", longTarget});
+    EXPECT_EQ(kExitDiffers, check.Run());
+    ASSERT_EQ(1u, check.Findings().size()) << Kinds(check.Findings());
+    EXPECT_EQ(FindingKind::kPathTooLong, check.Findings()[0].kind);
+    EXPECT_EQ(longTarget + "\\Glasora\\" + std::string(59, 'A') + "\\wt.dat", check.Findings()[0].where);
+}
+
+}  // namespace
+}  // namespace setup
