@@ -113,9 +113,12 @@ int RunCheck(setup::SetupOptions options) {
     const bool silent = options.mode != setup::RunMode::Interactive;
     std::unique_ptr<setup::win32::Win32LogFile> logFile;
     if (options.logFile) {
-        logFile = setup::win32::Win32LogFile::Open(*options.logFile);
+        std::string reason;
+        logFile = setup::win32::Win32LogFile::Open(*options.logFile, reason);
         if (!logFile) {
-            if (!silent) ShowBox("Das Protokoll \"" + *options.logFile + "\" lässt sich nicht öffnen.");
+            if (!silent)
+                ShowBox("Das Protokoll \"" + *options.logFile + "\" lässt sich nicht öffnen." +
+                        (reason.empty() ? "" : "\n" + reason));
             return setup::kExitCannotStart;
         }
     }
