@@ -73,6 +73,9 @@ public:
     virtual std::unique_ptr<IFileReader> OpenForReading(const std::string& path) = 0;
     // Full path of the running executable.
     virtual std::string ModuleFileName() = 0;
+    // True when both paths name the same existing directory, however they reach it (another
+    // drive mapped to it, a link, another letter case). This default compares the texts.
+    virtual bool SameDirectory(const std::string& a, const std::string& b);
 };
 
 }  // namespace setup

@@ -47,6 +47,8 @@ std::string HelpText(CommandLineStyle style) {
                     : "\nExitcodes (ohne Schalter endet das Setup mit 0, ohne Terminal mit 1):\n";
     for (int code = kExitInstalled; code <= kExitLast; ++code)
         text += std::string(windows ? "" : "  ") + std::to_string(code) + "  " + ExitCodeMeaning(code) + "\n";
+    text += std::string(windows ? "" : "  ") +
+            "(1 auch, wenn das Protokoll nicht bis zum Ende geschrieben werden konnte)\n";
     return text;
 }
 

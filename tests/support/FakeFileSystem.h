@@ -89,6 +89,7 @@ public:
     bool ResetAttributes(const std::string& path) override;
     std::unique_ptr<IFileReader> OpenForReading(const std::string& path) override;
     std::string ModuleFileName() override;
+    bool SameDirectory(const std::string& a, const std::string& b) override;
 
 private:
     // Logs the call and tells whether it is to fail.

@@ -36,6 +36,8 @@ public:
     std::unique_ptr<IFileReader> OpenForReading(const std::string& path) override;
     // /proc/self/exe as a DOS path.
     std::string ModuleFileName() override;
+    // Compared by device and inode, links followed.
+    bool SameDirectory(const std::string& a, const std::string& b) override;
 
 private:
     // What FileExists found last, until the next call.

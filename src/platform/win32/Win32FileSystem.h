@@ -14,6 +14,8 @@ public:
     bool ResetAttributes(const std::string& path) override;
     std::unique_ptr<IFileReader> OpenForReading(const std::string& path) override;
     std::string ModuleFileName() override;
+    // Compared by volume and file index, links followed.
+    bool SameDirectory(const std::string& a, const std::string& b) override;
 };
 
 }  // namespace setup::win32
