@@ -25,6 +25,7 @@
 #include "platform/Platform.h"
 #include "platform/ProgramName.h"
 #include "run/ProgressPrinter.h"
+#include "run/SetupLog.h"
 #include "platform/headless/CancelledFolderDialog.h"
 #include "run/UnattendedUi.h"
 #include "platform/newt/DialogLayout.h"
@@ -35,6 +36,7 @@
 #include "platform/posix/IniProfileReader.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixLogFile.h"
+#include "platform/posix/PosixRequestedFiles.h"
 #include "platform/posix/PosixSystemInfo.h"
 #include "platform/posix/RegistryFile.h"
 #include "base/Cp1252.h"
@@ -100,8 +102,9 @@ bool LooksLikeDosPath(const std::string& path) {
 }
 
 // The options of the arguments, with the texts the program works on in Windows-1252: the
-// target and the answer file to read as DOS paths (a Linux path is taken through the DOS
-// view), the stocks converted. The log and the answer file to write stay Linux paths.
+// target as a DOS path (a full Linux path is taken through the DOS view; a relative one is
+// left as it is, to be refused), the stocks converted. The log and the answer files stay
+// Linux paths.
 setup::SetupOptions LinuxOptions(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     setup::SetupOptions options = setup::ParseCommandLine(args, setup::CommandLineStyle::Gnu);
@@ -109,11 +112,11 @@ setup::SetupOptions LinuxOptions(int argc, char** argv) {
     for (std::string& problem : options.problems) problem = setup::Utf8ToCp1252(problem);
     setup::SetupAnswers& answers = options.answers;
     if (answers.dir)
-        answers.dir = LooksLikeDosPath(*answers.dir) ? setup::Utf8ToCp1252(*answers.dir)
-                                                     : setup::posix::ToDosPath(*answers.dir);
+        answers.dir = LooksLikeDosPath(*answers.dir) || !answers.dir->starts_with('/')
+                          ? setup::Utf8ToCp1252(*answers.dir)
+                          : setup::posix::ToDosPath(*answers.dir);
     if (answers.stocks)
         for (std::string& stock : *answers.stocks) stock = setup::Utf8ToCp1252(stock);
-    if (options.loadAnswers) options.loadAnswers = setup::posix::ToDosPath(*options.loadAnswers);
     if (options.checkMedium && !options.checkMedium->empty())
         options.checkMedium = LooksLikeDosPath(*options.checkMedium) ? setup::Utf8ToCp1252(*options.checkMedium)
                                                                      : setup::posix::ToDosPath(*options.checkMedium);
@@ -136,17 +139,27 @@ bool OpenLog(const setup::SetupOptions& options, std::unique_ptr<setup::posix::P
 }
 
 void ConfigureRun(setup::CInstallRun& run) {
-    run.writeAnswerFile = [](const std::string& path, const std::string& bytes) {
-        return setup::posix::WriteWholeFile(path, bytes);
-    };
+    static setup::posix::PosixRequestedFiles answerFiles;
+    run.files = &answerFiles;
 }
 
 int RunUnattended(const setup::SetupOptions& options) {
     std::unique_ptr<setup::posix::PosixLogFile> logFile;
     if (!OpenLog(options, logFile)) return 1;
-    setup::CSetupLog log(logFile.get());
+    // The standard error output as the log may go with the terminal; only a named log is kept
+    // for certain.
+    setup::CSetupLog log(logFile.get(), options.logFile.has_value());
+    log.onFailure = [&options] {
+        Print(stderr, "setup: Warnung: Das Protokoll" +
+                          (options.logFile ? " \"" + setup::Utf8ToCp1252(*options.logFile) + "\"" : std::string()) +
+                          " lässt sich nicht weiterschreiben; der Lauf geht weiter und endet mit Exitcode 1, "
+                          "wenn sonst alles gelingt.\n");
+    };
 
-    for (int signal : {SIGTERM, SIGINT}) std::signal(signal, StopOnSignal);
+    // A dropped remote shell ends the run as "Abbrechen" does; output nobody reads any more
+    // (a closed pipe) is dropped instead of ending the run.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, StopOnSignal);
+    std::signal(SIGPIPE, SIG_IGN);
     setup::headless::ProgressPrinter progress(isatty(STDERR_FILENO) != 0,
                                               [](const std::string& text) { Print(stderr, text); });
     setup::headless::UnattendedUi ui(&g_stopRequested);
@@ -164,7 +177,7 @@ int RunUnattended(const setup::SetupOptions& options) {
         };
     const int code = run.Run();
     progress.Finish();
-    for (const std::string& line : run.PlanLines()) Print(stdout, line + "\n");
+    for (const std::string& line : run.PlanLines()) Print(stdout, setup::OneLine(line) + "\n");
     return code;
 }
 
@@ -289,7 +302,7 @@ int main(int argc, char** argv) {
     if (options.checkMedium) return RunCheck(options);
     if (options.Unattended()) return RunUnattended(options);
     if (!options.problems.empty()) {
-        for (const std::string& problem : options.problems) Print(stderr, "setup: " + problem + "\n");
+        for (const std::string& problem : options.problems) Print(stderr, "setup: " + setup::OneLine(problem) + "\n");
         Print(stderr, "setup: --help zeigt die Schalter.\n");
         return 1;
     }

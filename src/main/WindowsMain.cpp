@@ -24,6 +24,7 @@
 #include "platform/win32/Win32LogFile.h"
 #include "platform/win32/Win32ProfileReader.h"
 #include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32RequestedFiles.h"
 #include "platform/win32/Win32SystemInfo.h"
 #include "platform/win32/Win32UserInterface.h"
 
@@ -86,16 +87,20 @@ int RunMaintenance(const setup::SetupOptions& options, setup::CSetupLog& log) {
 }
 
 int RunWithOptions(setup::SetupOptions options) {
-    // The profile functions look for a file without a folder in the Windows directory.
+    // The answer files as full paths, as the log names them.
     if (options.loadAnswers) options.loadAnswers = FullPath(*options.loadAnswers);
+    if (options.saveAnswers) options.saveAnswers = FullPath(*options.saveAnswers);
     const bool interactive = !options.Unattended();
 
     std::unique_ptr<setup::win32::Win32LogFile> logFile;
     if (options.logFile) {
-        logFile = setup::win32::Win32LogFile::Open(*options.logFile);
+        std::string reason;
+        logFile = setup::win32::Win32LogFile::Open(*options.logFile, reason);
         if (!logFile) {
             // A run without questions whose log is missing could not be checked afterwards.
-            if (interactive) ShowBox("Das Protokoll \"" + *options.logFile + "\" lässt sich nicht öffnen.");
+            if (interactive)
+                ShowBox("Das Protokoll \"" + *options.logFile + "\" lässt sich nicht öffnen." +
+                        (reason.empty() ? "" : "\n" + reason));
             return setup::kExitCannotStart;
         }
     }
@@ -119,9 +124,8 @@ int RunWithOptions(setup::SetupOptions options) {
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
     setup::CInstallRun run(options, log);
-    run.writeAnswerFile = [](const std::string& path, const std::string& bytes) {
-        return setup::win32::WriteWholeFile(path, bytes);
-    };
+    setup::win32::Win32RequestedFiles answerFiles;
+    run.files = &answerFiles;
     const int code = run.Run();
     if (options.plan && !options.logFile && !run.PlanLines().empty()) {
         std::string text;
@@ -138,9 +142,12 @@ int RunCheck(setup::SetupOptions options) {
     const bool silent = options.mode != setup::RunMode::Interactive;
     std::unique_ptr<setup::win32::Win32LogFile> logFile;
     if (options.logFile) {
-        logFile = setup::win32::Win32LogFile::Open(*options.logFile);
+        std::string reason;
+        logFile = setup::win32::Win32LogFile::Open(*options.logFile, reason);
         if (!logFile) {
-            if (!silent) ShowBox("Das Protokoll \"" + *options.logFile + "\" lässt sich nicht öffnen.");
+            if (!silent)
+                ShowBox("Das Protokoll \"" + *options.logFile + "\" lässt sich nicht öffnen." +
+                        (reason.empty() ? "" : "\n" + reason));
             return setup::kExitCannotStart;
         }
     }

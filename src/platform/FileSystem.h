@@ -108,6 +108,9 @@ public:
     // common application data folder on Windows, the registry file's folder on Linux.
     // Empty when there is none.
     virtual std::string CommonDataDirectory() { return std::string(); }
+    // True when both paths name the same existing directory, however they reach it (another
+    // drive mapped to it, a link, another letter case). This default compares the texts.
+    virtual bool SameDirectory(const std::string& a, const std::string& b);
 };
 
 }  // namespace setup

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/TextCase.h"
+#include "run/AnswerRules.h"
 
 namespace setup {
 
@@ -184,26 +185,9 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
     return args;
 }
 
-std::vector<std::string> SplitStockList(std::string_view text) {
-    std::vector<std::string> names;
-    while (true) {
-        const size_t comma = text.find(',');
-        const std::string_view name = Trim(text.substr(0, comma));
-        if (!name.empty()) names.emplace_back(name);
-        if (comma == std::string_view::npos) break;
-        text.remove_prefix(comma + 1);
-    }
-    return names;
-}
-
-int ParseInstallType(std::string_view text) {
-    if (EqualsNoCase(text, "complete")) return kInstallComplete;
-    if (EqualsNoCase(text, "custom")) return kInstallCustom;
-    return -1;
-}
-
 SetupOptions ParseCommandLine(const std::vector<std::string>& args, CommandLineStyle style) {
     SetupOptions options;
+    std::vector<Switch> given;
     for (const std::string& arg : args) {
         if (!options.commandLine.empty()) options.commandLine += ' ';
         options.commandLine += arg.find(' ') == std::string::npos ? arg : "\"" + arg + "\"";
@@ -220,6 +204,11 @@ SetupOptions ParseCommandLine(const std::vector<std::string>& args, CommandLineS
             continue;
         }
         const std::string spelled = Spelled(spelling->which, style);
+        if (std::find(given.begin(), given.end(), spelling->which) != given.end()) {
+            options.problems.push_back("Der Schalter " + spelled + " ist mehrfach angegeben.");
+            continue;
+        }
+        given.push_back(spelling->which);
         if (spelling->takesValue && !spelling->valueOptional && (!value || Trim(*value).empty())) {
             options.problems.push_back("Dem Schalter " + spelled + " fehlt sein Wert.");
             continue;
@@ -231,7 +220,7 @@ SetupOptions ParseCommandLine(const std::vector<std::string>& args, CommandLineS
         Apply(options, spelling->which, value ? *value : std::string_view(), style);
     }
 
-    SetupAnswers& answers = options.answers;
+    const SetupAnswers& answers = options.answers;
     if (options.maintenance != Maintenance::None) {
         CheckMaintenance(options, style);
         return options;
@@ -242,16 +231,9 @@ SetupOptions ParseCommandLine(const std::vector<std::string>& args, CommandLineS
                                    " prüft das ganze Medium und installiert nichts; dazu passen nur " +
                                    Spelled(Switch::Dir, style) + ", " + Spelled(Switch::Log, style) + " und " +
                                    Spelled(Switch::Silent, style) + ".");
-    if (answers.dir && answers.inPlace)
-        options.problems.push_back(Spelled(Switch::Dir, style) + " und " + Spelled(Switch::InPlace, style) +
-                                   " schließen sich aus.");
-    if (answers.stocks) {
-        if (answers.installType == kInstallComplete)
-            options.problems.push_back(Spelled(Switch::Stocks, style) + " wählt die Bestände selbst und passt nicht zu " +
-                                       Spelled(Switch::Type, style) + "=complete.");
-        else
-            answers.installType = kInstallCustom;
-    }
+    const AnswerSpelling spelling{Spelled(Switch::Dir, style), Spelled(Switch::InPlace, style),
+                                  Spelled(Switch::Stocks, style), Spelled(Switch::Type, style) + "=complete"};
+    if (const auto conflict = SettleAnswers(options.answers, spelling)) options.problems.push_back(*conflict);
     return options;
 }
 

@@ -17,13 +17,8 @@ enum class CommandLineStyle { Windows, Gnu };
 std::vector<std::string> SplitCommandLine(std::string_view line);
 
 // The options of the arguments (without the program's name). Every problem found lands in
-// the result's problems; the result is meant to be used only when there is none.
+// the result's problems (a switch given twice is one); the result is meant to be used only
+// when there is none.
 SetupOptions ParseCommandLine(const std::vector<std::string>& args, CommandLineStyle style);
-
-// A comma-separated list of section names, each trimmed of blanks; empty names dropped.
-std::vector<std::string> SplitStockList(std::string_view text);
-
-// "complete" or "custom" in any letter case; -1 for anything else.
-int ParseInstallType(std::string_view text);
 
 }  // namespace setup

@@ -56,6 +56,8 @@ std::string HelpText(CommandLineStyle style) {
     const std::string remove = windows ? "/REMOVE" : "--remove";
     text += "\n" + indent + "Nach " + verify + " heißt 0 alles gleich, 7 Unterschiede (im Protokoll).\n" + indent +
             "Nach " + remove + " heißt 0 entfernt, 2 nicht registriert, 4 Dateien bleiben, 6 Registry-Schlüssel bleibt.\n";
+    text += std::string(windows ? "" : "  ") +
+            "(1 auch, wenn das Protokoll nicht bis zum Ende geschrieben werden konnte)\n";
     return text;
 }
 

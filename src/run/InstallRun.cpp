@@ -55,17 +55,24 @@ int CInstallRun::Run() {
 }
 
 bool CInstallRun::PrepareAnswers() {
+    const auto refuse = [this](const std::string& problem) {
+        m_log.Line("Fehler: " + problem);
+        // A person waiting for the pages is told why none opens.
+        if (!m_options.Unattended()) Sys().ui->ShowMessage(problem);
+        return false;
+    };
+    if ((m_options.loadAnswers || m_options.saveAnswers) && !files)
+        return refuse("Antwortdateien werden hier nicht unterstützt.");
     SetupAnswers fromFile;
     if (m_options.loadAnswers) {
         std::string problem;
-        if (!ReadAnswerFile(*m_options.loadAnswers, fromFile, problem)) {
-            m_log.Line("Fehler: " + problem);
-            // A person waiting for the pages is told why none opens.
-            if (!m_options.Unattended()) Sys().ui->ShowMessage(problem);
-            return false;
-        }
+        if (!ReadAnswerFile(*files, *m_options.loadAnswers, fromFile, problem)) return refuse(problem);
         m_log.Line("Antwortdatei gelesen: " + *m_options.loadAnswers);
     }
+    // Only an answer file may be replaced by one; anything else is refused before the pages.
+    if (m_options.saveAnswers)
+        if (const std::string problem = AnswerFileTargetProblem(*files, *m_options.saveAnswers); !problem.empty())
+            return refuse(problem);
     m_answers = Merge(fromFile, m_options.answers);
     m_haveAnswers = m_options.loadAnswers || !m_answers.Empty();
     return true;
@@ -87,13 +94,16 @@ void CInstallRun::RunWizard() {
 }
 
 int CInstallRun::Finish(int code) {
+    // A run that went through but whose log could not be kept is not reported as a success.
+    if (code == kExitInstalled && m_log.Failed()) code = kExitCannotStart;
     m_log.Line("Ende mit Exitcode " + std::to_string(code) + ": " + ExitCodeMeaning(code));
+    if (code == kExitInstalled && m_log.Failed()) code = kExitCannotStart;
     return code;
 }
 
 // The one place where what happened becomes the exit code.
 int CInstallRun::ExitCode() const {
-    if (!m_catalogueRead || m_refused || m_targetRefused) return kExitCannotStart;
+    if (!m_catalogueRead || m_refused || m_targetRefused || m_answersNotSaved) return kExitCannotStart;
     if (m_spaceShort) return kExitNoSpace;
     const bool registryFailed = m_stocksNotRegistered > 0;
     if (m_copyResult) {
@@ -155,8 +165,8 @@ bool CInstallRun::InstallStarting(const CSetupData& data) {
         m_log.Line("Probelauf: nichts wird kopiert oder registriert");
         return false;
     }
-    if (m_options.saveAnswers) SaveAnswers(data);
-    return true;
+    // Nothing is installed when the answers asked for cannot be recorded.
+    return !m_options.saveAnswers || SaveAnswers(data);
 }
 
 void CInstallRun::StockCopyStarting(const CDataset& dataset) {
@@ -207,7 +217,7 @@ void CInstallRun::MakePlan(const CSetupData& data, std::optional<int64_t> requir
     if (m_options.plan) m_plan = InstallPlan(data, g_bRegisterInPlace != 0, requiredK, freeK);
 }
 
-void CInstallRun::SaveAnswers(const CSetupData& data) {
+bool CInstallRun::SaveAnswers(const CSetupData& data) {
     SetupAnswers answers;
     answers.inPlace = g_bRegisterInPlace != 0;
     if (!answers.inPlace) answers.dir = std::string(data.m_szTargetPath);
@@ -219,11 +229,13 @@ void CInstallRun::SaveAnswers(const CSetupData& data) {
         answers.stocks = stocks;
     }
     const std::string& path = *m_options.saveAnswers;
-    if (writeAnswerFile && writeAnswerFile(path, FormatAnswerFile(answers))) {
+    if (files && files->Replace(path, FormatAnswerFile(answers))) {
         m_log.Line("Antwortdatei geschrieben: " + path);
-        return;
+        return true;
     }
+    m_answersNotSaved = true;
     Sys().ui->ShowMessage("Die Antwortdatei \"" + path + "\" konnte nicht geschrieben werden.");
+    return false;
 }
 
 }  // namespace setup

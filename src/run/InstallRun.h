@@ -9,14 +9,16 @@
 #include <vector>
 
 #include "model/RunEvents.h"
-#include "run/SetupLog.h"
 #include "model/SetupOptions.h"
+#include "platform/RequestedFiles.h"
+#include "run/SetupLog.h"
 
 namespace setup {
 
 class CInstallRun : private IRunEvents {
 public:
-    // options.loadAnswers, when given, must be a path the profile reader in force can read.
+    // options.loadAnswers and saveAnswers, when given, are paths that files (set before Run)
+    // understands.
     CInstallRun(const SetupOptions& options, CSetupLog& log) : m_options(options), m_log(log) {}
 
     // Runs the program and returns its exit code (see ExitCode.h); the log ends with it.
@@ -28,9 +30,8 @@ public:
     // True when the command line or the answers could not be used, so nothing ran.
     bool Refused() const { return m_refused; }
 
-    // Writes the answer file for the options' saveAnswers: path and Windows-1252 bytes;
-    // false when it could not be written. Given by the platform's start-up.
-    std::function<bool(const std::string& path, const std::string& bytes)> writeAnswerFile;
+    // Reads and writes the answer files; given by the platform's start-up.
+    IRequestedFiles* files = nullptr;
     // Told about every stock the copy starts on, for a progress display.
     std::function<void(const CDataset&)> onStockStarting;
 
@@ -51,7 +52,7 @@ private:
     bool PrepareAnswers();
     void RunWizard();
     void MakePlan(const CSetupData& data, std::optional<int64_t> requiredK, std::optional<int32_t> freeK);
-    void SaveAnswers(const CSetupData& data);
+    bool SaveAnswers(const CSetupData& data);
     int ExitCode() const;
     int Finish(int code);
 
@@ -62,6 +63,7 @@ private:
 
     // What happened, for the exit code.
     bool m_refused = false;
+    bool m_answersNotSaved = false;
     bool m_catalogueRead = false;
     bool m_targetRefused = false;
     bool m_spaceShort = false;

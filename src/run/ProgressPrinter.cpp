@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "res/ResourceIds.h"
+#include "run/SetupLog.h"
 
 namespace setup::headless {
 
@@ -13,8 +14,9 @@ constexpr size_t kStatusWidth = 36;
 }  // namespace
 
 void ProgressPrinter::StockStarting(const std::string& section, int files, const std::string& verb) {
-    m_stock = section;
-    if (!m_terminal) m_write(verb + " " + section + " (" + std::to_string(files) + " Dateien)\n");
+    // Names from the medium are shown without their control characters, as in the log.
+    m_stock = OneLine(section);
+    if (!m_terminal) m_write(verb + " " + m_stock + " (" + std::to_string(files) + " Dateien)\n");
 }
 
 void ProgressPrinter::Pump(const HeadlessDialogWindow* page) {
@@ -37,7 +39,7 @@ void ProgressPrinter::Pump(const HeadlessDialogWindow* page) {
     std::string status = m_stock;
     const std::string& file = page->Control(IDC_STATUS).text;
     const size_t name = file.find("... ");
-    if (name != std::string::npos) status += ": " + file.substr(name + 4);
+    if (name != std::string::npos) status += ": " + OneLine(file.substr(name + 4));
     if (status.size() > kStatusWidth) status.resize(kStatusWidth);
     line += status;
     if (line == m_lastBar) return;

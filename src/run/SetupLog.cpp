@@ -4,6 +4,18 @@
 
 namespace setup {
 
+namespace {
+
+// The control characters of ASCII, and the bytes Windows-1252 leaves undefined, which
+// become the C1 control characters of Unicode (0x90 starts a device control string, 0x9D
+// an operating system command on some terminals).
+bool IsControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+}
+
+}  // namespace
+
 std::string OneLine(const std::string& text) {
     std::string line;
     size_t end = text.size();
@@ -13,7 +25,7 @@ std::string OneLine(const std::string& text) {
         if (c == '\r' && i + 1 < end && text[i + 1] == '\n') continue;
         if (c == '\n' || c == '\r')
             line += " / ";
-        else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+        else if (IsControl(c))
             line += ' ';
         else
             line += c;
@@ -26,7 +38,9 @@ void CSetupLog::Line(const std::string& text) {
     const std::time_t now = std::time(nullptr);
     char stamp[32] = "0000-00-00 00:00:00";
     if (const std::tm* local = std::localtime(&now)) std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", local);
-    m_file->AppendLine(std::string(stamp) + " " + OneLine(text));
+    if (m_file->AppendLine(std::string(stamp) + " " + OneLine(text)) || m_failed) return;
+    m_failed = true;
+    if (onFailure && m_required) onFailure();
 }
 
 }  // namespace setup

@@ -6,6 +6,7 @@
 #include "model/SetupData.h"
 #include "base/TextCase.h"
 #include "platform/Platform.h"
+#include "wizard/TargetCheck.h"
 #include "wizard/TargetPathPage.h"
 
 namespace setup {
@@ -52,6 +53,13 @@ bool PresetAnswers(CSetupData& data, const SetupAnswers& answers) {
                                     "\" ist kein vollständiger Pfad.\nBitte geben Sie ihn mit Laufwerk an, etwa C:\\Planung.");
         // The same limit as on the target-path page.
         if (!data.SetTargetPath(*answers.dir)) return Refuse(data, kPathTooLongMessage);
+        // A drive that is not mapped or a share that cannot be reached is not a full disk.
+        const std::string root = TargetRoot(*answers.dir);
+        // (A directory that is there is the same as itself; one that is not, is not.)
+        if (!Sys().fs->SameDirectory(root, root))
+            return Refuse(data, "Das Laufwerk \"" + root + "\" des Zielpfads \"" + *answers.dir +
+                                    "\" ist nicht erreichbar.");
+        if (TargetOverlapsMedium(*answers.dir, data.m_strSourceDir)) return Refuse(data, kTargetInMediumMessage);
     }
     if (answers.installType) data.m_nInstallType = *answers.installType;
     data.m_pPresets = &answers;

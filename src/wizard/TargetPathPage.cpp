@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "wizard/FolderBrowser.h"
 #include "wizard/InstallTypePage.h"
+#include "wizard/TargetCheck.h"
 
 namespace setup {
 
@@ -62,6 +63,11 @@ void CTargetPathPage::OnBrowse() {
 void CTargetPathPage::OnNext() {
     if (!g_pSetupData->SetTargetPath(m_strPath)) {
         Sys().ui->ShowMessage(kPathTooLongMessage);
+        return;
+    }
+    // A copy into the medium's own data would read what it writes.
+    if (!g_bRegisterInPlace && TargetOverlapsMedium(g_pSetupData->m_szTargetPath, g_pSetupData->m_strSourceDir)) {
+        Sys().ui->ShowMessage(kTargetInMediumMessage);
         return;
     }
     // The drive root: the target's first two characters and a slash (C:\Daten gives C:/).

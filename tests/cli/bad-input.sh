@@ -23,8 +23,8 @@ done <<TABLE
 --silent|--stocks=Muster#Meldung: Der Datenbestand "Muster" wird nicht angeboten (Bestandsnummer 0).
 --silent|--type=alles#Fehler: --type erwartet complete oder custom, nicht "alles".
 --silent|--dir=/tmp/x|--in-place#Fehler: --dir und --in-place schließen sich aus.
---silent|--load-answers=$WORK/fehlt.ini#Fehler: Die Antwortdatei "$(sed 's/\//\\/g; s/^/Z:/' <<<"$WORK/fehlt.ini")" ist nicht vorhanden.
---silent|--load-answers=$WORK/ohne.ini#Fehler: Die Antwortdatei "$(sed 's/\//\\/g; s/^/Z:/' <<<"$WORK/ohne.ini")" hat keinen Abschnitt [Setup].
+--silent|--load-answers=$WORK/fehlt.ini#Fehler: Die Antwortdatei "$WORK/fehlt.ini" ist nicht vorhanden.
+--silent|--load-answers=$WORK/ohne.ini#Fehler: Die Antwortdatei "$WORK/ohne.ini" hat keinen Abschnitt [Setup].
 --silent|--dir=$long#Meldung: Der gewählte Pfad ist zu lang (höchstens 255 Zeichen). / Bitte wählen Sie einen kürzeren Pfad.
 TABLE
 

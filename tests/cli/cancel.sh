@@ -1,5 +1,5 @@
 #!/bin/bash
-# SIGTERM or SIGINT during the copy stops it after the file in hand, as "Abbrechen" does: code 2,
+# SIGTERM, SIGINT or SIGHUP during the copy stops it after the file in hand, as "Abbrechen" does: code 2,
 # every file copied is whole, nothing is registered.
 source "$(dirname "$0")/lib.sh" "$@"
 
@@ -17,7 +17,7 @@ data = open(ini, "rb").read()
 open(ini, "wb").write(b"[Gross]\r\nKurzform=Gro\xdfbestand\r\nBestandsnummer=4711\r\n\r\n" + data)
 PY
 
-for signal in TERM INT; do
+for signal in TERM INT HUP; do
     rm -rf "${DRIVE_C:?}"/* "$REGISTRY" "$WORK/cancel.log"
     (cd "$WORK" && exec "$MEDIUM/setup" --silent --stocks=Gross,Glasora --log="$WORK/cancel.log" 0<&- >"$OUT" 2>"$ERR") &
     pid=$!

@@ -171,6 +171,10 @@ std::string FakeFileSystem::ModuleFileName() {
     return modulePath;
 }
 
+bool FakeFileSystem::SameDirectory(const std::string& a, const std::string& b) {
+    return m_inner ? m_inner->SameDirectory(a, b) : IFileSystem::SameDirectory(a, b);
+}
+
 FakeFileSystem::Node* FakeFileSystem::Lookup(const std::string& path) const {
     const std::vector<std::string> parts = Split(path);
     if (parts.empty() || parts[0].size() != 2 || parts[0][1] != ':') return nullptr;

@@ -109,6 +109,7 @@ public:
     int CompareFiles(const std::string& first, const std::string& second) override;
     bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
     std::string CommonDataDirectory() override { return commonDataPath; }
+    bool SameDirectory(const std::string& a, const std::string& b) override;
 
 private:
     // Logs the call and tells whether it is to fail.

@@ -245,4 +245,13 @@ std::string PosixFileSystem::CommonDataDirectory() {
     return ToDosPath(ParentDirectory(DefaultRegistryPath()));
 }
 
+bool PosixFileSystem::SameDirectory(const std::string& a, const std::string& b) {
+    const auto status = [](const std::string& dosPath, struct stat& st) {
+        const std::optional<std::string> host = ToHostPath(dosPath);
+        return host && stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    };
+    struct stat first {}, second {};
+    return status(a, first) && status(b, second) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 }  // namespace setup::posix

@@ -48,6 +48,8 @@ public:
     bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
     // The folder of the registry file (RegistryFile.h) as a DOS path.
     std::string CommonDataDirectory() override;
+    // Compared by device and inode, links followed.
+    bool SameDirectory(const std::string& a, const std::string& b) override;
 
 private:
     // What FileExists found last, until the next call.

@@ -1,6 +1,7 @@
 #include "platform/posix/PosixLogFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,11 +27,25 @@ bool WriteAll(int fd, const std::string& bytes) {
 }  // namespace
 
 std::unique_ptr<PosixLogFile> PosixLogFile::Open(const std::string& hostPath, std::string& error) {
-    const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = std::strerror(errno);
+    // Only a regular file: a fifo would wait for a reader, a device is no log.
+    const std::string notAFile = Cp1252ToUtf8("es ist keine Datei, sondern ein Ordner, ein Gerät oder eine Pipe");
+    struct stat status {};
+    if (::stat(hostPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        error = notAFile;
         return nullptr;
     }
+    // Non-blocking, so that a fifo put there meanwhile is not waited on either.
+    const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        error = errno == ENXIO || errno == EISDIR ? notAFile : std::strerror(errno);
+        return nullptr;
+    }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        error = notAFile;
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return std::unique_ptr<PosixLogFile>(new PosixLogFile(fd, true));
 }
 
@@ -47,13 +62,6 @@ bool PosixLogFile::AppendLine(const std::string& text) {
     AppendCp1252AsUtf8(line, text);
     line += '\n';
     return WriteAll(m_fd, line);
-}
-
-bool WriteWholeFile(const std::string& hostPath, const std::string& bytes) {
-    const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, bytes);
-    return ::close(fd) == 0 && written;
 }
 
 }  // namespace setup::posix

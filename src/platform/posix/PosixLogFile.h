@@ -12,7 +12,7 @@ namespace setup::posix {
 class PosixLogFile final : public ILogFile {
 public:
     // The file at hostPath (a Linux path), created when missing; null when it cannot be
-    // opened for appending, with the reason in error.
+    // opened for appending or is no regular file, with the reason (German) in error.
     static std::unique_ptr<PosixLogFile> Open(const std::string& hostPath, std::string& error);
     // The standard error output.
     static std::unique_ptr<PosixLogFile> StandardError();
@@ -27,8 +27,5 @@ private:
     int m_fd;
     bool m_owned;
 };
-
-// Writes bytes as the whole content of the file at hostPath; false when it cannot be.
-bool WriteWholeFile(const std::string& hostPath, const std::string& bytes);
 
 }  // namespace setup::posix

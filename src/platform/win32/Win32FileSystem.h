@@ -28,6 +28,8 @@ public:
 private:
     // The two blocks CompareFiles reads into, made once for all comparisons.
     std::vector<char> m_compareBlocks;
+    // Compared by volume and file index, links followed.
+    bool SameDirectory(const std::string& a, const std::string& b) override;
 };
 
 }  // namespace setup::win32

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/win32/Win32RequestedFiles.h"
+
 namespace setup::win32 {
 
 namespace {
@@ -25,23 +27,24 @@ std::string AnsiToUtf8(const std::string& text) {
     return utf8;
 }
 
-std::unique_ptr<Win32LogFile> Win32LogFile::Open(const std::string& path) {
+std::unique_ptr<Win32LogFile> Win32LogFile::Open(const std::string& path, std::string& error) {
+    if (IsFolderOrDevice(path)) {
+        error = "Es ist keine Datei, sondern ein Ordner oder ein Gerät.";
+        return nullptr;
+    }
     const HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        error = "Es ist keine Datei, sondern ein Ordner oder ein Gerät.";
+        return nullptr;
+    }
     return std::unique_ptr<Win32LogFile>(new Win32LogFile(file));
 }
 
 Win32LogFile::~Win32LogFile() { CloseHandle(m_file); }
 
 bool Win32LogFile::AppendLine(const std::string& text) { return WriteAll(m_file, AnsiToUtf8(text) + "\r\n"); }
-
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    const HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const bool written = WriteAll(file, bytes);
-    return CloseHandle(file) && written;
-}
 
 }  // namespace setup::win32

@@ -12,8 +12,9 @@ namespace setup::win32 {
 
 class Win32LogFile final : public ILogFile {
 public:
-    // Null when the file cannot be opened for appending (a missing folder, no right).
-    static std::unique_ptr<Win32LogFile> Open(const std::string& path);
+    // Null when the file cannot be opened for appending (a missing folder, no right) or is
+    // a folder or a device; then error may hold the reason, a German sentence.
+    static std::unique_ptr<Win32LogFile> Open(const std::string& path, std::string& error);
     ~Win32LogFile() override;
     Win32LogFile(const Win32LogFile&) = delete;
     Win32LogFile& operator=(const Win32LogFile&) = delete;
@@ -27,8 +28,5 @@ private:
 
 // Windows-1252 text as UTF-8.
 std::string AnsiToUtf8(const std::string& text);
-
-// Writes bytes as the whole content of the file at path; false when it cannot be.
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
 }  // namespace setup::win32

@@ -120,6 +120,11 @@ TEST(CommandLine, BadInputNamesItsProblem) {
         {S::Gnu, {"--dir"}, "Dem Schalter --dir fehlt sein Wert."},
         {S::Gnu, {"--in-place", "--dir=/srv"}, "--dir und --in-place schließen sich aus."},
         {S::Gnu, {"--type=Vollständig"}, "--type erwartet complete oder custom, nicht \"Vollständig\"."},
+        // A switch given twice is refused, whatever its values.
+        {S::Windows, {"/DIR=C:\\a", "/dir=C:\\b"}, "Der Schalter /DIR ist mehrfach angegeben."},
+        {S::Windows, {"/SILENT", "-silent"}, "Der Schalter /SILENT ist mehrfach angegeben."},
+        {S::Gnu, {"--stocks=A", "--stocks=A"}, "Der Schalter --stocks ist mehrfach angegeben."},
+        {S::Gnu, {"--log=a", "--log=b"}, "Der Schalter --log ist mehrfach angegeben."},
     };
     for (const Case& c : cases) {
         const SetupOptions o = ParseCommandLine(c.args, c.style);
@@ -150,6 +155,26 @@ TEST(CommandLine, HelpNamesKnownSwitchesAndEveryExitCode) {
         EXPECT_GE(named, 10);
         for (int code = 0; code <= 7; ++code)
             EXPECT_NE(std::string::npos, help.find(std::to_string(code) + "  ")) << code;
+    }
+}
+
+}  // namespace
+}  // namespace setup
+
+namespace setup {
+namespace {
+
+// A stock whose name holds a comma is named in double quotes; on Windows the quotes of
+// the list are doubled inside the quoted argument.
+TEST(CommandLine, StockNamesWithCommasInQuotes) {
+    const std::vector<std::string> expected{"Tonhagen, Sohn", "Glasora"};
+    std::vector<std::string> windowsArgs = SplitCommandLine("SETUP.EXE \"/STOCKS=\"\"Tonhagen, Sohn\"\",Glasora\"");
+    windowsArgs.erase(windowsArgs.begin());
+    const SetupOptions windows = ParseCommandLine(windowsArgs, CommandLineStyle::Windows);
+    const SetupOptions gnu = ParseCommandLine({"--stocks=\"Tonhagen, Sohn\",Glasora"}, CommandLineStyle::Gnu);
+    for (const SetupOptions* o : {&windows, &gnu}) {
+        EXPECT_TRUE(o->problems.empty()) << ::testing::PrintToString(o->problems);
+        EXPECT_EQ(expected, o->answers.stocks.value_or(std::vector<std::string>{}));
     }
 }
 

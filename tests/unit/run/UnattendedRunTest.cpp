@@ -12,6 +12,7 @@
 #include "run/CommandLine.h"
 #include "run/InstallRun.h"
 #include "run/UnattendedUi.h"
+#include "platform/posix/PosixRequestedFiles.h"
 #include "res/ResourceIds.h"
 #include "wizard/CopyProgressPage.h"
 #include "wizard/TargetPathPage.h"
@@ -62,6 +63,27 @@ private:
     std::string m_refused;
 };
 
+// The answer files of the tests, named by DOS paths on drive C:.
+class DriveCFiles : public IRequestedFiles {
+public:
+    explicit DriveCFiles(std::function<fs::path()> driveC) : m_driveC(std::move(driveC)) {}
+    State Read(const std::string& path, size_t limit, std::string& bytes) override {
+        return m_files.Read(Host(path), limit, bytes);
+    }
+    bool Replace(const std::string& path, const std::string& bytes) override {
+        return m_files.Replace(Host(path), bytes);
+    }
+
+private:
+    std::string Host(const std::string& dosPath) const {
+        std::string relative = dosPath.starts_with("C:\\") ? dosPath.substr(3) : "nicht auf C/" + dosPath;
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        return (m_driveC() / relative).string();
+    }
+    std::function<fs::path()> m_driveC;
+    posix::PosixRequestedFiles m_files;
+};
+
 class UnattendedRun : public WizardFixture {
 protected:
     // Runs the program with a Linux command line; DOS paths stand for the files.
@@ -77,9 +99,7 @@ protected:
         MemoryLog file;
         CSetupLog log(&file);
         CInstallRun run(options, log);
-        run.writeAnswerFile = [this](const std::string& path, const std::string& bytes) {
-            return WriteOnDriveC(path, bytes);
-        };
+        run.files = &answerFiles;
         const int code = run.Run();
         m_log = file.lines;
         plan = run.PlanLines();
@@ -103,13 +123,6 @@ protected:
         return false;
     }
 
-    bool WriteOnDriveC(const std::string& dosPath, const std::string& bytes) {
-        if (!dosPath.starts_with("C:\\")) return false;
-        std::ofstream out(DriveC() / dosPath.substr(3), std::ios::binary);
-        out << bytes;
-        return static_cast<bool>(out);
-    }
-
     void ExpectInstalledIn(const fs::path& target, const Strings& stocks) {
         for (const std::string& stock : stocks)
             EXPECT_EQ(FilesBelow(Medium() / "Dorv" / stock), FilesBelow(target / stock)) << stock;
@@ -121,6 +134,7 @@ protected:
     }
 
     std::function<void(HeadlessDialogWindow*)> onPump;
+    DriveCFiles answerFiles{[this] { return DriveC(); }};
     volatile std::sig_atomic_t m_stop = 0;
     Strings plan;
 
@@ -242,9 +256,7 @@ TEST_F(UnattendedRun, AnswersRecordedOnThePagesReplayOntoAFreshTarget) {
         MemoryLog file;
         CSetupLog log(&file);
         CInstallRun run(options, log);
-        run.writeAnswerFile = [this](const std::string& path, const std::string& bytes) {
-            return WriteOnDriveC(path, bytes);
-        };
+        run.files = &answerFiles;
         EXPECT_EQ(0, run.Run());
         EXPECT_EQ(0, ui.StepsLeft());
     }
@@ -366,10 +378,195 @@ TEST_F(UnattendedRun, ABadAnswerFileIsShownToAPersonAndNoPageOpens) {
     MemoryLog file;
     CSetupLog log(&file);
     CInstallRun run(options, log);
+    run.files = &answerFiles;
     EXPECT_EQ(1, run.Run());
     EXPECT_TRUE(run.Refused());
     EXPECT_EQ(Strings{"Die Antwortdatei \"C:\\fehlt.ini\" ist nicht vorhanden."}, ui.Messages());
     EXPECT_TRUE(ui.PagesShown().empty());
+}
+
+}  // namespace
+}  // namespace setup::testing
+
+namespace setup::testing {
+namespace {
+
+// Targets that would fill the medium's own data, and drives or shares that are not there,
+// are refused before anything is done: code 1, not a full disk (3).
+TEST_F(UnattendedRun, TargetsThatCannotBeUsedAreRefusedWithTheirReason) {
+    std::string viaZ = "Z:" + (Medium() / "Dorv" / "Glasora").string();
+    std::replace(viaZ.begin(), viaZ.end(), '/', '\\');
+    const std::string inMedium =
+        "Meldung: Der gewählte Pfad liegt im Ordner Dorv des Mediums oder enthält ihn. / Bitte wählen Sie einen "
+        "anderen Pfad.";
+    struct Case {
+        std::string dir;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"D:\\", inMedium},
+        {"D:\\Dorv\\Glasora", inMedium},
+        {"d:\\DORV\\Neu", inMedium},
+        {viaZ, inMedium},
+        {"Q:\\Planung", "Meldung: Das Laufwerk \"Q:\\\" des Zielpfads \"Q:\\Planung\" ist nicht erreichbar."},
+        {"\\\\server\\planung\\Ziel",
+         "Meldung: Das Laufwerk \"\\\\server\\planung\\\" des Zielpfads \"\\\\server\\planung\\Ziel\" ist nicht "
+         "erreichbar."},
+    };
+    const Strings mediumBefore = FilesBelow(Medium());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        EXPECT_EQ(1, Run({"--silent", "--dir=" + c.dir}));
+        EXPECT_TRUE(Logged(c.logged)) << ::testing::PrintToString(Log());
+        ExpectNothingDone();
+        EXPECT_EQ(mediumBefore, FilesBelow(Medium()));
+    }
+}
+
+// The answer file replaces only an answer file, and a run whose answers cannot be recorded
+// installs nothing and does not end with 0.
+TEST_F(UnattendedRun, AnswersAreRecordedOnlyOverAnAnswerFile) {
+    const std::string registryLike = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro]\r\n";
+    std::ofstream(DriveC() / "registry.ini", std::ios::binary) << registryLike;
+    EXPECT_EQ(1, Run({"--silent", "--save-answers=C:\\registry.ini"}));
+    EXPECT_TRUE(Logged("Fehler: Die Datei \"C:\\registry.ini\" ist keine Antwortdatei und wird nicht überschrieben."))
+        << ::testing::PrintToString(Log());
+    EXPECT_EQ(registryLike, ReadFile(DriveC() / "registry.ini"));
+    EXPECT_TRUE(RegisteredStocks().empty());
+    EXPECT_EQ(Strings{"registry.ini"}, FilesBelow(DriveC()));
+
+    fs::create_directory(DriveC() / "ordner.ini");
+    EXPECT_EQ(1, Run({"--silent", "--save-answers=C:\\ordner.ini"}));
+    EXPECT_TRUE(Logged("Fehler: Die Antwortdatei \"C:\\ordner.ini\" ist keine Datei, sondern ein Ordner, ein Gerät "
+                       "oder eine Pipe."));
+
+    // A folder that is not there: nothing installed, code 1.
+    EXPECT_EQ(1, Run({"--silent", "--save-answers=C:\\fehlt\\a.ini"}));
+    EXPECT_TRUE(Logged("Meldung: Die Antwortdatei \"C:\\fehlt\\a.ini\" konnte nicht geschrieben werden."));
+    EXPECT_FALSE(fs::exists(DriveC() / "Dorv"));
+    EXPECT_TRUE(RegisteredStocks().empty());
+
+    // An earlier answer file is replaced.
+    std::ofstream(DriveC() / "alt.ini", std::ios::binary) << "[Setup]\r\nInPlace=1\r\n";
+    EXPECT_EQ(0, Run({"--silent", "--stocks=Glasora", "--save-answers=C:\\alt.ini"}));
+    EXPECT_EQ("[Setup]\r\nDir=C:\\Dorv\r\nInPlace=0\r\nType=custom\r\nStocks=Glasora\r\n", ReadFile(DriveC() / "alt.ini"));
+}
+
+TEST_F(UnattendedRun, AnswerFilesThatCannotBeUsedAreNamedWithTheirReason) {
+    std::ofstream(DriveC() / "gross.ini", std::ios::binary) << "[Setup]\r\n" << std::string(1024 * 1024, ';');
+    fs::create_directory(DriveC() / "ordner.ini");
+    struct Case {
+        std::string path;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"C:\\gross.ini", "Fehler: Die Antwortdatei \"C:\\gross.ini\" ist größer als 1 MB."},
+        {"C:\\ordner.ini",
+         "Fehler: Die Antwortdatei \"C:\\ordner.ini\" ist keine Datei, sondern ein Ordner, ein Gerät oder eine Pipe."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(1, Run({"--silent", "--load-answers=" + c.path}));
+        EXPECT_TRUE(Logged(c.logged)) << ::testing::PrintToString(Log());
+        EXPECT_TRUE(RegisteredStocks().empty());
+    }
+}
+
+// A log that stops taking lines: the run goes on, the user is told once, and a run that went
+// through ends with 1 instead of 0; any other code stays.
+TEST_F(UnattendedRun, ALogThatFailsMakesASuccessfulRunEndWithOne) {
+    class FailingLog : public ILogFile {
+    public:
+        explicit FailingLog(size_t good) : m_good(good) {}
+        bool AppendLine(const std::string&) override { return m_good > 0 && m_good-- > 0; }
+
+    private:
+        size_t m_good;
+    };
+    struct Case {
+        Strings args;
+        int code;
+    };
+    const Case cases[] = {
+        {{"--silent", "--stocks=Glasora"}, 1},
+        {{"--silent", "--type=custom"}, 2},
+    };
+    for (const Case& c : cases) {
+        for (size_t good : {size_t{0}, size_t{3}}) {
+            SCOPED_TRACE(::testing::PrintToString(c.args) + " after " + std::to_string(good));
+            fs::remove_all(DriveC() / "Dorv");
+            const SetupOptions options = ParseCommandLine(c.args, CommandLineStyle::Gnu);
+            headless::UnattendedUi quiet;
+            Platform platform = Sys();
+            platform.ui = &quiet;
+            const ScopedPlatform inForce(platform);
+            FailingLog file(good);
+            CSetupLog log(&file);
+            int warnings = 0;
+            log.onFailure = [&warnings] { ++warnings; };
+            CInstallRun run(options, log);
+            EXPECT_EQ(c.code, run.Run());
+            EXPECT_EQ(1, warnings);
+        }
+    }
+    EXPECT_EQ(Strings{"Glasora"}, RegisteredStocks());
+}
+
+// A stop asked for while the registry is written (a signal) lets that finish: every stock is
+// registered and the run ends as it would have.
+TEST_F(UnattendedRun, StopDuringTheRegistryLetsItFinish) {
+    onPump = [this](HeadlessDialogWindow* page) {
+        if (page && page->TemplateId() == IDD_CONFIGURE_WAIT) m_stop = 1;
+    };
+    EXPECT_EQ(0, Run({"--silent"}));
+    EXPECT_EQ(kSampleStocks, RegisteredStocks());
+    EXPECT_EQ("Ende mit Exitcode 0: installiert oder registriert", Log().back());
+}
+
+}  // namespace
+}  // namespace setup::testing
+
+#include "run/ProgressPrinter.h"
+
+namespace setup::testing {
+namespace {
+
+// Names from the medium reach a terminal's progress line without their control
+// characters: a file name cannot set the window title or clear the screen.
+TEST_F(UnattendedRun, ProgressShowsNamesWithoutControlCharacters) {
+    // On the disk in UTF-8; the program reads it in Windows-1252, the last control as 0x9D.
+    const std::string hostile = "\x1b]0;Titel\x07\x1b[2J\xC2\x9Dname.dat";
+    std::ofstream(Medium() / "Dorv" / "Glasora" / hostile, std::ios::binary) << "Daten";
+    for (bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal ? "terminal" : "lines");
+        fs::remove_all(DriveC() / "Dorv");
+        std::string shown;
+        headless::ProgressPrinter progress(terminal, [&shown](const std::string& text) { shown += text; });
+        const SetupOptions options = ParseCommandLine({"--silent", "--stocks=Glasora"}, CommandLineStyle::Gnu);
+        headless::UnattendedUi quiet;
+        quiet.onPump = [&progress](HeadlessDialogWindow* page) { progress.Pump(page); };
+        Platform platform = Sys();
+        platform.ui = &quiet;
+        const ScopedPlatform inForce(platform);
+        CSetupLog log(nullptr);
+        CInstallRun run(options, log);
+        run.onStockStarting = [&progress](const CDataset& stock) {
+            progress.StockStarting(stock.m_strSection, stock.m_nFileCount);
+        };
+        EXPECT_EQ(0, run.Run());
+        progress.Finish();
+        EXPECT_TRUE(fs::exists(DriveC() / "Dorv" / "Glasora" / hostile));
+        // The printer's own "erase to the end of the line" aside, nothing but text and line ends.
+        std::string text = shown;
+        for (size_t at = text.find("\x1b[K"); at != std::string::npos; at = text.find("\x1b[K")) text.erase(at, 3);
+        for (char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            EXPECT_TRUE(byte >= 0x20 || c == '\r' || c == '\n') << static_cast<int>(byte);
+            EXPECT_NE(0x9D, byte);
+        }
+        if (terminal) {
+            EXPECT_NE(std::string::npos, shown.find("Glasora")) << shown;
+        }
+    }
 }
 
 }  // namespace

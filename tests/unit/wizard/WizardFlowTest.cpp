@@ -489,3 +489,40 @@ TEST_F(WizardFlow, ReadmeIsShownUnchangedUpToANulByte) {
 
 }  // namespace
 }  // namespace setup::testing
+
+namespace setup::testing {
+namespace {
+
+// A target whose Dorv directory would be the medium's own, or inside it, is refused on the
+// target-path page with its message; the page stays and takes another path.
+TEST_F(WizardFlow, TargetInTheMediumsDataIsRefusedOnThePage) {
+    const std::string mediumDorv = "Z:" + (Medium() / "Dorv" / "Glasora").string();
+    std::string viaZ = mediumDorv;
+    std::replace(viaZ.begin(), viaZ.end(), '/', '\\');
+    const Strings refused{"D:\\", "D:\\dorv", "D:\\Dorv\\Glasora", "D:\\Dorv\\Neu\\Tief", viaZ};
+    ui.On(kWelcome, [](HeadlessDialogWindow& p) { p.Click(IDC_NEXT); });
+    ui.On(kTargetPath, [&](HeadlessDialogWindow& p) {
+        for (const std::string& target : refused) {
+            folders.choice = target;
+            p.Click(IDC_BROWSE);
+            p.Click(IDC_NEXT);
+            EXPECT_FALSE(p.Ended()) << target;
+        }
+        folders.choice = "C:\\Planung";
+        p.Click(IDC_BROWSE);
+        p.Click(IDC_NEXT);
+    });
+    Next(kInstallType);
+    Next(kFinish);
+    RunSetup();
+    EXPECT_EQ(Strings(refused.size(), "Der gewählte Pfad liegt im Ordner Dorv des Mediums oder enthält ihn.\nBitte "
+                                      "wählen Sie einen anderen Pfad."),
+              ui.Messages());
+    EXPECT_EQ(kSampleStocks, RegisteredStocks());
+    EXPECT_FALSE(FilesBelow(DriveC() / "Planung" / "Dorv").empty());
+    EXPECT_FALSE(fs::exists(Medium() / "Dorv" / "Dorv"));
+    EXPECT_FALSE(fs::exists(Medium() / "Dorv" / "Glasora" / "Dorv"));
+}
+
+}  // namespace
+}  // namespace setup::testing
