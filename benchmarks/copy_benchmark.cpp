@@ -208,6 +208,8 @@ int main(int argc, char** argv) {
     const fs::path target = work / "target";
     setenv("SETUP_DRIVE_M", medium.c_str(), 1);
     setenv("SETUP_DRIVE_T", target.c_str(), 1);
+    // The records of the files each copy put in place go beside a registry file of its own.
+    setenv("SETUP_REGISTRY_FILE", (work / "registry.reg").c_str(), 1);
 
     std::printf("generating the trees in %s\n", work.c_str());
     std::vector<char> pattern(1 << 16);
@@ -286,5 +288,6 @@ int main(int argc, char** argv) {
 
     fs::remove_all(medium);
     fs::remove_all(target);
+    fs::remove_all(work / "Kelvaro");
     return met ? 0 : 1;
 }

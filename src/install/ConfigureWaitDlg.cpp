@@ -70,7 +70,6 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
         // Every selected stock is registered, whatever its stock number.
         if (!dataset->m_bSelected) continue;
 
-        const std::string keyPath = StockKeyPath(dataset->m_strSection);
         const std::string& maker = dataset->m_strShortName;
         const std::string directory = StockDirectory(data.m_szTargetPath, dataset->m_strSection);
         ui.RestoreWaitCursor();
@@ -83,21 +82,7 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
             continue;
         }
 
-        // A key that can be neither created nor opened leaves no handle: that stock's values
-        // are not written at all (never into some other key), and the next stock follows.
-        // Otherwise all three values are written and the key closed whatever each call
-        // answers; the first failure counts (on some registries closing is the writing).
-        RegistryKey key = nullptr;
-        long result = registry.CreateKey(keyPath, key);
-        if (result == 0) {
-            const long results[] = {  // a braced list runs its calls in this order
-                SetString(registry, key, "Pfad", directory),
-                SetString(registry, key, "Herstellername", maker),
-                SetDword(registry, key, "Bestandsnummer", dataset->m_nStockNumber),
-                registry.CloseKey(key),
-            };
-            for (const long each : results) result = result ? result : each;
-        }
+        const long result = WriteStockValues(dataset->m_strSection, directory, maker, dataset->m_nStockNumber);
         Outcome outcome{{dataset->m_strSection, maker, result, {}}, result != 0};
         if (outcome.failed) outcome.failure.reason = RegistryFailureReason(result, registry.LastFailureDetail());
         outcomes.push_back(std::move(outcome));
@@ -120,6 +105,27 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
     ui.RestoreWaitCursor();
     ui.EndWaitCursor();
     return failures;
+}
+
+long WriteStockValues(const std::string& section, const std::string& directory, const std::string& maker,
+                      int32_t stockNumber) {
+    IRegistry& registry = *Sys().registry;
+    // A key that can be neither created nor opened leaves no handle: that stock's values
+    // are not written at all (never into some other key). Otherwise all three values are
+    // written and the key closed whatever each call answers; the first failure counts (on
+    // some registries closing is the writing).
+    RegistryKey key = nullptr;
+    long result = registry.CreateKey(StockKeyPath(section), key);
+    if (result == 0) {
+        const long results[] = {  // a braced list runs its calls in this order
+            SetString(registry, key, "Pfad", directory),
+            SetString(registry, key, "Herstellername", maker),
+            SetDword(registry, key, "Bestandsnummer", stockNumber),
+            registry.CloseKey(key),
+        };
+        for (const long each : results) result = result ? result : each;
+    }
+    return result;
 }
 
 std::vector<RegistryFailure> RegisterSelectedDatasets() {

@@ -4,6 +4,7 @@
 #include "model/SetupData.h"
 #include "install/ConfigureWaitDlg.h"
 #include "install/CopyPathBuffer.h"
+#include "install/InstalledFileList.h"
 #include "platform/Platform.h"
 
 namespace setup {
@@ -48,6 +49,17 @@ bool CopyOneFile(CopyRequest& request, const std::string& from, const std::strin
 }
 
 }  // namespace
+
+bool CopyStockFile(const ICopyPage& page, const std::string& from, const std::string& to) {
+    IFileSystem& fs = *Sys().fs;
+    CopyRequest request = NewCopyRequest(page);
+    const bool copied = CopyOneFile(request, from, to);
+    // Whatever the copy did, a file that is there afterwards is made writable. A reset
+    // that fails leaves the copied file as it is and is not reported: the data are in
+    // place and only their attributes differ.
+    if (fs.FileExists(to)) fs.ResetAttributes(to);
+    return copied;
+}
 
 int CCopyEngine::CopySelectedDatasets() {
     IUserInterface& ui = *Sys().ui;
@@ -103,7 +115,10 @@ int CCopyEngine::CopySelectedDatasets() {
         // Each stock's failed files are kept with it, for what the registry records.
         const int failedBefore = m_nFailedFiles;
         const int copiedBefore = m_nCopiedFiles;
+        m_stockDestination = destination;
+        m_stockFiles.clear();
         const bool walked = CopyTree(pattern, destination, kStockStatusPrefix);
+        RecordStockFiles(dataset->m_strSection, target);
         dataset->m_nCopyFailures = m_nFailedFiles - failedBefore;
         dataset->m_nCopiedFiles = m_nCopiedFiles - copiedBefore;
         if (!walked) {
@@ -162,16 +177,17 @@ bool CCopyEngine::CopyTree(std::string pattern, std::string destination, std::st
             m_page.SetStatusText(statusPrefix + entry.name);
             const std::string target = destination + entry.name;
             ui.RestoreWaitCursor();
-            if (CopyOneFile(request, entry.fullPath, target)) {
+            const bool copied = CopyOneFile(request, entry.fullPath, target);
+            if (copied) {
                 ++m_nCopiedFiles;
+                if (target.starts_with(m_stockDestination))
+                    m_stockFiles.push_back(target.substr(m_stockDestination.size()));
             } else {
                 ++m_nFailedFiles;
                 ui.ShowMessage(FileFailedMessage(entry.fullPath));
                 g_pSetupData->m_pEvents->FileCopyFailed(entry.fullPath);
             }
-            // Whatever the copy did, a file that is there afterwards is made writable. A
-            // reset that fails leaves the copied file as it is and is not reported: the
-            // data are in place and only their attributes differ.
+            // As CopyStockFile: whatever the copy did, a file there afterwards is made writable.
             if (fs.FileExists(target)) fs.ResetAttributes(target);
             m_page.ProgressStepIt();
         }
@@ -179,6 +195,26 @@ bool CCopyEngine::CopyTree(std::string pattern, std::string destination, std::st
         if (m_page.AbortRequested()) return false;
     }
     return true;
+}
+
+void CCopyEngine::RecordStockFiles(const std::string& section, const std::string& target) {
+    IFileSystem& fs = *Sys().fs;
+    InstalledFileList list;
+    list.folder = StockDirectory(target, section);
+    const auto describe = [&fs](const std::string& path, ListedFile& file) {
+        EntryStatus status;
+        if (!fs.QueryEntry(path, status) || status.kind != EntryKind::kFile) return false;
+        file.size = status.size;
+        file.modified = status.modified;
+        return true;
+    };
+    ListedFile database{InstalledDatabaseFile(target), 0, 0};
+    if (describe(database.path, database)) list.database = database;
+    for (const std::string& relative : m_stockFiles) {
+        ListedFile file{relative, 0, 0};
+        if (describe(m_stockDestination + relative, file)) list.files.push_back(std::move(file));
+    }
+    g_pSetupData->m_pEvents->FileListWritten(section, WriteFileList(section, list));
 }
 
 }  // namespace setup

@@ -2,6 +2,7 @@
 // Copies the database file and every selected stock's tree onto the disk, file by file,
 // reporting on the copy progress page, and ends by running the registry wait box.
 #include <string>
+#include <vector>
 
 #include "platform/Ui.h"
 
@@ -26,6 +27,11 @@ public:
     virtual WindowHandle OwnerWindow() const = 0;  // the page's parent window
 };
 
+// Copies one file of a stock as the engine does, with the page's copy request: never a
+// truncated file under the destination's name, an existing one replaced, missing folders
+// made; afterwards a destination that exists is made writable. True when copied.
+bool CopyStockFile(const ICopyPage& page, const std::string& from, const std::string& to);
+
 class CCopyEngine {
 public:
     explicit CCopyEngine(ICopyPage& page) : m_page(page) {}
@@ -37,7 +43,12 @@ public:
     bool CopyTree(std::string pattern, std::string destination, std::string statusPrefix);
 
 private:
+    // Records what the copy put into the stock's folder (InstalledFileList.h).
+    void RecordStockFiles(const std::string& section, const std::string& target);
+
     ICopyPage& m_page;
+    std::string m_stockDestination;        // the folder of the stock being copied, with a backslash
+    std::vector<std::string> m_stockFiles;  // what the copy put there, relative to it
     int m_nFailedFiles = 0;  // over the whole copy
     int m_nCopiedFiles = 0;
 };

@@ -20,6 +20,7 @@
 #include "wizard/SetupApp.h"
 #include "model/SetupData.h"
 #include "run/InstallRun.h"
+#include "run/MaintenanceRun.h"
 #include "run/MediumCheckRun.h"
 #include "platform/Platform.h"
 #include "platform/ProgramName.h"
@@ -180,6 +181,35 @@ int RunUnattended(const setup::SetupOptions& options) {
     return code;
 }
 
+// Status, verify, repair or remove: always without questions, progress on standard error,
+// the status table on standard output.
+int RunMaintenance(const setup::SetupOptions& options) {
+    std::unique_ptr<setup::posix::PosixLogFile> logFile;
+    if (options.logFile) {
+        if (!OpenLog(options, logFile)) return 1;
+    } else {
+        logFile = setup::posix::PosixLogFile::StandardError();
+    }
+    setup::CSetupLog log(logFile.get());
+
+    for (int signal : {SIGTERM, SIGINT}) std::signal(signal, StopOnSignal);
+    setup::headless::ProgressPrinter progress(isatty(STDERR_FILENO) != 0,
+                                              [](const std::string& text) { Print(stderr, text); });
+    setup::headless::UnattendedUi ui(&g_stopRequested);
+    ui.onPump = [&progress](setup::headless::HeadlessDialogWindow* page) { progress.Pump(page); };
+    setup::headless::CancelledFolderDialog folders;
+    LinuxPlatform operations;
+    const setup::ScopedPlatform inForce(operations.With(ui, folders));
+
+    setup::CMaintenanceRun run(options, log);
+    const std::string verb = options.maintenance == setup::Maintenance::Repair ? "Repariere" : "Prüfe";
+    run.onStockStarting = [&](const std::string& section, int files) { progress.StockStarting(section, files, verb); };
+    const int code = run.Run();
+    progress.Finish();
+    for (const std::string& line : run.Table()) Print(stdout, line + "\n");
+    return code;
+}
+
 // The check of a medium: the findings and the summary on standard output, into the log
 // when one is named.
 int RunCheck(const setup::SetupOptions& options) {
@@ -268,6 +298,7 @@ int main(int argc, char** argv) {
         Print(stdout, STR_PROGRAM_VERSION "\n");
         return 0;
     }
+    if (options.maintenance != setup::Maintenance::None) return RunMaintenance(options);
     if (options.checkMedium) return RunCheck(options);
     if (options.Unattended()) return RunUnattended(options);
     if (!options.problems.empty()) {

@@ -13,6 +13,7 @@
 #include "run/HelpText.h"
 #include "wizard/SetupApp.h"
 #include "run/InstallRun.h"
+#include "run/MaintenanceRun.h"
 #include "run/MediumCheckRun.h"
 #include "platform/Platform.h"
 #include "platform/ProgramName.h"
@@ -58,6 +59,33 @@ struct WindowsPlatform {
     }
 };
 
+// Status, verify, repair or remove. Without /SILENT or /VERYSILENT the check page and a
+// message at the end show; /SILENT shows the check page alone, /VERYSILENT nothing.
+int RunMaintenance(const setup::SetupOptions& options, setup::CSetupLog& log) {
+    const bool windowsShown = options.mode == setup::RunMode::Interactive;
+    WindowsPlatform operations;
+    setup::win32::Win32UserInterface windows;
+    setup::headless::UnattendedUi quiet(nullptr, options.mode == setup::RunMode::Silent ? &windows : nullptr,
+                                        IDD_COPY_PROGRESS);
+    setup::headless::CancelledFolderDialog noFolders;
+    setup::IUserInterface& ui = windowsShown ? static_cast<setup::IUserInterface&>(windows) : quiet;
+    const setup::ScopedPlatform inForce(operations.With(ui, noFolders));
+
+    setup::CMaintenanceRun run(options, log);
+    const int code = run.Run();
+    if (!windowsShown) return code;
+    std::string text;
+    for (const std::string& line : run.Table()) {
+        std::string shown = line;
+        for (char& c : shown)
+            if (c == '\t') c = ' ';
+        text += shown.substr(0, 200) + "\n";
+    }
+    if (options.maintenance != setup::Maintenance::Status) text = run.Summary();
+    ShowBox(text + "\nExitcode " + std::to_string(code));
+    return code;
+}
+
 int RunWithOptions(setup::SetupOptions options) {
     // The answer files as full paths, as the log names them.
     if (options.loadAnswers) options.loadAnswers = FullPath(*options.loadAnswers);
@@ -82,6 +110,7 @@ int RunWithOptions(setup::SetupOptions options) {
         ShowBox(text + "\n/? zeigt die Schalter.");
     }
     setup::CSetupLog log(logFile.get());
+    if (options.maintenance != setup::Maintenance::None && options.problems.empty()) return RunMaintenance(options, log);
 
     WindowsPlatform operations;
     setup::win32::Win32UserInterface windows;

@@ -34,6 +34,8 @@ public:
     // The copy onto the disk ended with copyResult, one of the copy engine's COPY_* values.
     // byUser: it was aborted by "Abbrechen" (not by a file or directory that could not be read).
     virtual void CopyEnded(int /*copyResult*/, bool /*byUser*/) {}
+    // The record of the files a stock's copy put in place has been written, or could not be.
+    virtual void FileListWritten(const std::string& /*section*/, bool /*written*/) {}
     // The stocks have been registered in place.
     virtual void RegisteredInPlace(const CSetupData&) {}
     // After the registry writing: the sections of the selected stocks that could not be

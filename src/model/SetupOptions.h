@@ -27,6 +27,15 @@ enum class RunMode {
     VerySilent,   // no questions and no window
 };
 
+// Looking after installed stocks instead of installing.
+enum class Maintenance {
+    None,
+    Status,  // list the registered stocks
+    Verify,  // compare them with the medium, change nothing
+    Repair,  // copy again what differs, register again
+    Remove,  // delete the stocks named
+};
+
 struct SetupOptions {
     RunMode mode = RunMode::Interactive;
     SetupAnswers answers;  // from the command line; they take precedence over an answer file
@@ -34,6 +43,7 @@ struct SetupOptions {
     std::optional<std::string> saveAnswers;
     std::optional<std::string> loadAnswers;
     bool plan = false;     // a dry run: measure and report, copy and register nothing
+    Maintenance maintenance = Maintenance::None;
     // Check the medium instead of installing: the medium's folder, empty for the program's own.
     std::optional<std::string> checkMedium;
     bool help = false;

@@ -55,6 +55,21 @@ public:
     virtual bool ReadByte(char& byte) = 0;
 };
 
+// What lies at a path, the entry itself (a link is reported as a link, never followed).
+enum class EntryKind { kMissing, kFile, kDirectory, kLink, kOther };
+
+struct EntryStatus {
+    EntryKind kind = EntryKind::kMissing;
+    uint64_t size = 0;     // of a file
+    int64_t modified = 0;  // of a file: last write, seconds since 1 January 1970 (UTC)
+};
+
+// Results of comparing two files byte for byte.
+inline constexpr int kFilesEqual = 0;
+inline constexpr int kFilesDiffer = 1;
+inline constexpr int kFirstUnreadable = 2;   // the first file cannot be opened or read
+inline constexpr int kSecondUnreadable = 3;  // the second file cannot be opened or read
+
 class IFileSystem {
 public:
     virtual ~IFileSystem() = default;
@@ -73,6 +88,26 @@ public:
     virtual std::unique_ptr<IFileReader> OpenForReading(const std::string& path) = 0;
     // Full path of the running executable.
     virtual std::string ModuleFileName() = 0;
+
+    // Looking after what was installed. A file system of a test that does not need these
+    // keeps them and answers that it cannot.
+    // What is at path; false when that cannot be asked (a folder on the way is unreadable).
+    // A missing entry is no failure: true with kind kMissing.
+    virtual bool QueryEntry(const std::string& /*path*/, EntryStatus& /*status*/) { return false; }
+    // Deletes one file, or a link itself (never what it points to); never a directory.
+    virtual bool DeleteOneFile(const std::string& /*path*/) { return false; }
+    // Deletes a directory that is empty; false for anything else.
+    virtual bool RemoveEmptyDirectory(const std::string& /*path*/) { return false; }
+    // Compares the contents of two files: kFilesEqual, kFilesDiffer, kFirstUnreadable or
+    // kSecondUnreadable. Each file is read once, to its end or to the first difference.
+    virtual int CompareFiles(const std::string& /*first*/, const std::string& /*second*/) { return kFirstUnreadable; }
+    // Replaces a small file with bytes as a whole (never left half written), making the
+    // missing folders above it. True on success.
+    virtual bool ReplaceWholeFile(const std::string& /*path*/, const std::string& /*bytes*/) { return false; }
+    // The folder for what the program keeps about the installations of all users: the
+    // common application data folder on Windows, the registry file's folder on Linux.
+    // Empty when there is none.
+    virtual std::string CommonDataDirectory() { return std::string(); }
     // True when both paths name the same existing directory, however they reach it (another
     // drive mapped to it, a link, another letter case). This default compares the texts.
     virtual bool SameDirectory(const std::string& a, const std::string& b);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace setup {
 
@@ -13,12 +14,20 @@ inline constexpr uint32_t kRegDword = 4;
 
 // Results the layers above tell apart (the values of the Windows error codes); any other
 // non-zero result is a failure too.
+inline constexpr long kRegNotFound = 2;       // ERROR_FILE_NOT_FOUND: no such key
 inline constexpr long kRegAccessDenied = 5;   // ERROR_ACCESS_DENIED
 inline constexpr long kRegDiskFull = 112;     // ERROR_DISK_FULL
 inline constexpr long kRegNotAFile = 1006;    // ERROR_FILE_INVALID: no regular file at the registry's path
 inline constexpr long kRegBadFile = 1009;     // ERROR_BADDB: the registry's file is not in the registry format
 inline constexpr long kRegCannotRead = 1012;  // ERROR_CANTREAD
 inline constexpr long kRegCannotWrite = 1013; // ERROR_CANTWRITE
+
+// One value of a key as stored: its name, type and bytes.
+struct StoredValue {
+    std::string name;
+    uint32_t type = 0;
+    std::string data;
+};
 
 // More about the last call that failed, for the message to the user.
 struct RegistryFailureDetail {
@@ -43,6 +52,21 @@ public:
     // the failure, and then none of them is.
     virtual void BeginBatch() {}
     virtual long CommitBatch() { return 0; }
+    // Reading and deleting, for looking after what was installed. A registry that can only
+    // be written (a test's) keeps these and answers that it cannot.
+    // The values of an existing key below HKEY_LOCAL_MACHINE, in no particular order.
+    // 0 on success, kRegNotFound when there is no such key.
+    virtual long ReadKeyValues(const std::string& /*subKey*/, std::vector<StoredValue>& /*values*/) {
+        return kRegCannotRead;
+    }
+    // The names of the keys directly below subKey. 0 on success, kRegNotFound when there
+    // is no such key.
+    virtual long ListSubKeys(const std::string& /*subKey*/, std::vector<std::string>& /*names*/) {
+        return kRegCannotRead;
+    }
+    // Deletes a key that has no keys below it, with its values. 0 on success, kRegNotFound
+    // when there is no such key.
+    virtual long DeleteKey(const std::string& /*subKey*/) { return kRegCannotWrite; }
     // After a failed call: what the message to the user can say about it beyond the result.
     virtual RegistryFailureDetail LastFailureDetail() const { return {}; }
 };

@@ -10,7 +10,10 @@ namespace setup {
 
 namespace {
 
-enum class Switch { Silent, VerySilent, Dir, InPlace, Type, Stocks, Log, SaveAnswers, LoadAnswers, Plan, CheckMedium, Help, Version };
+enum class Switch {
+    Silent, VerySilent, Dir, InPlace, Type, Stocks, Log, SaveAnswers, LoadAnswers, Plan, CheckMedium, Help, Version,
+    Status, Verify, Repair, Remove,
+};
 
 struct SwitchSpelling {
     Switch which;
@@ -20,7 +23,7 @@ struct SwitchSpelling {
     bool valueOptional = false;  // the value may be left out
 };
 
-constexpr std::array<SwitchSpelling, 14> kSwitches{{
+constexpr std::array<SwitchSpelling, 18> kSwitches{{
     {Switch::Silent, "SILENT", "silent", false},
     {Switch::VerySilent, "VERYSILENT", nullptr, false},
     {Switch::Dir, "DIR", "dir", true},
@@ -35,6 +38,10 @@ constexpr std::array<SwitchSpelling, 14> kSwitches{{
     {Switch::Help, "?", "help", false},
     {Switch::Help, "HELP", nullptr, false},
     {Switch::Version, nullptr, "version", false},
+    {Switch::Status, "STATUS", "status", false},
+    {Switch::Verify, "VERIFY", "verify", false},
+    {Switch::Repair, "REPAIR", "repair", false},
+    {Switch::Remove, "REMOVE", "remove", false},
 }};
 
 std::string_view Trim(std::string_view text) {
@@ -76,9 +83,22 @@ bool SplitSwitch(std::string_view arg, CommandLineStyle style, std::string_view&
     return true;
 }
 
+void SetMaintenance(SetupOptions& options, Maintenance which, Switch spelled, CommandLineStyle style) {
+    if (options.maintenance != Maintenance::None && options.maintenance != which)
+        options.problems.push_back("Nur einer der Schalter " + Spelled(Switch::Status, style) + ", " +
+                                   Spelled(Switch::Verify, style) + ", " + Spelled(Switch::Repair, style) + " und " +
+                                   Spelled(Switch::Remove, style) + " passt in einen Aufruf (" + Spelled(spelled, style) +
+                                   ").");
+    options.maintenance = which;
+}
+
 void Apply(SetupOptions& options, Switch which, std::string_view value, CommandLineStyle style) {
     SetupAnswers& answers = options.answers;
     switch (which) {
+        case Switch::Status: SetMaintenance(options, Maintenance::Status, which, style); break;
+        case Switch::Verify: SetMaintenance(options, Maintenance::Verify, which, style); break;
+        case Switch::Repair: SetMaintenance(options, Maintenance::Repair, which, style); break;
+        case Switch::Remove: SetMaintenance(options, Maintenance::Remove, which, style); break;
         case Switch::Silent: if (options.mode != RunMode::VerySilent) options.mode = RunMode::Silent; break;
         case Switch::VerySilent: options.mode = RunMode::VerySilent; break;
         case Switch::Dir: answers.dir = std::string(value); break;
@@ -108,6 +128,31 @@ void Apply(SetupOptions& options, Switch which, std::string_view value, CommandL
         case Switch::Help: options.help = true; break;
         case Switch::Version: options.version = true; break;
     }
+}
+
+// Which switches go with a run that looks after installed stocks.
+void CheckMaintenance(SetupOptions& options, CommandLineStyle style) {
+    const SetupAnswers& answers = options.answers;
+    Switch run = Switch::Status;
+    switch (options.maintenance) {
+        case Maintenance::Verify: run = Switch::Verify; break;
+        case Maintenance::Repair: run = Switch::Repair; break;
+        case Maintenance::Remove: run = Switch::Remove; break;
+        default: break;
+    }
+    const std::pair<bool, Switch> installing[] = {
+        {answers.dir.has_value(), Switch::Dir},         {answers.inPlace, Switch::InPlace},
+        {answers.installType.has_value(), Switch::Type}, {options.saveAnswers.has_value(), Switch::SaveAnswers},
+        {options.loadAnswers.has_value(), Switch::LoadAnswers}, {options.plan, Switch::Plan},
+        {options.checkMedium.has_value(), Switch::CheckMedium},
+        {answers.stocks.has_value() && options.maintenance == Maintenance::Status, Switch::Stocks},
+    };
+    for (const auto& [given, which] : installing)
+        if (given)
+            options.problems.push_back(Spelled(which, style) + " passt nicht zu " + Spelled(run, style) + ".");
+    if (options.maintenance == Maintenance::Remove && !answers.stocks)
+        options.problems.push_back(Spelled(Switch::Remove, style) + " braucht " + Spelled(Switch::Stocks, style) +
+                                   " mit den Beständen, die entfernt werden sollen.");
 }
 
 }  // namespace
@@ -176,6 +221,10 @@ SetupOptions ParseCommandLine(const std::vector<std::string>& args, CommandLineS
     }
 
     const SetupAnswers& answers = options.answers;
+    if (options.maintenance != Maintenance::None) {
+        CheckMaintenance(options, style);
+        return options;
+    }
     if (options.checkMedium && (answers.inPlace || answers.installType || answers.stocks || options.plan ||
                                 options.saveAnswers || options.loadAnswers))
         options.problems.push_back(Spelled(Switch::CheckMedium, style) +

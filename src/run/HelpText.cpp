@@ -25,6 +25,10 @@ constexpr HelpLine kLines[] = {
     {"/SAVEINF=\"Datei\"", "--save-answers=DATEI", "Antworten beim Kopieren in eine Antwortdatei schreiben"},
     {"/LOADINF=\"Datei\"", "--load-answers=DATEI", "Antworten aus einer Antwortdatei nehmen"},
     {"/PLAN", "--plan", "Probelauf: Plan zeigen, nichts kopieren oder registrieren"},
+    {"/STATUS", "--status", "die registrierten Datenbestände und ihren Zustand zeigen"},
+    {"/VERIFY", "--verify", "installierte Datenbestände mit dem Medium vergleichen, nichts ändern"},
+    {"/REPAIR", "--repair", "abweichende oder fehlende Dateien und Registry-Werte erneuern"},
+    {"/REMOVE /STOCKS=A", "--remove --stocks=A", "diese Datenbestände entfernen"},
     {"/CHECK, /CHECK=\"Ordner\"", "--check-medium, --check-medium=ORDNER",
      "Medium vor dem Brennen prüfen (ohne Ordner: das eigene)"},
     {"/?, /HELP", "--help", "diese Hilfe"},
@@ -47,6 +51,11 @@ std::string HelpText(CommandLineStyle style) {
                     : "\nExitcodes (ohne Schalter endet das Setup mit 0, ohne Terminal mit 1):\n";
     for (int code = kExitInstalled; code <= kExitLast; ++code)
         text += std::string(windows ? "" : "  ") + std::to_string(code) + "  " + ExitCodeMeaning(code) + "\n";
+    const std::string indent = windows ? "" : "  ";
+    const std::string verify = windows ? "/VERIFY" : "--verify";
+    const std::string remove = windows ? "/REMOVE" : "--remove";
+    text += "\n" + indent + "Nach " + verify + " heißt 0 alles gleich, 7 Unterschiede (im Protokoll).\n" + indent +
+            "Nach " + remove + " heißt 0 entfernt, 2 nicht registriert, 4 Dateien bleiben, 6 Registry-Schlüssel bleibt.\n";
     text += std::string(windows ? "" : "  ") +
             "(1 auch, wenn das Protokoll nicht bis zum Ende geschrieben werden konnte)\n";
     return text;

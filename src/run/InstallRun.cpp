@@ -201,6 +201,12 @@ void CInstallRun::CopyEnded(int copyResult, bool byUser) {
     }
 }
 
+void CInstallRun::FileListWritten(const std::string& section, bool written) {
+    // The installation does not depend on the record; without it a removal falls back on
+    // the medium or leaves the files.
+    if (!written) m_log.Line("Dateiliste des Bestands " + section + " nicht geschrieben");
+}
+
 void CInstallRun::RegisteredInPlace(const CSetupData&) { m_inPlaceRegistered = true; }
 
 void CInstallRun::RegistryWritten(const std::vector<std::string>& unregisteredSections) {

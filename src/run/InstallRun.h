@@ -45,6 +45,7 @@ private:
     void StockCopyStarting(const CDataset& dataset) override;
     void FileCopyFailed(const std::string& sourcePath) override;
     void CopyEnded(int copyResult, bool byUser) override;
+    void FileListWritten(const std::string& section, bool written) override;
     void RegisteredInPlace(const CSetupData& data) override;
     void RegistryWritten(const std::vector<std::string>& unregisteredSections) override;
 

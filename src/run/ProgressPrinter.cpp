@@ -13,10 +13,10 @@ constexpr int kBarWidth = 30;
 constexpr size_t kStatusWidth = 36;
 }  // namespace
 
-void ProgressPrinter::StockStarting(const std::string& section, int files) {
+void ProgressPrinter::StockStarting(const std::string& section, int files, const std::string& verb) {
     // Names from the medium are shown without their control characters, as in the log.
     m_stock = OneLine(section);
-    if (!m_terminal) m_write("Kopiere " + m_stock + " (" + std::to_string(files) + " Dateien)\n");
+    if (!m_terminal) m_write(verb + " " + m_stock + " (" + std::to_string(files) + " Dateien)\n");
 }
 
 void ProgressPrinter::Pump(const HeadlessDialogWindow* page) {

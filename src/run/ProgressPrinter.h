@@ -14,8 +14,8 @@ public:
     ProgressPrinter(bool terminal, std::function<void(const std::string&)> write)
         : m_terminal(terminal), m_write(std::move(write)) {}
 
-    // The copy starts on a stock of so many files.
-    void StockStarting(const std::string& section, int files);
+    // The copy (or what verb names: "Prüfe", ...) starts on a stock of so many files.
+    void StockStarting(const std::string& section, int files, const std::string& verb = "Kopiere");
     // A message pump with the newest visible dialog: redraws the bar of a copy page.
     void Pump(const HeadlessDialogWindow* page);
     // Ends the bar's line, if one was drawn.

@@ -83,4 +83,14 @@ void CRegistryRecorder::Log(std::string line) {
     else m_log.Line(line);
 }
 
+long CRegistryRecorder::DeleteKey(const std::string& subKey) {
+    const long result = m_inner.DeleteKey(subKey);
+    if (result == 0)
+        m_log.Line(std::string("Registry: Schlüssel ") + kRoot + subKey + " gelöscht");
+    else if (result != kRegNotFound)
+        m_log.Line(std::string("Registry: Schlüssel ") + kRoot + subKey + " nicht gelöscht (Fehler " +
+                   std::to_string(result) + ")");
+    return result;
+}
+
 }  // namespace setup

@@ -21,6 +21,14 @@ public:
     long CloseKey(RegistryKey key) override;
     void BeginBatch() override;
     long CommitBatch() override;
+    long ReadKeyValues(const std::string& subKey, std::vector<StoredValue>& values) override {
+        return m_inner.ReadKeyValues(subKey, values);
+    }
+    long ListSubKeys(const std::string& subKey, std::vector<std::string>& names) override {
+        return m_inner.ListSubKeys(subKey, names);
+    }
+    // Logged: the key deleted, or why not.
+    long DeleteKey(const std::string& subKey) override;
     RegistryFailureDetail LastFailureDetail() const override { return m_inner.LastFailureDetail(); }
 
 private:

@@ -57,6 +57,11 @@ const char* LogName(FakeFileSystem::Call call) {
         case FakeFileSystem::Call::kResetAttributes: return "reset ";
         case FakeFileSystem::Call::kOpen: return "open ";
         case FakeFileSystem::Call::kModuleName: return nullptr;
+        case FakeFileSystem::Call::kQuery: return "query ";
+        case FakeFileSystem::Call::kDelete: return "delete ";
+        case FakeFileSystem::Call::kRemoveDirectory: return "rmdir ";
+        case FakeFileSystem::Call::kCompare: return "compare ";
+        case FakeFileSystem::Call::kReplace: return "replace ";
     }
     return nullptr;
 }
@@ -209,6 +214,95 @@ void FakeFileSystem::AddFile(const std::string& path, const std::string& data, u
     node->data = data;
     node->size = data.size();
     node->attributes = attributes;
+    node->modified = ++m_clock;
+}
+
+void FakeFileSystem::AddFileLink(const std::string& path, const std::string& data) {
+    AddFile(path, data);
+    MakePath(path)->fileLink = true;
+}
+
+void FakeFileSystem::Touch(const std::string& path, int64_t modified) { MakePath(path)->modified = modified; }
+
+FakeFileSystem::Node* FakeFileSystem::Parent(const std::string& path, std::string& name) const {
+    std::vector<std::string> parts = Split(path);
+    if (parts.size() < 2) return nullptr;
+    name = parts.back();
+    std::string parentPath;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) parentPath += parts[i] + "\\";
+    Node* parent = Lookup(parentPath);
+    return parent && parent->directory && !parent->directoryLink ? parent : nullptr;
+}
+
+void FakeFileSystem::Remove(const std::string& path) {
+    std::string name;
+    Node* parent = Parent(path, name);
+    if (!parent) return;
+    auto& children = parent->children;
+    for (auto it = children.begin(); it != children.end(); ++it) {
+        if (SameName(it->first, name)) {
+            children.erase(it);
+            return;
+        }
+    }
+}
+
+bool FakeFileSystem::QueryEntry(const std::string& path, EntryStatus& status) {
+    status = EntryStatus{};
+    if (!Enter(Call::kQuery, path)) return false;
+    if (m_inner) return m_inner->QueryEntry(path, status);
+    const Node* node = Lookup(path);
+    if (!node) return true;
+    if (node->fileLink || node->directoryLink) {
+        status.kind = EntryKind::kLink;
+    } else if (node->directory) {
+        status.kind = EntryKind::kDirectory;
+    } else {
+        status.kind = EntryKind::kFile;
+        status.size = node->size;
+        status.modified = node->modified;
+    }
+    return true;
+}
+
+bool FakeFileSystem::DeleteOneFile(const std::string& path) {
+    if (!Enter(Call::kDelete, path)) return false;
+    if (m_inner) return m_inner->DeleteOneFile(path);
+    const Node* node = Lookup(path);
+    if (!node || (node->directory && !node->directoryLink)) return false;
+    Remove(path);
+    return true;
+}
+
+bool FakeFileSystem::RemoveEmptyDirectory(const std::string& path) {
+    if (!Enter(Call::kRemoveDirectory, path)) return false;
+    if (m_inner) return m_inner->RemoveEmptyDirectory(path);
+    const Node* node = Lookup(path);
+    if (!node || !node->directory || node->directoryLink || !node->children.empty()) return false;
+    Remove(path);
+    return true;
+}
+
+int FakeFileSystem::CompareFiles(const std::string& first, const std::string& second) {
+    m_calls.emplace_back(Call::kCompare, second);
+    log.push_back("compare " + first + " " + second);
+    if (Failing(Call::kOpen, first)) return kFirstUnreadable;
+    if (Failing(Call::kCompare, second)) return kSecondUnreadable;
+    if (m_inner) return m_inner->CompareFiles(first, second);
+    const Node* a = Lookup(first);
+    if (!a || a->directory) return kFirstUnreadable;
+    const Node* b = Lookup(second);
+    if (!b || b->directory) return kSecondUnreadable;
+    return a->data == b->data && a->size == b->size ? kFilesEqual : kFilesDiffer;
+}
+
+bool FakeFileSystem::ReplaceWholeFile(const std::string& path, const std::string& bytes) {
+    if (!Enter(Call::kReplace, path)) return false;
+    if (m_inner) return m_inner->ReplaceWholeFile(path, bytes);
+    const Node* existing = Lookup(path);
+    if (existing && existing->directory) return false;
+    AddFile(path, bytes);
+    return true;
 }
 
 void FakeFileSystem::AddFileOfSize(const std::string& path, uint64_t size) {
@@ -296,8 +390,12 @@ bool FakeFileSystem::CopyInTree(const CopyRequest& request) {
     const std::string data = source->data;
     const uint64_t size = source->size;
     const unsigned attributes = source->attributes;
+    const int64_t modified = source->modified;
     AddFile(to, data, attributes);
-    MakePath(to)->size = size;
+    Node* copied = MakePath(to);
+    copied->size = size;
+    copied->modified = modified;
+    copied->fileLink = false;
     return true;
 }
 

@@ -29,13 +29,17 @@ struct RecordedCopy {
 
 class FakeFileSystem : public IFileSystem {
 public:
-    enum class Call { kFind, kMakeDirectory, kCopy, kExists, kResetAttributes, kOpen, kModuleName };
+    enum class Call {
+        kFind, kMakeDirectory, kCopy, kExists, kResetAttributes, kOpen, kModuleName,
+        kQuery, kDelete, kRemoveDirectory, kCompare, kReplace,
+    };
 
     struct Node {
         bool directory = false;
         bool directoryLink = false;
-        bool fileLink = false;  // a link that a search reports as the file it points to
+        bool fileLink = false;  // a link to a file: a search reports the file, a query the link
         std::string data;
+        int64_t modified = 0;  // a copy carries it over
         uint64_t size = 0;  // the length a search reports
         unsigned attributes = 0;
         std::vector<std::pair<std::string, std::unique_ptr<Node>>> children;
@@ -52,6 +56,12 @@ public:
     void AddFileOfSize(const std::string& path, uint64_t size);
     void AddDirectory(const std::string& path);
     void AddDirectoryLink(const std::string& path);
+    // A link to a file holding data.
+    void AddFileLink(const std::string& path, const std::string& data);
+    // Sets a file's modification time.
+    void Touch(const std::string& path, int64_t modified);
+    // Removes whatever is at path.
+    void Remove(const std::string& path);
     // A link to a file: a search reports it as that file, of this length, marked as a link.
     void AddFileLink(const std::string& path, uint64_t size);
 
@@ -62,16 +72,20 @@ public:
 
     // What ModuleFileName answers.
     std::string modulePath = "D:\\SETUP.EXE";
+    // What CommonDataDirectory answers.
+    std::string commonDataPath = "C:\\ProgramData";
 
     // Faults. A failing call does nothing and reports what the real one reports when it
     // fails (false, null, an empty path). The path of a call is the search pattern, the
-    // directory, the copy's source, the file, or empty for the module name.
+    // directory, the copy's source, the file, or empty for the module name; of a
+    // comparison the second file (the first is failed through kOpen on its path).
     void Fail(Call call, const std::string& path) { m_failing.insert({call, path}); }
     void FailEvery(Call call) { m_failingEvery.insert(call); }
     std::function<bool(Call call, const std::string& path)> failIf;
 
     // Every call with a path in order: "find <pattern>", "mkdir <path>", "copy <from>",
-    // "exists <path>", "reset <path>", "open <path>".
+    // "exists <path>", "reset <path>", "open <path>", "query <path>", "delete <path>",
+    // "rmdir <path>", "compare <first> <second>", "replace <path>".
     std::vector<std::string> log;
     std::vector<RecordedCopy> copies;
     // Runs before every copy request is carried out or failed.
@@ -89,6 +103,12 @@ public:
     bool ResetAttributes(const std::string& path) override;
     std::unique_ptr<IFileReader> OpenForReading(const std::string& path) override;
     std::string ModuleFileName() override;
+    bool QueryEntry(const std::string& path, EntryStatus& status) override;
+    bool DeleteOneFile(const std::string& path) override;
+    bool RemoveEmptyDirectory(const std::string& path) override;
+    int CompareFiles(const std::string& first, const std::string& second) override;
+    bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
+    std::string CommonDataDirectory() override { return commonDataPath; }
     bool SameDirectory(const std::string& a, const std::string& b) override;
 
 private:
@@ -101,12 +121,14 @@ private:
     bool CopyInTree(const CopyRequest& request);
     Node* Lookup(const std::string& path) const;
     Node* MakePath(const std::string& path);
+    Node* Parent(const std::string& path, std::string& name) const;
 
     IFileSystem* m_inner = nullptr;
     std::map<char, std::unique_ptr<Node>> m_drives;
     std::set<std::pair<Call, std::string>> m_failing;
     std::set<Call> m_failingEvery;
     std::vector<std::pair<Call, std::string>> m_calls;
+    int64_t m_clock = 1000000;  // the modification time of the next file made
 };
 
 }  // namespace setup::test

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,12 @@
 #include "platform/posix/DirectorySearch.h"
 #include "platform/posix/DosPath.h"
 #include "platform/posix/FileCopy.h"
+#include "platform/posix/HostDirectory.h"
+#include "platform/posix/HostPath.h"
 #include "platform/posix/LockedFileReader.h"
 #include "platform/posix/NameCache.h"
+#include "platform/posix/RegistryFile.h"
+#include "platform/posix/TempFile.h"
 
 namespace setup::posix {
 namespace {
@@ -32,6 +37,45 @@ bool MakeOwnerWritable(int pathFd, mode_t mode, const Destination& destination) 
     if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode)) return false;
     return fchmodat(dir, name, (st.st_mode & 07777) | S_IWUSR, 0) == 0;
 }
+
+constexpr size_t kCompareBlock = 128 * 1024;
+
+// A regular file opened for reading, never through a link at its last component.
+class ReadFd {
+public:
+    explicit ReadFd(const std::optional<std::string>& hostPath) {
+        if (!hostPath) return;
+        m_fd = open(hostPath->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
+        struct stat st {};
+        if (m_fd >= 0 && (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~ReadFd() {
+        if (m_fd >= 0) close(m_fd);
+    }
+    ReadFd(const ReadFd&) = delete;
+    ReadFd& operator=(const ReadFd&) = delete;
+    bool Open() const { return m_fd >= 0; }
+    // Fills the block as far as the file goes; false on a read error.
+    bool Fill(char* block, size_t& filled) {
+        filled = 0;
+        while (filled < kCompareBlock) {
+            const ssize_t n = read(m_fd, block + filled, kCompareBlock - filled);
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            filled += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+private:
+    int m_fd = -1;
+};
 
 }  // namespace
 
@@ -127,6 +171,78 @@ std::string PosixFileSystem::ModuleFileName() {
         if (static_cast<size_t>(n) < buffer.size()) return ToDosPath(std::string(buffer.data(), static_cast<size_t>(n)));
         buffer.resize(buffer.size() * 2);
     }
+}
+
+bool PosixFileSystem::QueryEntry(const std::string& path, EntryStatus& status) {
+    m_lastStatus.reset();
+    status = EntryStatus{};
+    const auto host = ResolveDosPath(path);
+    if (!host) return false;
+    if (!host->exists) {
+        // Missing, or hidden behind a folder that cannot be read.
+        struct stat st {};
+        return lstat(host->path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    }
+    const struct stat& st = host->entry;
+    if (S_ISLNK(st.st_mode)) status.kind = EntryKind::kLink;
+    else if (S_ISDIR(st.st_mode)) status.kind = EntryKind::kDirectory;
+    else if (S_ISREG(st.st_mode)) status.kind = EntryKind::kFile;
+    else status.kind = EntryKind::kOther;
+    if (status.kind == EntryKind::kFile) {
+        status.size = static_cast<uint64_t>(st.st_size);
+        status.modified = static_cast<int64_t>(st.st_mtime);
+    }
+    return true;
+}
+
+bool PosixFileSystem::DeleteOneFile(const std::string& path) {
+    m_lastStatus.reset();
+    const auto host = ResolveDosPath(path);
+    if (!host || !host->exists || S_ISDIR(host->entry.st_mode)) return false;
+    // The kept names of the directory see the change by its status.
+    return unlink(host->path.c_str()) == 0;
+}
+
+bool PosixFileSystem::RemoveEmptyDirectory(const std::string& path) {
+    m_lastStatus.reset();
+    const auto host = ResolveDosPath(path);
+    if (!host || !host->exists || !S_ISDIR(host->entry.st_mode)) return false;
+    return rmdir(host->path.c_str()) == 0;
+}
+
+int PosixFileSystem::CompareFiles(const std::string& first, const std::string& second) {
+    m_lastStatus.reset();
+    ReadFd a(ToHostPath(first));
+    if (!a.Open()) return kFirstUnreadable;
+    ReadFd b(ToHostPath(second));
+    if (!b.Open()) return kSecondUnreadable;
+    if (!m_compareBlocks) m_compareBlocks.reset(new char[2 * kCompareBlock]);
+    char* blockA = m_compareBlocks.get();
+    char* blockB = blockA + kCompareBlock;
+    for (;;) {
+        size_t filledA = 0;
+        size_t filledB = 0;
+        if (!a.Fill(blockA, filledA)) return kFirstUnreadable;
+        if (!b.Fill(blockB, filledB)) return kSecondUnreadable;
+        if (filledA != filledB || std::memcmp(blockA, blockB, filledA) != 0) return kFilesDiffer;
+        if (filledA < kCompareBlock) return kFilesEqual;
+    }
+}
+
+bool PosixFileSystem::ReplaceWholeFile(const std::string& path, const std::string& bytes) {
+    m_lastStatus.reset();
+    const auto host = ToHostPath(path);
+    if (!host || !MakeHostDirectories(ParentDirectory(*host))) return false;
+    TempFile out;
+    if (!out.Create(*host, 0644)) return false;
+    if (!WriteAll(out.Fd(), bytes.data(), bytes.size()) || !out.Commit(TempFile::Durability::kFlushed)) return false;
+    NoteNameAdded(*host);
+    return true;
+}
+
+std::string PosixFileSystem::CommonDataDirectory() {
+    m_lastStatus.reset();
+    return ToDosPath(ParentDirectory(DefaultRegistryPath()));
 }
 
 bool PosixFileSystem::SameDirectory(const std::string& a, const std::string& b) {

@@ -2,6 +2,7 @@
 // The file system of the Linux build: DOS paths (Windows-1252, backslashes, drive letters)
 // mapped onto the host through the DOS view of DosPath.h.
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,17 @@ public:
     std::unique_ptr<IFileReader> OpenForReading(const std::string& path) override;
     // /proc/self/exe as a DOS path.
     std::string ModuleFileName() override;
+    // lstat of the path's host path; a file's time is its modification time.
+    bool QueryEntry(const std::string& path, EntryStatus& status) override;
+    // unlink of anything but a directory.
+    bool DeleteOneFile(const std::string& path) override;
+    bool RemoveEmptyDirectory(const std::string& path) override;
+    // Only regular files are compared; anything else is unreadable.
+    int CompareFiles(const std::string& first, const std::string& second) override;
+    // A temporary file beside it, flushed and renamed over it.
+    bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
+    // The folder of the registry file (RegistryFile.h) as a DOS path.
+    std::string CommonDataDirectory() override;
     // Compared by device and inode, links followed.
     bool SameDirectory(const std::string& a, const std::string& b) override;
 
@@ -49,6 +61,9 @@ private:
         std::chrono::steady_clock::time_point read;
     };
     std::optional<Status> m_lastStatus;
+    // The two blocks CompareFiles reads into, made once: a comparison of many small files
+    // would otherwise spend more time preparing buffers than reading.
+    std::unique_ptr<char[]> m_compareBlocks;
 };
 
 }  // namespace setup::posix

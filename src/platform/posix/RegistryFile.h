@@ -55,6 +55,12 @@ public:
     long CloseKey(RegistryKey key) override;
     void BeginBatch() override;
     long CommitBatch() override;
+    // Read from the file as it is now (RegistryFileKeys.cpp); a missing file holds no key.
+    long ReadKeyValues(const std::string& subKey, std::vector<StoredValue>& values) override;
+    long ListSubKeys(const std::string& subKey, std::vector<std::string>& names) override;
+    // Takes the key's sections out of the file, as CloseKey writes: under the lock, through
+    // a temporary file. A key with keys below it stays (kRegAccessDenied, as on Windows).
+    long DeleteKey(const std::string& subKey) override;
     // The file's path and, when it is not a registry file, the line that shows it.
     RegistryFailureDetail LastFailureDetail() const override { return m_lastFailure; }
 
@@ -65,6 +71,8 @@ private:
     // Whether the file can take keys at all (CreateKey refuses at once what could never be
     // written); once per batch.
     long CheckFile();
+    // The keys of the file as an import leaves them (RegFileKeys.h).
+    long ReadKeys(std::map<std::string, struct RegKeyContents>& keys);
     // Reads the file at target (the path with links followed) and checks its format.
     long ReadRegistryText(const std::string& target, std::string& text, mode_t& mode, bool& existed);
     // Notes the detail of a failure and hands its result on.

@@ -2,6 +2,9 @@
 
 #include <direct.h>
 #include <windows.h>
+#include <shlobj.h>
+
+#include <vector>
 
 namespace setup::win32 {
 namespace {
@@ -97,6 +100,39 @@ void MakeParentDirectories(const std::string& filePath) {
     }
 }
 
+// A FILETIME (100-nanosecond steps since 1601) as seconds since 1970.
+int64_t UnixSeconds(const FILETIME& time) {
+    const uint64_t ticks = (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return static_cast<int64_t>(ticks / 10000000ULL) - 11644473600LL;
+}
+
+class FileHandle {
+public:
+    explicit FileHandle(const std::string& path)
+        : m_handle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {}
+    ~FileHandle() {
+        if (Open()) CloseHandle(m_handle);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    bool Open() const { return m_handle != INVALID_HANDLE_VALUE; }
+    // Fills the block of size bytes as far as the file goes; false on a read error.
+    bool Fill(char* block, DWORD size, DWORD& filled) {
+        filled = 0;
+        while (filled < size) {
+            DWORD read = 0;
+            if (!ReadFile(m_handle, block + filled, size - filled, &read, nullptr)) return false;
+            if (read == 0) break;
+            filled += read;
+        }
+        return true;
+    }
+
+private:
+    HANDLE m_handle;
+};
+
 }  // namespace
 
 std::unique_ptr<IDirectorySearch> Win32FileSystem::FindFirst(const std::string& pattern) {
@@ -169,6 +205,78 @@ std::string Win32FileSystem::ModuleFileName() {
     // is safer than a wrong one.
     if (length == 0 || length >= MAX_PATH) return std::string();
     return std::string(path, length);
+}
+
+bool Win32FileSystem::QueryEntry(const std::string& path, EntryStatus& status) {
+    status = EntryStatus{};
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        status.kind = EntryKind::kLink;
+    } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        status.kind = EntryKind::kDirectory;
+    } else {
+        status.kind = EntryKind::kFile;
+        status.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        status.modified = UnixSeconds(data.ftLastWriteTime);
+    }
+    return true;
+}
+
+bool Win32FileSystem::DeleteOneFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    // A file the copy made writable may have been set read-only since; it goes all the same.
+    if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    return DeleteFileA(path.c_str()) != 0;
+}
+
+bool Win32FileSystem::RemoveEmptyDirectory(const std::string& path) { return RemoveDirectoryA(path.c_str()) != 0; }
+
+int Win32FileSystem::CompareFiles(const std::string& first, const std::string& second) {
+    FileHandle a(first);
+    if (!a.Open()) return kFirstUnreadable;
+    FileHandle b(second);
+    if (!b.Open()) return kSecondUnreadable;
+    constexpr DWORD kBlock = 128 * 1024;
+    if (m_compareBlocks.empty()) m_compareBlocks.resize(2 * kBlock);
+    char* blockA = m_compareBlocks.data();
+    char* blockB = blockA + kBlock;
+    for (;;) {
+        DWORD filledA = 0;
+        DWORD filledB = 0;
+        if (!a.Fill(blockA, kBlock, filledA)) return kFirstUnreadable;
+        if (!b.Fill(blockB, kBlock, filledB)) return kSecondUnreadable;
+        if (filledA != filledB || std::char_traits<char>::compare(blockA, blockB, filledA) != 0) return kFilesDiffer;
+        if (filledA < kBlock) return kFilesEqual;
+    }
+}
+
+bool Win32FileSystem::ReplaceWholeFile(const std::string& path, const std::string& bytes) {
+    MakeParentDirectories(path);
+    const std::string temporary = path + ".neu";
+    const HANDLE file =
+        CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    written == bytes.size() && FlushFileBuffers(file);
+    if (!CloseHandle(file) || !ok) {
+        DeleteFileA(temporary.c_str());
+        return false;
+    }
+    if (MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    DeleteFileA(temporary.c_str());
+    return false;
+}
+
+std::string Win32FileSystem::CommonDataDirectory() {
+    char path[MAX_PATH] = {};
+    if (SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA, nullptr, 0, path) != S_OK) return std::string();
+    return path;
 }
 
 bool Win32FileSystem::SameDirectory(const std::string& a, const std::string& b) {

@@ -10,6 +10,9 @@ public:
     long SetValue(RegistryKey key, const std::string& name, uint32_t type, const unsigned char* data,
                   uint32_t size) override;
     long CloseKey(RegistryKey key) override;
+    long ReadKeyValues(const std::string& subKey, std::vector<StoredValue>& values) override;
+    long ListSubKeys(const std::string& subKey, std::vector<std::string>& names) override;
+    long DeleteKey(const std::string& subKey) override;
 };
 
 }  // namespace setup::win32

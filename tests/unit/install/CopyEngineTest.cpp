@@ -117,7 +117,10 @@ TEST_F(CopyEngineTest, PumpsBeforeEveryEntryAndWorksInOrder) {
                 ElementsAre("pump", "mkdir C:\\Dorv", "copy D:\\Dorv\\Dorv_cbp.mdw", "mkdir C:\\Dorv\\S\\",
                             "find D:\\Dorv\\S\\*.*", "pump", "pump", "pump", "copy D:\\Dorv\\S\\f.dat",
                             "exists C:\\Dorv\\S\\f.dat", "reset C:\\Dorv\\S\\f.dat", "pump", "mkdir C:\\Dorv\\S\\E\\",
-                            "find D:\\Dorv\\S\\E\\*.*", "pump", "pump", "pump" /* the wait box */));
+                            "find D:\\Dorv\\S\\E\\*.*", "pump", "pump",
+                            // the record of what the stock's copy put in place
+                            "query C:\\Dorv\\Dorv_cbp.mdw", "query C:\\Dorv\\S\\f.dat",
+                            "replace C:\\ProgramData\\Kelvaro\\Dateilisten\\S.txt", "pump" /* the wait box */));
 }
 
 struct OutcomeCase {

@@ -59,4 +59,10 @@ long RecordingRegistry::CloseKey(RegistryKey key) {
     return fault ? fault : result;
 }
 
+long RecordingRegistry::DeleteKey(const std::string& subKey) {
+    log.push_back("delete " + subKey);
+    if (const long fault = Fault("delete " + subKey)) return fault;
+    return m_inner.DeleteKey(subKey);
+}
+
 }  // namespace setup::test

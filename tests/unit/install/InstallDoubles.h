@@ -60,6 +60,14 @@ public:
         const long result = m_inner.CommitBatch();
         return commitFault ? commitFault : result;
     }
+    long ReadKeyValues(const std::string& subKey, std::vector<StoredValue>& values) override {
+        return m_inner.ReadKeyValues(subKey, values);
+    }
+    long ListSubKeys(const std::string& subKey, std::vector<std::string>& names) override {
+        return m_inner.ListSubKeys(subKey, names);
+    }
+    // "delete <key>"; faults as for the others.
+    long DeleteKey(const std::string& subKey) override;
     RegistryFailureDetail LastFailureDetail() const override { return detail; }
 
 private:

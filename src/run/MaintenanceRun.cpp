@@ -1,0 +1,446 @@
+#include "run/MaintenanceRun.h"
+
+#include <memory>
+
+#include "base/TextCase.h"
+#include "install/ConfigureWaitDlg.h"
+#include "install/CopyEngine.h"
+#include "install/InstalledFileList.h"
+#include "model/MediumLayout.h"
+#include "model/SetupData.h"
+#include "platform/Platform.h"
+#include "run/CheckProgressDlg.h"
+#include "run/ExitCode.h"
+#include "run/LoggingUserInterface.h"
+#include "run/RegistryRecorder.h"
+#include "run/StockInventory.h"
+#include "run/StockRemoval.h"
+#include "run/TreeComparison.h"
+#include "platform/ProgramName.h"
+
+namespace setup {
+
+namespace {
+
+const char kStatusHeader[] = "Abschnitt\tHerstellername\tBestandsnummer\tPfad\tZustand\tMedium";
+
+std::string WithoutTrailingBackslash(std::string path) {
+    while (path.size() > 3 && path.back() == '\\') path.pop_back();
+    return path;
+}
+
+std::string ParentOf(const std::string& path) {
+    const size_t separator = path.find_last_of('\\');
+    return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
+// The medium's record of a stock it offers (a stock number other than 0); null otherwise.
+const CDataset* Offered(const CSetupData* data, const std::string& section) {
+    if (!data) return nullptr;
+    for (const CDataset* dataset : data->m_datasets)
+        if (dataset->m_nStockNumber != 0 && EqualsNoCase(dataset->m_strSection, section)) return dataset;
+    return nullptr;
+}
+
+std::string RunName(Maintenance which) {
+    switch (which) {
+        case Maintenance::Status: return "Zustand";
+        case Maintenance::Verify: return "Prüfung";
+        case Maintenance::Repair: return "Reparatur";
+        case Maintenance::Remove: return "Entfernen";
+        case Maintenance::None: break;
+    }
+    return "";
+}
+
+// What an exit code means for this kind of run, for the log's last line.
+std::string Meaning(Maintenance which, int code) {
+    switch (code) {
+        case kExitInstalled:
+            return which == Maintenance::Remove ? "entfernt" : which == Maintenance::Repair ? "repariert oder in Ordnung"
+                                                                                            : "alles in Ordnung";
+        case kExitCancelled:
+            return which == Maintenance::Remove ? "nicht registriert" : "abgebrochen oder nichts zu tun";
+        case kExitFilesFailed:
+            return which == Maintenance::Remove ? "Dateien bleiben" : "nicht alle Dateien kopiert";
+        case kExitRegistryFailed:
+            return which == Maintenance::Remove ? "Registry-Schlüssel nicht gelöscht" : ExitCodeMeaning(code);
+        default: return ExitCodeMeaning(code);
+    }
+}
+
+// The worse of two exit codes of a removal: a key that stays, files that stay, a stock that
+// was not registered, gone.
+int WorseRemoval(int a, int b) {
+    const auto rank = [](int code) {
+        switch (code) {
+            case kExitRegistryFailed: return 3;
+            case kExitFilesFailed: return 2;
+            case kExitCancelled: return 1;
+            default: return 0;
+        }
+    };
+    return rank(a) >= rank(b) ? a : b;
+}
+
+}  // namespace
+
+int CMaintenanceRun::Run() {
+    m_log.Line("Setup, Version 1.0, gestartet mit: " + m_options.commandLine);
+    if (!m_options.problems.empty()) {
+        for (const std::string& problem : m_options.problems) Fault("Fehler: " + problem);
+        return Finish(kExitCannotStart);
+    }
+    m_log.Line(RunName(m_options.maintenance) + " der installierten Datenbestände");
+    // Every message and every registry change goes into the log as well.
+    CLoggingUserInterface ui(*Sys().ui, m_log);
+    CRegistryRecorder registry(*Sys().registry, m_log);
+    Platform platform = Sys();
+    platform.ui = &ui;
+    platform.registry = &registry;
+    const ScopedPlatform inForce(platform);
+
+    CSetupData data;
+    CSetupData* previous = g_pSetupData;
+    g_pSetupData = &data;
+    m_pData = &data;
+    const bool medium = ReadMedium();
+    if (!medium) m_pData = nullptr;
+
+    int code = kExitCannotStart;
+    std::vector<RegisteredStock> stocks;
+    std::string problem;
+    if (!ReadStockInventory(stocks, problem)) {
+        Fault(problem);
+    } else if (m_options.maintenance == Maintenance::Status) {
+        code = Status(stocks);
+    } else if (m_options.maintenance == Maintenance::Remove) {
+        code = Remove(stocks);
+    } else if (!medium) {
+        Fault("Ohne Medium (Setup.ini neben dem Programm) lässt sich nichts vergleichen.");
+    } else {
+        code = VerifyOrRepair(stocks, m_options.maintenance == Maintenance::Repair);
+    }
+    data.DestroyDatasets();
+    g_pSetupData = previous;
+    m_pData = nullptr;
+    return Finish(code);
+}
+
+bool CMaintenanceRun::ReadMedium() {
+    CSetupData& data = *m_pData;
+    data.m_strSourceDir = SourceDirectoryOf(Sys().fs->ModuleFileName());
+    const std::string catalogue = CatalogueFile(data.m_strSourceDir);
+    EntryStatus status;
+    if (!Sys().fs->QueryEntry(catalogue, status) || status.kind != EntryKind::kFile) {
+        m_log.Line("Kein Medium: " + catalogue + " fehlt");
+        return false;
+    }
+    if (!data.ReadSetupIni()) return false;
+    m_log.Line("Katalog " + catalogue + " gelesen, " + std::to_string(data.m_datasets.size()) + " Bestände");
+    return true;
+}
+
+bool CMaintenanceRun::SelectStocks(const std::vector<RegisteredStock>& all, std::vector<const RegisteredStock*>& chosen) {
+    bool allFound = true;
+    if (!m_options.answers.stocks) {
+        for (const RegisteredStock& stock : all) chosen.push_back(&stock);
+        return true;
+    }
+    for (const std::string& name : *m_options.answers.stocks) {
+        const RegisteredStock* found = nullptr;
+        for (const RegisteredStock& stock : all)
+            if (EqualsNoCase(stock.section, name)) found = &stock;
+        if (found) {
+            chosen.push_back(found);
+        } else {
+            allFound = false;
+            Fault("Bestand " + name + " ist nicht registriert.");
+        }
+    }
+    return allFound;
+}
+
+int CMaintenanceRun::Status(const std::vector<RegisteredStock>& stocks) {
+    m_table.push_back(kStatusHeader);
+    for (const RegisteredStock& stock : stocks) {
+        std::string state;
+        for (const std::string& problem : stock.problems) state += (state.empty() ? "" : " ") + problem;
+        if (stock.hasPath) state = FolderStateText(stock.folder) + (state.empty() ? "" : "; " + state);
+        std::string mediumText = "kein Medium";
+        if (m_pData) {
+            const CDataset* offered = Offered(m_pData, stock.section);
+            if (!offered)
+                mediumText = "nicht auf dem Medium";
+            else if (stock.hasNumber && offered->m_nStockNumber == stock.number)
+                mediumText = "gleiche Bestandsnummer";
+            else
+                mediumText = "Bestandsnummer auf dem Medium: " + std::to_string(offered->m_nStockNumber);
+        }
+        m_table.push_back(stock.section + "\t" + (stock.hasMaker ? stock.maker : "") + "\t" +
+                          (stock.hasNumber ? std::to_string(stock.number) : "") + "\t" +
+                          (stock.hasPath ? stock.path : "") + "\t" + state + "\t" + mediumText);
+    }
+    for (const std::string& line : m_table) m_log.Line(line);
+    return kExitInstalled;
+}
+
+int CMaintenanceRun::VerifyOrRepair(const std::vector<RegisteredStock>& stocks, bool repair) {
+    std::vector<const RegisteredStock*> chosen;
+    SelectStocks(stocks, chosen);
+    std::vector<const RegisteredStock*> checked;
+    for (const RegisteredStock* stock : chosen) {
+        if (Offered(m_pData, stock->section))
+            checked.push_back(stock);
+        else
+            m_log.Line("Bestand " + stock->section + ": nicht auf dem Medium, nicht geprüft");
+    }
+    CCheckProgressDlg page(repair ? "Repariere Datenbestände" : "Prüfe Datenbestände", [&](CCheckProgressDlg& dlg) {
+        for (const RegisteredStock* stock : checked) {
+            if (m_stopped) break;
+            CheckStock(*stock, repair, dlg);
+        }
+    });
+    page.DoModal();
+
+    if (m_stopped) {
+        m_log.Line((repair ? "Reparatur" : "Prüfung") + std::string(" abgebrochen"));
+        return kExitCancelled;
+    }
+    if (!repair) return m_faults.empty() ? kExitInstalled : kExitDiffers;
+    if (m_mediumUnreadable) return kExitCopyStopped;
+    if (m_registryFailures > 0) return kExitRegistryFailed;
+    if (m_filesNotCopied > 0 || m_unrepairable > 0) return kExitFilesFailed;
+    return kExitInstalled;
+}
+
+void CMaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CCheckProgressDlg& page) {
+    IUserInterface& ui = *Sys().ui;
+    const CDataset& offered = *Offered(m_pData, stock.section);
+    const std::string& section = stock.section;
+    const std::string mediumStock = StockDirectory(MediumDataDirectory(m_pData->m_strSourceDir), offered.m_strSection);
+    page.SetStockText("Bestand " + section);
+
+    // Where the stock lies: its "Pfad", else the folder its installation recorded.
+    std::string folder = stock.hasPath ? WithoutTrailingBackslash(stock.path) : std::string();
+    InstalledFileList list;
+    bool noList = false;
+    std::string listProblem;
+    const bool haveList = ReadFileList(section, list, noList, listProblem);
+    if (!haveList && !noList) m_log.Line("Bestand " + section + ": " + listProblem);
+    if (folder.empty() && haveList) folder = list.folder;
+
+    // The values the planning programs read.
+    bool valuesDiffer = !stock.problems.empty();
+    for (const std::string& problem : stock.problems) Fault("Bestand " + section + ": " + problem);
+    if (stock.hasNumber && stock.number != offered.m_nStockNumber) {
+        valuesDiffer = true;
+        Fault("Bestand " + section + ": Bestandsnummer " + std::to_string(stock.number) + ", auf dem Medium " +
+              std::to_string(offered.m_nStockNumber));
+    }
+    if (stock.hasMaker && stock.maker != offered.m_strShortName) {
+        valuesDiffer = true;
+        Fault("Bestand " + section + ": Herstellername \"" + stock.maker + "\", auf dem Medium \"" +
+              offered.m_strShortName + "\"");
+    }
+
+    const bool inPlace = !folder.empty() && EqualsNoCase(folder, mediumStock);
+    bool folderUsable = !folder.empty() && !inPlace;
+    if (folderUsable) {
+        EntryStatus status;
+        const bool asked = Sys().fs->QueryEntry(folder, status);
+        if (asked && status.kind == EntryKind::kLink) {
+            Fault("Bestand " + section + ": der Ordner " + folder + " ist eine Verknüpfung; nicht geprüft");
+            folderUsable = false;
+            ++m_unrepairable;
+        } else if (!asked || (status.kind != EntryKind::kDirectory && status.kind != EntryKind::kMissing)) {
+            Fault("Bestand " + section + ": unter " + folder + " liegt kein Ordner; nicht geprüft");
+            folderUsable = false;
+            ++m_unrepairable;
+        }
+    }
+    if (inPlace) m_log.Line("Bestand " + section + ": am Medium registriert, nichts zu vergleichen");
+    if (folder.empty()) Fault("Bestand " + section + ": kein Ordner bekannt; nicht geprüft");
+
+    std::vector<FileDifference> differences;
+    if (folderUsable) {
+        int32_t files = 0;
+        int64_t size = 0;
+        m_pData->ScanDatasetSize(StockPattern(m_pData->m_strSourceDir, offered.m_strSection), size, files);
+        m_log.Line((repair ? "Repariere" : "Prüfe") + std::string(" Bestand ") + section + " in " + folder + " (" +
+                   std::to_string(files) + " Dateien)");
+        if (onStockStarting) onStockStarting(section, files);
+        page.ProgressSetPos(0);
+        page.ProgressSetRange(0, files);
+        page.ProgressSetStep(1);
+        ComparisonHooks hooks;
+        hooks.beforeFile = [&](const std::string& name) {
+            ui.PumpMessages();
+            page.SetStatusText("Prüfe Datei... " + name);
+            return page.AbortRequested();
+        };
+        hooks.afterFile = [&] { page.ProgressStepIt(); };
+        const ComparisonEnd end = CompareTrees(mediumStock, folder, hooks, differences);
+        if (end == ComparisonEnd::kStopped) m_stopped = true;
+        if (end == ComparisonEnd::kMediumUnreadable) {
+            m_mediumUnreadable = true;
+            Fault("Bestand " + section + ": der Ordner " + mediumStock + " des Mediums ist nicht lesbar");
+        }
+        for (const FileDifference& difference : differences) {
+            const std::string line = "Bestand " + section + ": " + folder + "\\" + difference.relative + " " +
+                                     DifferenceText(difference.kind);
+            if (IsFault(difference.kind)) Fault(line);
+            else m_log.Line(line);
+        }
+        if (!m_stopped) CheckDatabase(ParentOf(folder), repair, page);
+    }
+    if (!repair || m_stopped) return;
+
+    // Copy again what differs; the record of the installation learns the new files.
+    std::vector<std::string> copied;
+    for (const FileDifference& difference : differences) {
+        if (!IsFault(difference.kind)) continue;
+        // What the medium cannot give, and a folder in the way, stay as they are.
+        if (difference.kind == Difference::kMediumUnreadable || difference.relative.ends_with('\\')) {
+            ++m_unrepairable;
+            continue;
+        }
+        ui.PumpMessages();
+        if (page.AbortRequested()) {
+            m_stopped = true;
+            return;
+        }
+        const std::string from = mediumStock + "\\" + difference.relative;
+        const std::string to = folder + "\\" + difference.relative;
+        page.SetStatusText("Kopiere Badplandatei... " + difference.relative.substr(difference.relative.find_last_of('\\') + 1));
+        if (CopyStockFile(page, from, to)) {
+            ++m_repaired;
+            copied.push_back(difference.relative);
+            m_log.Line("Erneuert: " + to);
+        } else {
+            ++m_filesNotCopied;
+            m_log.Line("Nicht kopiert: " + from);
+        }
+    }
+    if (haveList && !copied.empty() && EqualsNoCase(list.folder, folder)) {
+        for (const std::string& relative : copied) {
+            EntryStatus status;
+            if (!Sys().fs->QueryEntry(folder + "\\" + relative, status) || status.kind != EntryKind::kFile) continue;
+            bool listed = false;
+            for (ListedFile& file : list.files) {
+                if (!EqualsNoCase(file.path, relative)) continue;
+                file.size = status.size;
+                file.modified = status.modified;
+                listed = true;
+            }
+            if (!listed) list.files.push_back(ListedFile{relative, status.size, status.modified});
+        }
+        if (!WriteFileList(section, list)) m_log.Line("Dateiliste des Bestands " + section + " nicht geschrieben");
+    }
+    if (valuesDiffer || !stock.hasPath) {
+        if (folder.empty()) {
+            ++m_registryFailures;
+            Fault("Bestand " + section + ": ohne bekannten Ordner lässt er sich nicht neu registrieren");
+            return;
+        }
+        const long result = WriteStockValues(offered.m_strSection, folder, offered.m_strShortName, offered.m_nStockNumber);
+        if (result != 0) {
+            ++m_registryFailures;
+            Fault("Bestand " + section + ": Registry nicht geschrieben (Fehler " + std::to_string(result) + ")");
+        } else {
+            m_log.Line("Bestand " + section + ": Registry-Werte neu geschrieben");
+        }
+    }
+}
+
+void CMaintenanceRun::CheckDatabase(const std::string& target, bool repair, CCheckProgressDlg& page) {
+    for (const std::string& done : m_checkedTargets)
+        if (EqualsNoCase(done, target)) return;
+    m_checkedTargets.push_back(target);
+    const std::string medium = DatabaseFile(m_pData->m_strSourceDir);
+    const std::string installed = InstalledDatabaseFile(target);
+    page.SetStatusText(std::string("Prüfe Datei... ") + kDatabaseFileName);
+    std::string fault;
+    switch (Sys().fs->CompareFiles(medium, installed)) {
+        case kFilesEqual: return;
+        case kFilesDiffer: fault = "anderer Inhalt"; break;
+        case kFirstUnreadable: m_log.Line("Datenbankdatei " + medium + " auf dem Medium nicht lesbar"); return;
+        default: {
+            EntryStatus status;
+            fault = Sys().fs->QueryEntry(installed, status) && status.kind == EntryKind::kMissing ? "fehlt"
+                                                                                                  : "nicht lesbar";
+        }
+    }
+    Fault("Datenbankdatei " + installed + " " + fault);
+    if (!repair) return;
+    if (CopyStockFile(page, medium, installed)) {
+        ++m_repaired;
+        m_log.Line("Erneuert: " + installed);
+    } else {
+        ++m_filesNotCopied;
+        m_log.Line("Nicht kopiert: " + medium);
+    }
+}
+
+int CMaintenanceRun::Remove(const std::vector<RegisteredStock>& stocks) {
+    int code = kExitInstalled;
+    for (const std::string& name : *m_options.answers.stocks) {
+        RemovalRequest request;
+        request.section = name;
+        // Read again for each stock: one removed before no longer keeps the database file.
+        std::vector<RegisteredStock> now;
+        std::string problem;
+        if (!ReadStockInventory(now, problem)) now = stocks;
+        for (const RegisteredStock& stock : now) {
+            if (EqualsNoCase(stock.section, name)) request.section = stock.section;
+            else if (stock.hasPath) request.otherPaths.push_back(stock.path);
+        }
+        if (m_pData) {
+            request.sourceDir = m_pData->m_strSourceDir;
+            request.mediumOffers = Offered(m_pData, name) != nullptr;
+        }
+        m_log.Line("Entferne Bestand " + request.section);
+        int stockCode = kExitInstalled;
+        const RemovalNote note = [this](const std::string& line, bool problem) {
+            if (problem) Fault(line);
+            else m_log.Line(line);
+        };
+        switch (RemoveStock(request, note)) {
+            case RemovalEnd::kGone: break;
+            case RemovalEnd::kNotRegistered: stockCode = kExitCancelled; break;
+            case RemovalEnd::kFilesStay: stockCode = kExitFilesFailed; break;
+            case RemovalEnd::kKeyStays: stockCode = kExitRegistryFailed; break;
+        }
+        code = WorseRemoval(code, stockCode);
+    }
+    return code;
+}
+
+void CMaintenanceRun::Fault(const std::string& text) {
+    m_faults.push_back(text);
+    m_log.Line(text);
+}
+
+std::string CMaintenanceRun::Summary() const {
+    if (m_faults.empty()) {
+        switch (m_options.maintenance) {
+            case Maintenance::Verify: return "Alle geprüften Datenbestände stimmen mit dem Medium überein.";
+            case Maintenance::Repair:
+                return m_repaired ? std::to_string(m_repaired) + " Dateien wurden erneuert." : "Es war nichts zu reparieren.";
+            case Maintenance::Remove: return "Die Datenbestände wurden entfernt.";
+            default: return "";
+        }
+    }
+    std::string text;
+    const size_t shown = std::min<size_t>(m_faults.size(), 20);
+    for (size_t i = 0; i < shown; ++i) text += m_faults[i] + "\n";
+    if (shown < m_faults.size()) text += "... und " + std::to_string(m_faults.size() - shown) + " weitere (siehe Protokoll)\n";
+    return text;
+}
+
+int CMaintenanceRun::Finish(int code) {
+    m_log.Line("Ende mit Exitcode " + std::to_string(code) + ": " + Meaning(m_options.maintenance, code));
+    return code;
+}
+
+}  // namespace setup

@@ -1,0 +1,141 @@
+// Removing installed stocks, and the status table.
+#include "MaintenanceFixture.h"
+
+namespace setup::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+struct RemoveCase {
+    const char* name;
+    std::function<void(MaintenanceTest&)> arrange;
+    const char* commandLine;
+    int code;
+    std::vector<std::string> present;  // paths that must stay
+    std::vector<std::string> gone;     // paths that must be gone
+    std::vector<std::string> logged;
+    bool keyGone = true;               // Alpha's key
+};
+
+class RemoveCases : public MaintenanceTest, public ::testing::WithParamInterface<RemoveCase> {};
+
+TEST_P(RemoveCases, DeletesOnlyWhatTheInstallationPutThere) {
+    const RemoveCase& c = GetParam();
+    Install();
+    c.arrange(*this);
+    EXPECT_EQ(c.code, Run(c.commandLine)) << LogText();
+    for (const std::string& path : c.present) EXPECT_TRUE(files.Find(path)) << path << " deleted\n" << LogText();
+    for (const std::string& path : c.gone) EXPECT_FALSE(files.Find(path)) << path << " left\n" << LogText();
+    for (const std::string& part : c.logged) EXPECT_TRUE(Logged(part)) << part << "\n" << LogText();
+    EXPECT_EQ(!c.keyGone, registry.HasKey(kKeyAlpha));
+    EXPECT_TRUE(registry.HasKey(kKeyBeta) || std::string(c.commandLine).find("Beta") != std::string::npos);
+    EXPECT_TRUE(files.Find("D:\\Dorv\\Alpha\\a1.dat")) << "the medium was touched";
+}
+
+const char kRemoveAlpha[] = "/REMOVE /STOCKS=Alpha /VERYSILENT";
+const std::vector<std::string> kAlphaFiles{"C:\\Dorv\\Alpha\\a1.dat", "C:\\Dorv\\Alpha\\Sub\\s1.dat"};
+const std::vector<std::string> kBetaAndDatabase{"C:\\Dorv\\Beta\\b1.dat", "C:\\Dorv\\Dorv_cbp.mdw"};
+
+void BreakList(MaintenanceTest& t, const std::string& text) { t.files.AddFile(kListAlpha, text); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemoveCases,
+    ::testing::Values(
+        RemoveCase{"Plain", [](MaintenanceTest&) {}, kRemoveAlpha, 0, kBetaAndDatabase,
+                   {"C:\\Dorv\\Alpha", kListAlpha}, {"2 Dateien gelöscht"}},
+        RemoveCase{"LastStockTakesTheDatabase", [](MaintenanceTest&) {}, "/REMOVE /STOCKS=Alpha,Beta /VERYSILENT", 0,
+                   {"C:\\Dorv"}, {"C:\\Dorv\\Alpha", "C:\\Dorv\\Beta", "C:\\Dorv\\Dorv_cbp.mdw"}, {}},
+        RemoveCase{"AddedFileStays", [](MaintenanceTest& t) { t.files.AddFile("C:\\Dorv\\Alpha\\Sub\\mine.txt", "m"); },
+                   kRemoveAlpha, 4, {"C:\\Dorv\\Alpha\\Sub\\mine.txt"}, kAlphaFiles,
+                   {"Bleibt: Sub\\mine.txt"}},
+        RemoveCase{"ChangedFileStays", [](MaintenanceTest& t) { t.files.Touch("C:\\Dorv\\Alpha\\a1.dat", 5); },
+                   kRemoveAlpha, 4, {"C:\\Dorv\\Alpha\\a1.dat"}, {"C:\\Dorv\\Alpha\\Sub"}, {"Bleibt: a1.dat"}},
+        RemoveCase{"FileReplacedByALinkStays",
+                   [](MaintenanceTest& t) { t.files.AddFileLink("C:\\Dorv\\Alpha\\a1.dat", "alpha one"); }, kRemoveAlpha,
+                   4, {"C:\\Dorv\\Alpha\\a1.dat"}, {"C:\\Dorv\\Alpha\\Sub"}, {"Bleibt: a1.dat"}},
+        RemoveCase{"NotRegistered", [](MaintenanceTest&) {}, "/REMOVE /STOCKS=Gamma /VERYSILENT", 2, kAlphaFiles, {},
+                   {"Bestand Gamma ist nicht registriert."}, false},
+        RemoveCase{"PathOutsideTheRecordedFolder",
+                   [](MaintenanceTest& t) {
+                       t.files.AddFile("C:\\Wichtig\\Alpha\\a1.dat", "alpha one");
+                       t.PutString(kKeyAlpha, "Pfad", "C:\\Wichtig\\Alpha");
+                   },
+                   kRemoveAlpha, 4, {"C:\\Wichtig\\Alpha\\a1.dat", "C:\\Dorv\\Alpha\\a1.dat"}, {},
+                   {"ihm wird nicht gefolgt"}},
+        RemoveCase{"BrokenList", [](MaintenanceTest& t) { BreakList(t, "DORV-Dateiliste 1\r\nOrdner=C:\\Dorv\\Alpha\r\nDatei=x"); },
+                   kRemoveAlpha, 4, kAlphaFiles, {}, {"Die Dateiliste ist in Zeile 3 beschädigt"}},
+        RemoveCase{"ListLeadingOutside",
+                   [](MaintenanceTest& t) {
+                       BreakList(t, "DORV-Dateiliste 1\r\nOrdner=C:\\Dorv\\Alpha\r\nDatei=8\t1\t..\\Dorv_cbp.mdw\r\n");
+                   },
+                   kRemoveAlpha, 4, kAlphaFiles, {}, {"liegt nicht im Ordner des Bestands"}},
+        RemoveCase{"FolderReplacedByALink",
+                   [](MaintenanceTest& t) {
+                       t.files.Remove("C:\\Dorv\\Alpha");
+                       t.files.AddDirectoryLink("C:\\Dorv\\Alpha");
+                   },
+                   kRemoveAlpha, 4, {"C:\\Dorv\\Alpha", "C:\\Dorv\\Dorv_cbp.mdw"}, {}, {"ist eine Verknüpfung"}},
+        RemoveCase{"PathNamesAFile",
+                   [](MaintenanceTest& t) {
+                       t.files.Remove("C:\\Dorv\\Alpha");
+                       t.files.AddFile("C:\\Dorv\\Alpha", "x");
+                   },
+                   kRemoveAlpha, 4, {"C:\\Dorv\\Alpha"}, {}, {"liegt kein Ordner"}},
+        RemoveCase{"WithoutListTheMediumStandsIn",
+                   [](MaintenanceTest& t) {
+                       t.files.Remove(kListAlpha);
+                       t.files.AddFile("C:\\Dorv\\Alpha\\Sub\\s1.dat", "sub 0ne");
+                   },
+                   kRemoveAlpha, 4, {"C:\\Dorv\\Alpha\\Sub\\s1.dat"}, {"C:\\Dorv\\Alpha\\a1.dat"}, {"Bleibt: Sub\\s1.dat"}},
+        RemoveCase{"WithoutListOrMediumOnlyTheKey",
+                   [](MaintenanceTest& t) {
+                       t.files.Remove(kListAlpha);
+                       t.files.Remove("D:\\Setup.ini");
+                   },
+                   kRemoveAlpha, 4, kAlphaFiles, {}, {"keine Dateiliste und kein Medium"}},
+        RemoveCase{"RegisteredInPlace", [](MaintenanceTest& t) { t.PutString(kKeyAlpha, "Pfad", "D:\\Dorv\\Alpha"); },
+                   kRemoveAlpha, 4, {"D:\\Dorv\\Alpha\\a1.dat", "D:\\Dorv\\Alpha\\Sub\\s1.dat"}, {},
+                   {"am Medium registriert"}},
+        RemoveCase{"KeyCannotBeDeleted", [](MaintenanceTest& t) { t.registry.Put(std::string(kKeyAlpha) + "\\Unter", "x", kRegSz, {0}); },
+                   kRemoveAlpha, 6, kAlphaFiles, {}, {"lässt sich nicht löschen"}, false},
+        RemoveCase{"GoesOnWithTheOtherStocks",
+                   [](MaintenanceTest& t) { BreakList(t, "kaputt"); }, "/REMOVE /STOCKS=Alpha,Beta /VERYSILENT", 4,
+                   kAlphaFiles, {"C:\\Dorv\\Beta"}, {"Die Dateiliste ist in Zeile 1 beschädigt"}}),
+    [](const ::testing::TestParamInfo<RemoveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MaintenanceTest, RemoveWithoutStocksCannotStart) {
+    Install();
+    EXPECT_EQ(1, Run("/REMOVE /VERYSILENT"));
+    EXPECT_TRUE(registry.HasKey(kKeyAlpha));
+}
+
+TEST_F(MaintenanceTest, StatusListsEveryStockWithItsState) {
+    Install();
+    files.Remove("C:\\Dorv\\Beta");
+    PutString("SOFTWARE\\Kelvaro\\Version 2.0\\Gamma", "Pfad", "C:\\Dorv\\Gamma");
+    registry.Put("SOFTWARE\\Kelvaro\\Version 2.0\\Delta", "Bestandsnummer", kRegSz, {'7', 0});
+    registry.Put(kKeyAlpha, "Bestandsnummer", kRegDword, {12, 0, 0, 0});
+
+    EXPECT_EQ(0, Run("/STATUS /VERYSILENT"));
+    EXPECT_THAT(table,
+                ElementsAre("Abschnitt\tHerstellername\tBestandsnummer\tPfad\tZustand\tMedium",
+                            "Alpha\tAL\t12\tC:\\Dorv\\Alpha\tOrdner vorhanden\tBestandsnummer auf dem Medium: 11",
+                            "Beta\tBE\t22\tC:\\Dorv\\Beta\tOrdner fehlt\tgleiche Bestandsnummer",
+                            "Delta\t\t\t\tDer Wert \"Pfad\" fehlt. Der Wert \"Herstellername\" fehlt. Der Wert "
+                            "\"Bestandsnummer\" ist keine Zahl (REG_DWORD).\tnicht auf dem Medium",
+                            "Gamma\t\t\tC:\\Dorv\\Gamma\tOrdner fehlt; Der Wert \"Herstellername\" fehlt. Der Wert "
+                            "\"Bestandsnummer\" fehlt.\tnicht auf dem Medium"));
+    EXPECT_TRUE(Logged("Beta BE 22 C:\\Dorv\\Beta Ordner fehlt")) << LogText();  // tabs are blanks in the log
+
+    files.Remove("D:\\Setup.ini");
+    EXPECT_EQ(0, Run("/STATUS /VERYSILENT"));
+    EXPECT_TRUE(table[1].ends_with("\tkein Medium"));
+}
+
+TEST_F(MaintenanceTest, StatusWithoutAnyStockIsAHeaderAlone) {
+    EXPECT_EQ(0, Run("/STATUS /VERYSILENT"));
+    EXPECT_EQ(1u, table.size());
+}
+
+}  // namespace
+}  // namespace setup::test

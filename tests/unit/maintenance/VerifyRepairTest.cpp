@@ -1,0 +1,126 @@
+// Verify and repair of installed stocks against the medium.
+#include "MaintenanceFixture.h"
+
+namespace setup::test {
+namespace {
+
+struct VerifyCase {
+    const char* name;
+    std::function<void(MaintenanceTest&)> spoil;
+    int verifyCode;
+    std::vector<std::string> logged;  // each part of some line of the verify's log
+    int repairCode;                   // of the repair that follows
+    int codeAfterRepair;              // of a second verify
+};
+
+class VerifyCases : public MaintenanceTest, public ::testing::WithParamInterface<VerifyCase> {};
+
+TEST_P(VerifyCases, FindsTheDifferenceAndRepairMendsWhatItCan) {
+    const VerifyCase& c = GetParam();
+    Install();
+    c.spoil(*this);
+    const std::vector<std::string> before = files.log;
+
+    EXPECT_EQ(c.verifyCode, Run("/VERIFY /VERYSILENT")) << LogText();
+    for (const std::string& part : c.logged) EXPECT_TRUE(Logged(part)) << part << "\n" << LogText();
+    for (size_t i = before.size(); i < files.log.size(); ++i) {
+        const std::string& call = files.log[i];
+        EXPECT_FALSE(call.starts_with("copy") || call.starts_with("replace") || call.starts_with("delete") ||
+                     call.starts_with("mkdir"))
+            << "a verify wrote: " << call;
+    }
+
+    EXPECT_EQ(c.repairCode, Run("/REPAIR /VERYSILENT")) << LogText();
+    EXPECT_EQ(c.codeAfterRepair, Run("/VERIFY /VERYSILENT")) << LogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VerifyCases,
+    ::testing::Values(
+        VerifyCase{"Identical", [](MaintenanceTest&) {}, 0, {"Ende mit Exitcode 0"}, 0, 0},
+        VerifyCase{"OtherBytes", [](MaintenanceTest& t) { t.files.AddFile("C:\\Dorv\\Alpha\\a1.dat", "alpha 0ne"); },
+                   7, {"C:\\Dorv\\Alpha\\a1.dat anderer Inhalt", "Ende mit Exitcode 7"}, 0, 0},
+        VerifyCase{"OtherSize", [](MaintenanceTest& t) { t.files.AddFile("C:\\Dorv\\Alpha\\Sub\\s1.dat", "s"); }, 7,
+                   {"C:\\Dorv\\Alpha\\Sub\\s1.dat andere Größe"}, 0, 0},
+        VerifyCase{"Missing", [](MaintenanceTest& t) { t.files.Remove("C:\\Dorv\\Beta\\b1.dat"); }, 7,
+                   {"C:\\Dorv\\Beta\\b1.dat fehlt"}, 0, 0},
+        VerifyCase{"FolderMissing", [](MaintenanceTest& t) { t.files.Remove("C:\\Dorv\\Alpha"); }, 7,
+                   {"C:\\Dorv\\Alpha\\a1.dat fehlt", "C:\\Dorv\\Alpha\\Sub\\s1.dat fehlt"}, 0, 0},
+        VerifyCase{"OnlyInstalledIsNoFault", [](MaintenanceTest& t) { t.files.AddFile("C:\\Dorv\\Alpha\\mine.txt", "x"); },
+                   0, {"C:\\Dorv\\Alpha\\mine.txt nur in der Installation"}, 0, 0},
+        VerifyCase{"DatabaseMissing", [](MaintenanceTest& t) { t.files.Remove("C:\\Dorv\\Dorv_cbp.mdw"); }, 7,
+                   {"Datenbankdatei C:\\Dorv\\Dorv_cbp.mdw fehlt"}, 0, 0},
+        VerifyCase{"UnreadableInstalledFile",
+                   [](MaintenanceTest& t) { t.files.Fail(FakeFileSystem::Call::kCompare, "C:\\Dorv\\Alpha\\a1.dat"); }, 7,
+                   {"C:\\Dorv\\Alpha\\a1.dat nicht lesbar"}, 0, 7},
+        VerifyCase{"FolderIsALink", [](MaintenanceTest& t) {
+                       t.files.Remove("C:\\Dorv\\Alpha");
+                       t.files.AddDirectoryLink("C:\\Dorv\\Alpha");
+                   }, 7, {"C:\\Dorv\\Alpha ist eine Verknüpfung"}, 4, 7},
+        VerifyCase{"PathNamesAFile", [](MaintenanceTest& t) {
+                       t.files.AddFile("C:\\Dorv\\Datei", "x");
+                       t.PutString(kKeyAlpha, "Pfad", "C:\\Dorv\\Datei");
+                   }, 7, {"unter C:\\Dorv\\Datei liegt kein Ordner"}, 4, 7},
+        VerifyCase{"NumberOfAnotherType", [](MaintenanceTest& t) {
+                       t.PutString(kKeyAlpha, "Bestandsnummer", "11");
+                   }, 7, {"Bestandsnummer\" ist keine Zahl"}, 0, 0},
+        VerifyCase{"PathMissingFolderFromTheList", [](MaintenanceTest& t) {
+                       t.registry.DeleteKey(kKeyAlpha);
+                       t.registry.Put(kKeyAlpha, "Herstellername", kRegSz, {'A', 'L', 0});
+                       t.registry.Put(kKeyAlpha, "Bestandsnummer", kRegDword, {11, 0, 0, 0});
+                   }, 7, {"Der Wert \"Pfad\" fehlt"}, 0, 0},
+        VerifyCase{"OtherNumberThanTheMedium", [](MaintenanceTest& t) {
+                       t.registry.Put(kKeyBeta, "Bestandsnummer", kRegDword, {23, 0, 0, 0});
+                   }, 7, {"Bestandsnummer 23, auf dem Medium 22"}, 0, 0},
+        VerifyCase{"RegistryWriteFails", [](MaintenanceTest& t) {
+                       t.PutString(kKeyBeta, "Herstellername", "Falsch");
+                       t.registry.failCreate = true;
+                   }, 7, {"Herstellername \"Falsch\", auf dem Medium \"BE\""}, 6, 7}),
+    [](const ::testing::TestParamInfo<VerifyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MaintenanceTest, VerifyWithStocksLooksOnlyAtThose) {
+    Install();
+    files.AddFile("C:\\Dorv\\Alpha\\a1.dat", "changed!!");
+    EXPECT_EQ(0, Run("/VERIFY /STOCKS=beta /VERYSILENT")) << LogText();
+    EXPECT_FALSE(Logged("Alpha"));
+    EXPECT_EQ(7, Run("/VERIFY /STOCKS=Gamma /VERYSILENT"));
+    EXPECT_TRUE(Logged("Bestand Gamma ist nicht registriert."));
+}
+
+TEST_F(MaintenanceTest, RepairCopiesOnlyWhatDiffersAndTheListLearnsIt) {
+    Install();
+    files.AddFile("C:\\Dorv\\Alpha\\a1.dat", "changed!!");
+    files.copies.clear();
+    EXPECT_EQ(0, Run("/REPAIR /VERYSILENT")) << LogText();
+    EXPECT_THAT(files.CopiedSources(), ::testing::ElementsAre("D:\\Dorv\\Alpha\\a1.dat"));
+    // A removal afterwards finds the repaired file as installed and deletes it.
+    EXPECT_EQ(0, Run("/REMOVE /STOCKS=Alpha /VERYSILENT")) << LogText();
+    EXPECT_FALSE(files.Find("C:\\Dorv\\Alpha"));
+}
+
+TEST_F(MaintenanceTest, RegisteredInPlaceIsOnlyRegisteredAgain) {
+    PutString(kKeyAlpha, "Pfad", "D:\\Dorv\\Alpha");
+    PutString(kKeyAlpha, "Herstellername", "alt");
+    registry.Put(kKeyAlpha, "Bestandsnummer", kRegDword, {11, 0, 0, 0});
+    EXPECT_EQ(7, Run("/VERIFY /VERYSILENT"));
+    EXPECT_EQ(0, Run("/REPAIR /VERYSILENT")) << LogText();
+    EXPECT_TRUE(files.copies.empty());
+    EXPECT_EQ(std::vector<unsigned char>({'A', 'L', 0}), registry.Value(kKeyAlpha, "Herstellername")->data);
+}
+
+TEST_F(MaintenanceTest, AStopEndsTheVerifyAsCancelled) {
+    Install();
+    stop = 1;
+    EXPECT_EQ(2, Run("/VERIFY /VERYSILENT")) << LogText();
+    EXPECT_TRUE(Logged("Prüfung abgebrochen"));
+}
+
+TEST_F(MaintenanceTest, VerifyWithoutAMediumCannotStart) {
+    Install();
+    files.Remove("D:\\Setup.ini");
+    EXPECT_EQ(1, Run("/VERIFY /VERYSILENT"));
+    EXPECT_TRUE(Logged("Ohne Medium"));
+}
+
+}  // namespace
+}  // namespace setup::test
