@@ -25,7 +25,7 @@
 #include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "platform/posix/PosixFileSystem.h"
-#include "run/TreeComparison.h"
+#include "run/maintenance/TreeComparison.h"
 
 namespace fs = std::filesystem;
 using bench::Clock;

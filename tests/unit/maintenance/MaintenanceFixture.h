@@ -13,7 +13,7 @@
 #include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "run/CommandLine.h"
-#include "run/MaintenanceRun.h"
+#include "run/maintenance/MaintenanceRun.h"
 #include "run/UnattendedUi.h"
 #include "support/FakeFileSystem.h"
 #include "support/FakeProfile.h"

@@ -16,7 +16,7 @@
 #include "platform/posix/IniProfileReader.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "run/ExitCode.h"
-#include "run/MediumCheck.h"
+#include "run/mediumcheck/MediumCheck.h"
 
 namespace setup {
 namespace {

@@ -1,4 +1,4 @@
-#include "run/MaintenanceRun.h"
+#include "run/maintenance/MaintenanceRun.h"
 
 #include <memory>
 
@@ -9,13 +9,13 @@
 #include "model/MediumLayout.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
-#include "run/CheckProgressDlg.h"
+#include "run/maintenance/CheckProgressDlg.h"
 #include "run/ExitCode.h"
 #include "run/LoggingUserInterface.h"
 #include "run/RegistryRecorder.h"
-#include "run/StockInventory.h"
-#include "run/StockRemoval.h"
-#include "run/TreeComparison.h"
+#include "run/maintenance/StockInventory.h"
+#include "run/maintenance/StockRemoval.h"
+#include "run/maintenance/TreeComparison.h"
 #include "platform/ProgramName.h"
 
 namespace setup {

@@ -1,4 +1,4 @@
-#include "run/MediumFile.h"
+#include "run/mediumcheck/MediumFile.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "run/MediumFinding.h"
+#include "run/mediumcheck/MediumFinding.h"
 
 namespace setup {
 

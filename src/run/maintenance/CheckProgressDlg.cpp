@@ -1,4 +1,4 @@
-#include "run/CheckProgressDlg.h"
+#include "run/maintenance/CheckProgressDlg.h"
 
 #include "platform/Platform.h"
 

@@ -1,4 +1,4 @@
-#include "run/StockRemoval.h"
+#include "run/maintenance/StockRemoval.h"
 
 #include <map>
 
@@ -7,7 +7,7 @@
 #include "model/MediumLayout.h"
 #include "model/RegistryLayout.h"
 #include "platform/Platform.h"
-#include "run/StockInventory.h"
+#include "run/maintenance/StockInventory.h"
 
 namespace setup {
 

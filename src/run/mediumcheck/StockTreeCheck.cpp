@@ -1,4 +1,4 @@
-#include "run/StockTreeCheck.h"
+#include "run/mediumcheck/StockTreeCheck.h"
 
 #include <algorithm>
 #include <memory>
@@ -6,8 +6,8 @@
 
 #include "base/TextCase.h"
 #include "model/CatalogueNames.h"
-#include "run/DiscSizes.h"
-#include "run/MediumFile.h"
+#include "run/mediumcheck/DiscSizes.h"
+#include "run/mediumcheck/MediumFile.h"
 #include "platform/Platform.h"
 
 namespace setup {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/Dataset.h"
-#include "run/MediumFinding.h"
+#include "run/mediumcheck/MediumFinding.h"
 
 namespace setup {
 

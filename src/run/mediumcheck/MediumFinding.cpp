@@ -1,4 +1,4 @@
-#include "run/MediumFinding.h"
+#include "run/mediumcheck/MediumFinding.h"
 
 namespace setup {
 

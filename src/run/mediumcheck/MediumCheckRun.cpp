@@ -1,7 +1,7 @@
-#include "run/MediumCheckRun.h"
+#include "run/mediumcheck/MediumCheckRun.h"
 
 #include "run/ExitCode.h"
-#include "run/MediumCheck.h"
+#include "run/mediumcheck/MediumCheck.h"
 #include "wizard/CopyProgressPage.h"
 
 namespace setup {

@@ -1,4 +1,4 @@
-#include "run/TreeComparison.h"
+#include "run/maintenance/TreeComparison.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "run/CatalogueCheck.h"
+#include "run/mediumcheck/CatalogueCheck.h"
 
 #include <map>
 
@@ -6,7 +6,7 @@
 #include "model/CatalogueSections.h"
 #include "model/MediumLayout.h"
 #include "platform/Platform.h"
-#include "run/MediumFile.h"
+#include "run/mediumcheck/MediumFile.h"
 #include "run/SetupLog.h"
 
 namespace setup {

@@ -1,4 +1,4 @@
-#include "run/MediumCheck.h"
+#include "run/mediumcheck/MediumCheck.h"
 
 #include <memory>
 
@@ -7,12 +7,12 @@
 #include "install/CopyPathBuffer.h"
 #include "model/MediumLayout.h"
 #include "platform/Platform.h"
-#include "run/CatalogueCheck.h"
-#include "run/DiscSizes.h"
+#include "run/mediumcheck/CatalogueCheck.h"
+#include "run/mediumcheck/DiscSizes.h"
 #include "run/ExitCode.h"
-#include "run/MediumFile.h"
-#include "run/ReadmeCheck.h"
-#include "run/StockTreeCheck.h"
+#include "run/mediumcheck/MediumFile.h"
+#include "run/mediumcheck/ReadmeCheck.h"
+#include "run/mediumcheck/StockTreeCheck.h"
 
 namespace setup {
 

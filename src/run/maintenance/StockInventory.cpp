@@ -1,4 +1,4 @@
-#include "run/StockInventory.h"
+#include "run/maintenance/StockInventory.h"
 
 #include "base/TextCase.h"
 #include "model/RegistryLayout.h"

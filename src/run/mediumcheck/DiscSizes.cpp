@@ -1,4 +1,4 @@
-#include "run/DiscSizes.h"
+#include "run/mediumcheck/DiscSizes.h"
 
 #include <array>
 
