@@ -6,7 +6,7 @@
 #include <map>
 
 #include "InstallScope.h"
-#include "MemoryRegistry.h"
+#include "support/MemoryRegistry.h"
 #include "install/ConfigureWaitDlg.h"
 #include "support/FakeFileSystem.h"
 

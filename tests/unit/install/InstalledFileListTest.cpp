@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "InstallScope.h"
-#include "MemoryRegistry.h"
+#include "support/MemoryRegistry.h"
 #include "install/CopyEngine.h"
 #include "install/InstalledFileList.h"
 #include "support/FakeFileSystem.h"
