@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "install/ProgramListEntries.h"
 #include "model/MediumLayout.h"
 #include "model/SetupData.h"
 #include "model/RegistryLayout.h"
@@ -135,6 +136,8 @@ std::vector<RegistryFailure> RegisterSelectedDatasets() {
     if (!failures.empty()) Sys().ui->ShowMessage(RegistryFailureMessage(failures));
     std::vector<std::string> sections;
     for (const RegistryFailure& failure : failures) sections.push_back(failure.section);
+    // The registered stocks in Windows' list of installed programs, where there is one.
+    AddSelectedToProgramList(sections);
     g_pSetupData->m_pEvents->RegistryWritten(sections);
     return failures;
 }

@@ -23,6 +23,7 @@
 #include "platform/win32/Win32FolderDialog.h"
 #include "platform/win32/Win32LogFile.h"
 #include "platform/win32/Win32ProfileReader.h"
+#include "platform/win32/Win32ProgramList.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32RequestedFiles.h"
 #include "platform/win32/Win32SystemInfo.h"
@@ -53,9 +54,12 @@ struct WindowsPlatform {
     setup::win32::Win32Registry registry;
     setup::win32::Win32SystemInfo system;
     setup::win32::Win32ProfileReader profile;
+    setup::win32::Win32ProgramList programs;
 
     setup::Platform With(setup::IUserInterface& ui, setup::IFolderDialog& folders) {
-        return setup::Platform{&ui, &folders, &fs, &registry, &system, &profile};
+        setup::Platform platform{&ui, &folders, &fs, &registry, &system, &profile};
+        platform.programs = &programs;
+        return platform;
     }
 };
 
@@ -72,8 +76,14 @@ int RunMaintenance(const setup::SetupOptions& options, setup::CSetupLog& log) {
     const setup::ScopedPlatform inForce(operations.With(ui, noFolders));
 
     setup::CMaintenanceRun run(options, log);
+    // Started from the list of installed programs (or by hand) without /SILENT: asked first.
+    if (windowsShown)
+        run.confirmRemoval = [](const std::string& question) {
+            return MessageBoxA(nullptr, question.c_str(), setup::win32::ApplicationTitle().c_str(),
+                               MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+        };
     const int code = run.Run();
-    if (!windowsShown) return code;
+    if (!windowsShown || run.Declined()) return code;
     std::string text;
     for (const std::string& line : run.Table()) {
         std::string shown = line;
@@ -178,7 +188,20 @@ int RunCheck(setup::SetupOptions options) {
 
 }  // namespace
 
+// Libraries loaded later come from the system folder or by full path only (Setup32.dll by
+// its full path beside the program): the program may run from a folder where someone else
+// could have put a library of the same name. Windows before 8 without the update that
+// brings the call keeps its usual search.
+void LoadLibrariesFromSystemOnly() {
+    using SetDirectories = BOOL(WINAPI*)(DWORD);
+    const HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    const FARPROC proc = kernel ? GetProcAddress(kernel, "SetDefaultDllDirectories") : nullptr;
+    if (proc) reinterpret_cast<SetDirectories>(reinterpret_cast<void (*)()>(proc))(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    SetDllDirectoryA("");
+}
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    LoadLibrariesFromSystemOnly();
     const std::vector<std::string> args = Arguments();
     if (!args.empty()) {
         const setup::SetupOptions options = setup::ParseCommandLine(args, setup::CommandLineStyle::Windows);

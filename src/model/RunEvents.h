@@ -41,6 +41,9 @@ public:
     // After the registry writing: the sections of the selected stocks that could not be
     // registered, in catalogue order (they have been reported to the user).
     virtual void RegistryWritten(const std::vector<std::string>& /*unregisteredSections*/) {}
+    // One line about the stocks' entries in Windows' list of installed programs (written,
+    // or not and why), for the log.
+    virtual void ProgramListNote(const std::string& /*line*/) {}
 };
 
 // Listens to nothing: the events of a plain run.

@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FolderDialog.h"
 #include "platform/Profile.h"
+#include "platform/ProgramList.h"
 #include "platform/Registry.h"
 #include "platform/SystemInfo.h"
 #include "platform/Ui.h"
@@ -17,6 +18,8 @@ struct Platform {
     IRegistry* registry = nullptr;
     ISystemInfo* system = nullptr;
     IProfileReader* profile = nullptr;
+    // Windows' list of installed programs; null on a platform that keeps none.
+    IProgramList* programs = nullptr;
 };
 
 Platform& Sys();

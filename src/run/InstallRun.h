@@ -48,6 +48,7 @@ private:
     void FileListWritten(const std::string& section, bool written) override;
     void RegisteredInPlace(const CSetupData& data) override;
     void RegistryWritten(const std::vector<std::string>& unregisteredSections) override;
+    void ProgramListNote(const std::string& line) override { m_log.Line(line); }
 
     bool PrepareAnswers();
     void RunWizard();

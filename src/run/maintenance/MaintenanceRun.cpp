@@ -6,6 +6,7 @@
 #include "install/ConfigureWaitDlg.h"
 #include "install/CopyEngine.h"
 #include "install/InstalledFileList.h"
+#include "install/ProgramListEntries.h"
 #include "model/MediumLayout.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
@@ -167,6 +168,7 @@ int CMaintenanceRun::Status(const std::vector<RegisteredStock>& stocks) {
         std::string state;
         for (const std::string& problem : stock.problems) state += (state.empty() ? "" : " ") + problem;
         if (stock.hasPath) state = FolderStateText(stock.folder) + (state.empty() ? "" : "; " + state);
+        if (const auto entry = ProgramListProblem(stock.section)) state += "; " + *entry;
         std::string mediumText = "kein Medium";
         if (m_pData) {
             const CDataset* offered = Offered(m_pData, stock.section);
@@ -245,6 +247,7 @@ void CMaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CChe
     }
 
     const bool inPlace = !folder.empty() && EqualsNoCase(folder, mediumStock);
+    CheckProgramListEntry(offered, folder, repair);
     bool folderUsable = !folder.empty() && !inPlace;
     if (folderUsable) {
         EntryStatus status;
@@ -353,6 +356,25 @@ void CMaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CChe
     }
 }
 
+void CMaintenanceRun::CheckProgramListEntry(const CDataset& offered, const std::string& folder, bool repair) {
+    const std::string& section = offered.m_strSection;
+    const std::optional<std::string> problem = ProgramListProblem(section);
+    if (!problem) return;
+    if (!repair) {
+        Fault("Bestand " + section + ": " + *problem);
+        return;
+    }
+    m_log.Line("Bestand " + section + ": " + *problem);
+    if (folder.empty()) return;
+    int32_t files = 0;
+    int64_t bytes = 0;
+    m_pData->ScanDatasetSize(StockPattern(m_pData->m_strSourceDir, section), bytes, files);
+    AddToProgramList({EntryStock{section, offered.m_strShortName, folder, (bytes + 1023) / 1024}},
+                     [this](const std::string& line) { m_log.Line(line); });
+    // As at an installation, the stock is repaired all the same; the message says what is missing.
+    if (const auto still = ProgramListProblem(section)) Fault("Bestand " + section + ": " + *still);
+}
+
 void CMaintenanceRun::CheckDatabase(const std::string& target, bool repair, CCheckProgressDlg& page) {
     for (const std::string& done : m_checkedTargets)
         if (EqualsNoCase(done, target)) return;
@@ -383,37 +405,99 @@ void CMaintenanceRun::CheckDatabase(const std::string& target, bool repair, CChe
 }
 
 int CMaintenanceRun::Remove(const std::vector<RegisteredStock>& stocks) {
+    if (confirmRemoval && !ConfirmRemoval(stocks)) {
+        m_declined = true;
+        m_log.Line("Entfernen abgelehnt: nichts geändert");
+        return kExitCancelled;
+    }
     int code = kExitInstalled;
-    for (const std::string& name : *m_options.answers.stocks) {
-        RemovalRequest request;
-        request.section = name;
-        // Read again for each stock: one removed before no longer keeps the database file.
-        std::vector<RegisteredStock> now;
-        std::string problem;
-        if (!ReadStockInventory(now, problem)) now = stocks;
-        for (const RegisteredStock& stock : now) {
-            if (EqualsNoCase(stock.section, name)) request.section = stock.section;
-            else if (stock.hasPath) request.otherPaths.push_back(stock.path);
+    CCheckProgressDlg page("Entferne Datenbestände", [&](CCheckProgressDlg& dlg) {
+        const std::vector<std::string>& names = *m_options.answers.stocks;
+        dlg.ProgressSetRange(0, static_cast<int>(names.size()));
+        dlg.ProgressSetStep(1);
+        for (const std::string& name : names) {
+            Sys().ui->PumpMessages();
+            if (dlg.AbortRequested()) {
+                m_stopped = true;
+                break;
+            }
+            dlg.SetStockText("Bestand " + name);
+            code = WorseRemoval(code, RemoveOne(name, stocks));
+            dlg.ProgressStepIt();
         }
-        if (m_pData) {
-            request.sourceDir = m_pData->m_strSourceDir;
-            request.mediumOffers = Offered(m_pData, name) != nullptr;
-        }
-        m_log.Line("Entferne Bestand " + request.section);
-        int stockCode = kExitInstalled;
-        const RemovalNote note = [this](const std::string& line, bool problem) {
-            if (problem) Fault(line);
-            else m_log.Line(line);
-        };
-        switch (RemoveStock(request, note)) {
-            case RemovalEnd::kGone: break;
-            case RemovalEnd::kNotRegistered: stockCode = kExitCancelled; break;
-            case RemovalEnd::kFilesStay: stockCode = kExitFilesFailed; break;
-            case RemovalEnd::kKeyStays: stockCode = kExitRegistryFailed; break;
-        }
-        code = WorseRemoval(code, stockCode);
+    });
+    page.DoModal();
+    if (m_stopped) {
+        m_log.Line("Entfernen abgebrochen");
+        code = WorseRemoval(code, kExitCancelled);
     }
     return code;
+}
+
+int CMaintenanceRun::RemoveOne(const std::string& name, const std::vector<RegisteredStock>& stocks) {
+    RemovalRequest request;
+    request.section = name;
+    // Read again for each stock: one removed before no longer keeps the database file.
+    std::vector<RegisteredStock> now;
+    std::string problem;
+    if (!ReadStockInventory(now, problem)) now = stocks;
+    const RegisteredStock* found = nullptr;
+    for (const RegisteredStock& stock : now) {
+        if (EqualsNoCase(stock.section, name)) {
+            request.section = stock.section;
+            found = &stock;
+        } else if (stock.hasPath) {
+            request.otherPaths.push_back(stock.path);
+        }
+    }
+    const std::string shown = found && found->hasMaker ? found->maker : name;
+    const std::string folder = found && found->hasPath ? found->path : std::string();
+    if (m_pData) {
+        request.sourceDir = m_pData->m_strSourceDir;
+        request.mediumOffers = Offered(m_pData, name) != nullptr;
+    }
+    m_log.Line("Entferne Bestand " + request.section);
+    const RemovalNote note = [this](const std::string& line, bool problem) {
+        if (problem) Fault(line);
+        else m_log.Line(line);
+    };
+    const RemovalEnd end = RemoveStock(request, note);
+    // The entry in Windows' list goes with the key, whatever stays of the files.
+    if (end != RemovalEnd::kKeyStays)
+        RemoveFromProgramList(request.section, [this](const std::string& line) { m_log.Line(line); });
+    switch (end) {
+        case RemovalEnd::kGone:
+            m_outcomes.push_back("Entfernt: " + shown + (folder.empty() ? "" : " (" + folder + ")"));
+            return kExitInstalled;
+        case RemovalEnd::kNotRegistered: m_outcomes.push_back("Nicht registriert: " + name); return kExitCancelled;
+        case RemovalEnd::kFilesStay:
+            m_outcomes.push_back("Entfernt: " + shown + ", aber der Ordner " + (folder.empty() ? name : folder) +
+                                 " bleibt mit Dateien, die nicht von Setup stammen oder geändert wurden");
+            return kExitFilesFailed;
+        case RemovalEnd::kKeyStays:
+            m_outcomes.push_back("Nicht entfernt: " + shown + " (der Registry-Schlüssel lässt sich nicht löschen)");
+            return kExitRegistryFailed;
+    }
+    return kExitInstalled;
+}
+
+bool CMaintenanceRun::ConfirmRemoval(const std::vector<RegisteredStock>& stocks) {
+    std::vector<std::string> shown;
+    for (const std::string& name : *m_options.answers.stocks) {
+        std::string label = name;
+        for (const RegisteredStock& stock : stocks)
+            if (EqualsNoCase(stock.section, name) && stock.hasMaker && !stock.maker.empty()) label = stock.maker;
+        shown.push_back("„" + label + "“");
+    }
+    std::string list;
+    for (size_t i = 0; i < shown.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == shown.size() ? " und " : ", ") + shown[i];
+    const std::string question = shown.size() == 1 ? "Soll der Datenbestand " + list + " entfernt werden?"
+                                                   : "Sollen die Datenbestände " + list + " entfernt werden?";
+    m_log.Line("Frage: " + question);
+    const bool yes = confirmRemoval(question);
+    m_log.Line(yes ? "Antwort: Ja" : "Antwort: Nein");
+    return yes;
 }
 
 void CMaintenanceRun::Fault(const std::string& text) {
@@ -427,11 +511,15 @@ std::string CMaintenanceRun::Summary() const {
             case Maintenance::Verify: return "Alle geprüften Datenbestände stimmen mit dem Medium überein.";
             case Maintenance::Repair:
                 return m_repaired ? std::to_string(m_repaired) + " Dateien wurden erneuert." : "Es war nichts zu reparieren.";
-            case Maintenance::Remove: return "Die Datenbestände wurden entfernt.";
+            case Maintenance::Remove: break;
             default: return "";
         }
     }
     std::string text;
+    // A removal says first what went and what stays.
+    for (const std::string& outcome : m_outcomes) text += outcome + "\n";
+    if (m_faults.empty()) return text.empty() ? "Die Datenbestände wurden entfernt." : text;
+    if (!text.empty()) text += "\n";
     const size_t shown = std::min<size_t>(m_faults.size(), 20);
     for (size_t i = 0; i < shown; ++i) text += m_faults[i] + "\n";
     if (shown < m_faults.size()) text += "... und " + std::to_string(m_faults.size() - shown) + " weitere (siehe Protokoll)\n";

@@ -13,6 +13,7 @@
 namespace setup {
 
 class CSetupData;
+class CDataset;
 class CCheckProgressDlg;
 struct RegisteredStock;
 
@@ -29,6 +30,10 @@ public:
 
     // Told about every stock that is compared or repaired, with its number of files.
     std::function<void(const std::string& section, int files)> onStockStarting;
+    // Asks the user the question before a removal (Ja/Nein); without it nothing is asked.
+    std::function<bool(const std::string& question)> confirmRemoval;
+    // The user answered the question before a removal with "Nein".
+    bool Declined() const { return m_declined; }
 
 private:
     bool ReadMedium();
@@ -36,7 +41,12 @@ private:
     int Status(const std::vector<RegisteredStock>& stocks);
     int VerifyOrRepair(const std::vector<RegisteredStock>& stocks, bool repair);
     int Remove(const std::vector<RegisteredStock>& stocks);
+    // One stock of a removal and its entry in Windows' list; its exit code.
+    int RemoveOne(const std::string& name, const std::vector<RegisteredStock>& stocks);
+    bool ConfirmRemoval(const std::vector<RegisteredStock>& stocks);
     void CheckStock(const RegisteredStock& stock, bool repair, CCheckProgressDlg& page);
+    // The stock's entry in Windows' list of installed programs: a fault, or written again.
+    void CheckProgramListEntry(const CDataset& offered, const std::string& folder, bool repair);
     void CheckDatabase(const std::string& target, bool repair, CCheckProgressDlg& page);
     // A fault: logged, and kept for the summary.
     void Fault(const std::string& text);
@@ -47,8 +57,10 @@ private:
     CSetupData* m_pData = nullptr;  // the medium's catalogue; null without a medium
     std::vector<std::string> m_table;
     std::vector<std::string> m_faults;
+    std::vector<std::string> m_outcomes;  // of a removal: per stock what went and what stays
     std::vector<std::string> m_checkedTargets;  // folders whose database file was looked at
     bool m_stopped = false;
+    bool m_declined = false;
     bool m_mediumUnreadable = false;
     int m_filesNotCopied = 0;
     int m_unrepairable = 0;  // faults a repair cannot mend (a link, no folder, ...)

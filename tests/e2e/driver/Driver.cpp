@@ -53,6 +53,9 @@ const std::vector<std::pair<CommandSpec, Driver::Handler>>& Driver::Table() {
         {{"syscommand", {A::Number}, "syscommand ID: a system-menu command (About is 16)"}, &Driver::SysCommand},
         {{"message", {A::Text}, "message TEXT: wait for the program's message box, check its text, press OK"},
          &Driver::Message},
+        {{"answer", {A::Number, A::Text},
+          "answer ID TEXT: wait for the program's message box, check its text, press its button ID (Ja 6, Nein 7)"},
+         &Driver::Answer},
         {{"message-alone", {A::Text},
           "message-alone TEXT: as message, and no window but the current page and that box shows meanwhile"},
          &Driver::MessageAlone},
@@ -344,13 +347,19 @@ void Driver::MessageAlone(const Command& c) {
                   c.args[0]);
 }
 
-void Driver::AnswerMessage(HWND box, const std::string& expected) {
+void Driver::Answer(const Command& c) {
+    AnswerMessage(WaitForWindow("a message box captioned " + Quote(m_program.Title()), [&] { return MessageBoxWindow(); }),
+                  c.args[1], c.Number(0));
+}
+
+void Driver::AnswerMessage(HWND box, const std::string& expected, int button) {
     const std::string text = WindowText(GetDlgItem(box, kMessageTextId));
     Log("  message box: " + Quote(text));
     Expect(text == expected, TextMismatch("the message", text, expected));
-    HWND ok = GetDlgItem(box, IDOK);
-    if (ok)
-        PostMessageA(ok, BM_CLICK, 0, 0);
+    HWND pressed = GetDlgItem(box, button);
+    Expect(pressed || button == IDOK, "the message box has no button " + std::to_string(button));
+    if (pressed)
+        PostMessageA(pressed, BM_CLICK, 0, 0);
     else
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     WaitUntil("the message box to close", [&] { return !IsWindow(box) || !IsWindowVisible(box); });

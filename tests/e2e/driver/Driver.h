@@ -68,7 +68,9 @@ private:
     void Message(const Command& c);
     void MessageAlone(const Command& c);
     // Checks the message box's text and presses its OK button.
-    void AnswerMessage(HWND box, const std::string& expected);
+    void Answer(const Command& c);
+    // Checks the box's text, presses its button and waits for it to close.
+    void AnswerMessage(HWND box, const std::string& expected, int button = IDOK);
     // The one window besides the current page, when it is the program's message box; fails when
     // another window shows.
     HWND SoleMessageBox() const;

@@ -1,0 +1,313 @@
+#include "install/ProgramCopy.h"
+
+#include <charconv>
+#include <memory>
+
+#include "base/TextCase.h"
+#include "install/UninstallEntry.h"
+#include "platform/Platform.h"
+#include "platform/ProgramName.h"
+
+namespace setup {
+
+namespace {
+
+const char kHeader[] = "DORV-Programmkopie 1";
+const char kFolderKey[] = "Ordner=";
+const char kMadeKey[] = "Angelegt=";
+const char kFileKey[] = "Datei=";
+constexpr size_t kMaxRecordBytes = 64 * 1024;
+
+std::string RecordPath(const std::string& commonData) {
+    std::string path = commonData;
+    if (!path.empty() && path.back() != '\\') path += '\\';
+    return path + "Kelvaro\\Programmkopie.txt";
+}
+
+template <typename Number>
+bool ParseNumber(std::string_view text, Number& number) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+bool IsProgramFile(const std::string& name) {
+    return EqualsNoCase(name, kProgramFileName) || EqualsNoCase(name, kLibraryFileName);
+}
+
+// A folder path: a drive's or a share's, no empty part, no "." or "..".
+bool IsPlainFolder(const std::string& path) {
+    const bool drive = path.size() >= 3 && path[1] == ':' && path[2] == '\\';
+    if (!drive && !path.starts_with("\\\\")) return false;
+    size_t start = drive ? 3 : 2;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find('\\', start), path.size());
+        const std::string part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == ".." || part.find_first_of("/:") != std::string::npos) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// The record below the common data folder; false when there is none or it cannot be used.
+bool ReadRecord(ProgramCopyRecord& record, const ProgramNote& note) {
+    IFileSystem& fs = *Sys().fs;
+    const std::string common = fs.CommonDataDirectory();
+    if (common.empty()) return false;
+    const std::string path = RecordPath(common);
+    EntryStatus status;
+    if (!fs.QueryEntry(path, status) || status.kind == EntryKind::kMissing) return false;
+    std::unique_ptr<IFileReader> reader = status.kind == EntryKind::kFile ? fs.OpenForReading(path) : nullptr;
+    std::string text;
+    bool tooLong = false;
+    if (reader) {
+        for (char byte; reader->ReadByte(byte);) {
+            if (text.size() == kMaxRecordBytes) {
+                tooLong = true;
+                break;
+            }
+            text += byte;
+        }
+    }
+    if (!reader || tooLong || !ParseProgramCopyRecord(text, record)) {
+        note("Die Aufzeichnung der Programmkopie \"" + path + "\" ist nicht zu verwenden.");
+        return false;
+    }
+    return true;
+}
+
+bool WriteRecord(const ProgramCopyRecord& record) {
+    IFileSystem& fs = *Sys().fs;
+    const std::string common = fs.CommonDataDirectory();
+    return !common.empty() && fs.ReplaceWholeFile(RecordPath(common), FormatProgramCopyRecord(record));
+}
+
+const ListedFile* Recorded(const ProgramCopyRecord& record, const std::string& name) {
+    for (const ListedFile& file : record.files)
+        if (EqualsNoCase(file.path, name)) return &file;
+    return nullptr;
+}
+
+bool Unchanged(const EntryStatus& status, const ListedFile* listed) {
+    return listed && status.kind == EntryKind::kFile && status.size == listed->size &&
+           status.modified == listed->modified;
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+    const std::string source = from + '\0';
+    const std::string target = to + '\0';
+    CopyRequest request;
+    request.from = source.c_str();
+    request.to = target.c_str();
+    request.flags = kFofSilent | kFofNoConfirmation | kFofNoConfirmMkdir;
+    return Sys().fs->CopyOneFile(request);
+}
+
+std::string WithoutTrailingBackslash(std::string path) {
+    while (path.size() > 3 && path.back() == '\\') path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+std::string FormatProgramCopyRecord(const ProgramCopyRecord& record) {
+    std::string text = std::string(kHeader) + "\r\n" + kFolderKey + record.folder + "\r\n";
+    for (const std::string& made : record.madeFolders) text += kMadeKey + made + "\r\n";
+    for (const ListedFile& file : record.files)
+        text += kFileKey + std::to_string(file.size) + "\t" + std::to_string(file.modified) + "\t" + file.path + "\r\n";
+    return text;
+}
+
+bool ParseProgramCopyRecord(const std::string& text, ProgramCopyRecord& record) {
+    record = ProgramCopyRecord();
+    size_t start = 0;
+    bool first = true;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (first) {
+            if (line != kHeader) return false;
+            first = false;
+        } else if (line.starts_with(kFolderKey)) {
+            if (!record.folder.empty()) return false;
+            record.folder = line.substr(sizeof kFolderKey - 1);
+        } else if (line.starts_with(kMadeKey)) {
+            record.madeFolders.push_back(line.substr(sizeof kMadeKey - 1));
+        } else if (line.starts_with(kFileKey)) {
+            const std::string_view rest = std::string_view(line).substr(sizeof kFileKey - 1);
+            const size_t tab1 = rest.find('\t');
+            const size_t tab2 = tab1 == std::string_view::npos ? tab1 : rest.find('\t', tab1 + 1);
+            ListedFile file;
+            if (tab2 == std::string_view::npos || !ParseNumber(rest.substr(0, tab1), file.size) ||
+                !ParseNumber(rest.substr(tab1 + 1, tab2 - tab1 - 1), file.modified))
+                return false;
+            file.path = std::string(rest.substr(tab2 + 1));
+            // Only the program's own two files, directly in its folder.
+            if (!IsProgramFile(file.path)) return false;
+            record.files.push_back(file);
+        } else if (!line.empty()) {
+            return false;
+        }
+    }
+    if (first || !IsPlainFolder(record.folder)) return false;
+    // A folder made is the copy's folder or one above it.
+    for (const std::string& made : record.madeFolders) {
+        if (!IsPlainFolder(made)) return false;
+        if (!EqualsNoCase(made, record.folder) && !EqualsNoCase(record.folder.substr(0, made.size() + 1), made + "\\")) return false;
+    }
+    return true;
+}
+
+std::optional<std::string> EnsureProgramCopy(const ProgramNote& note) {
+    IProgramList* programs = Sys().programs;
+    IFileSystem& fs = *Sys().fs;
+    if (!programs) return std::nullopt;
+    const std::string folder = WithoutTrailingBackslash(programs->ProgramFolder());
+    if (folder.empty()) {
+        note("Programmkopie nicht angelegt: Windows nennt keinen Programmordner");
+        return std::nullopt;
+    }
+    const std::string program = folder + "\\" + kProgramFileName;
+    const std::string sourceDir = SourceDirectoryOf(fs.ModuleFileName());
+    // Started from the copy itself: it is in place.
+    if (fs.SameDirectory(WithoutTrailingBackslash(sourceDir), folder)) return program;
+
+    ProgramCopyRecord record;
+    const bool haveRecord = ReadRecord(record, note) && fs.SameDirectory(record.folder, folder);
+    if (!haveRecord) record = ProgramCopyRecord();
+    record.folder = folder;
+
+    EntryStatus status;
+    if (!fs.QueryEntry(folder, status) || (status.kind != EntryKind::kMissing && status.kind != EntryKind::kDirectory)) {
+        note("Programmkopie nicht angelegt: unter " + folder + " liegt kein Ordner");
+        return std::nullopt;
+    }
+    if (status.kind == EntryKind::kMissing) {
+        std::vector<std::string> made;
+        const bool madeAll = programs->MakeProtectedFolder(folder, made);
+        for (const std::string& each : made) record.madeFolders.push_back(each);
+        if (!madeAll) {
+            note("Programmkopie nicht angelegt: der Ordner " + folder + " lässt sich nicht anlegen");
+            if (!made.empty()) WriteRecord(record);
+            return std::nullopt;
+        }
+        note("Ordner der Programmkopie angelegt: " + folder + " (nur Administratoren und System dürfen schreiben)");
+    }
+
+    bool inPlace = true;
+    bool changed = !haveRecord;
+    for (const char* name : {kProgramFileName, kLibraryFileName}) {
+        const std::string from = sourceDir + name;
+        const std::string to = folder + "\\" + name;
+        ListedFile* listed = const_cast<ListedFile*>(Recorded(record, name));
+        if (!fs.QueryEntry(to, status)) status.kind = EntryKind::kOther;
+        bool copy = status.kind == EntryKind::kMissing;
+        if (status.kind == EntryKind::kFile) {
+            const int compared = fs.CompareFiles(from, to);
+            if (compared == kFilesDiffer || compared == kSecondUnreadable) {
+                // Replaced only when the record proves it is the copy put there before.
+                if (!Unchanged(status, listed)) {
+                    note("Programmkopie nicht ersetzt: " + to + " stammt nicht von Setup oder wurde geändert");
+                    inPlace = false;
+                    continue;
+                }
+                copy = true;
+            } else if (compared != kFilesEqual) {
+                note("Programmkopie nicht angelegt: " + from + " lässt sich nicht lesen");
+                inPlace = false;
+                continue;
+            }
+        } else if (status.kind != EntryKind::kMissing) {
+            note("Programmkopie nicht angelegt: unter " + to + " liegt keine Datei");
+            inPlace = false;
+            continue;
+        }
+        if (copy) {
+            if (!CopyFile(from, to) || !fs.QueryEntry(to, status) || status.kind != EntryKind::kFile) {
+                note("Programmkopie nicht geschrieben: " + to);
+                inPlace = false;
+                continue;
+            }
+            note("Programmkopie geschrieben: " + to);
+        }
+        if (!listed) {
+            record.files.push_back(ListedFile{name, status.size, status.modified});
+            changed = true;
+        } else if (listed->size != status.size || listed->modified != status.modified) {
+            listed->size = status.size;
+            listed->modified = status.modified;
+            changed = true;
+        }
+    }
+    if (changed && !WriteRecord(record))
+        note("Aufzeichnung der Programmkopie nicht geschrieben; die Kopie in " + folder +
+             " wird mit dem letzten Bestand nicht entfernt");
+    if (!inPlace) return std::nullopt;
+    return program;
+}
+
+void RemoveProgramCopyWhenUnused(const ProgramNote& note) {
+    IProgramList* programs = Sys().programs;
+    IFileSystem& fs = *Sys().fs;
+    if (!programs) return;
+    std::vector<std::string> left;
+    if (!EntriesOfThisProgram(left)) {
+        note("Die Liste der installierten Programme lässt sich nicht lesen; die Programmkopie bleibt");
+        return;
+    }
+    if (!left.empty()) return;
+    ProgramCopyRecord record;
+    if (!ReadRecord(record, note)) return;
+    const std::string folder = WithoutTrailingBackslash(programs->ProgramFolder());
+    // Only the folder the record names, and only when it is still the program's folder.
+    EntryStatus status;
+    if (!fs.QueryEntry(record.folder, status) || status.kind != EntryKind::kDirectory ||
+        !fs.SameDirectory(record.folder, folder)) {
+        if (status.kind != EntryKind::kMissing)
+            note("Programmkopie bleibt: " + record.folder + " ist nicht der Ordner der Programmkopie");
+        else if (fs.CommonDataDirectory().size())
+            fs.DeleteOneFile(RecordPath(fs.CommonDataDirectory()));
+        return;
+    }
+    bool allGone = true;
+    bool later = false;
+    for (const ListedFile& file : record.files) {
+        const std::string path = record.folder + "\\" + file.path;
+        if (!fs.QueryEntry(path, status)) status.kind = EntryKind::kOther;
+        if (status.kind == EntryKind::kMissing) continue;
+        if (!Unchanged(status, &file)) {
+            note("Programmkopie: " + path + " bleibt (seit der Installation geändert)");
+            allGone = false;
+            continue;
+        }
+        switch (programs->RemoveFile(path)) {
+            case RemovalTime::kNow: note("Programmkopie gelöscht: " + path); break;
+            case RemovalTime::kAtRestart:
+                note("Programmkopie: " + path + " wird beim nächsten Start von Windows gelöscht (läuft gerade)");
+                later = true;
+                break;
+            case RemovalTime::kFailed:
+                note("Programmkopie: " + path + " lässt sich nicht löschen");
+                allGone = false;
+                break;
+        }
+    }
+    if (!allGone) return;
+    // The copy's folder when the program made it, then the folders above it that it made,
+    // innermost first; a folder that still holds something stays, and so do those above.
+    std::vector<std::string> folders;
+    for (auto made = record.madeFolders.rbegin(); made != record.madeFolders.rend(); ++made) folders.push_back(*made);
+    if (folders.empty() || !EqualsNoCase(folders.front(), record.folder)) folders.clear();
+    for (const std::string& each : folders) {
+        const RemovalTime removed = programs->RemoveFolder(each, later);
+        if (removed == RemovalTime::kFailed) break;
+        later = later || removed == RemovalTime::kAtRestart;
+        note(removed == RemovalTime::kNow ? "Ordner entfernt: " + each
+                                          : "Ordner " + each + " wird beim nächsten Start von Windows entfernt");
+    }
+    fs.DeleteOneFile(RecordPath(fs.CommonDataDirectory()));
+}
+
+}  // namespace setup
