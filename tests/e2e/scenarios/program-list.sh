@@ -120,4 +120,14 @@ timeout 120 "$WINE" wineboot -r >/dev/null 2>&1
 e2e_expect_missing "$copy_unix"
 e2e_expect_missing "$E2E_DRIVE_C/$program_files/Kelvaro"
 [ -d "$E2E_DRIVE_C/$program_files" ] || e2e_fail "the program files folder went too"
+
+# An entry of another program under a stock's entry name stays as it is; the stock is
+# installed and registered all the same, and the log says what was not written.
+timeout 60 "$WINE" reg add "HKLM\\$list\\Kelvaro DORV Tonhagen" /v DisplayName /d 'Fremdes Programm' /f /reg:32 >/dev/null 2>&1
+e2e_run_setup /VERYSILENT '/DIR=C:\Planung' /STOCKS=Tonhagen '/LOG=C:\apps.log'
+e2e_expect_code 0 "install beside an entry of another program"
+e2e_expect_registry "$key\\Tonhagen" Pfad 'REG_SZ C:\Planung\Dorv\Tonhagen'
+e2e_expect_registry "$list\\Kelvaro DORV Tonhagen" DisplayName 'REG_SZ Fremdes Programm'
+[ -z "$(e2e_registry_value "$list\\Kelvaro DORV Tonhagen" UninstallString)" ] || e2e_fail "the other program's entry was changed"
+e2e_log_has 'Eintrag "Kelvaro DORV Tonhagen" nicht geschrieben: unter diesem Namen steht der Eintrag eines anderen Programms; er bleibt unverändert'
 echo "e2e: PASSED"
