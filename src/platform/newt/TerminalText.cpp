@@ -6,7 +6,6 @@
 #include <array>
 #include <cctype>
 
-#include "platform/posix/DosPath.h"
 #include "base/Cp1252.h"
 
 namespace setup::newtui {
