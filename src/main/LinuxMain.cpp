@@ -160,9 +160,9 @@ private:
     std::unique_ptr<setup::CSetupLog> m_log;
 };
 
-// Lines for standard output (the plan, the status table, the findings): a closed pipe or a
-// full disk loses them, but the log holds the same, so the run keeps its exit code and
-// only warns.
+// Lines for standard output (the plan, the status table, the findings), with control
+// characters blanked and tabs kept: a closed pipe or a full disk loses them, the run keeps
+// its exit code, which tells its result (a named log holds the same lines), and warns.
 void PrintResult(std::FILE* out, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) Print(out, setup::BlankControlCharacters(line, true) + "\n");
     if (std::fflush(out) != 0 || std::ferror(out))
