@@ -43,7 +43,7 @@ expect_no_signal_death() {
     case $CODE in
         129 | 141 | 153) fail "$1: ended by a signal (exit code $CODE)" ;;
     esac
-    [ "$CODE" -le 7 ] || fail "$1: exit code $CODE"
+    [ "$CODE" -ge 0 ] && [ "$CODE" -le 7 ] || fail "$1: exit code $CODE"
 }
 
 # The log ends with the line of the run's exit code.
@@ -76,7 +76,8 @@ for spec in "${RUNS[@]}"; do
 import os, subprocess, sys
 read_end, write_end = os.pipe()
 os.close(read_end)
-print(subprocess.call(sys.argv[1:], stdin=subprocess.DEVNULL, stdout=write_end, stderr=write_end))
+code = subprocess.call(sys.argv[1:], stdin=subprocess.DEVNULL, stdout=write_end, stderr=write_end)
+print(128 - code if code < 0 else code)  # a death by signal N as a shell reports it
 PY
 )
     expect_no_signal_death "$NAME with a closed output pipe"
