@@ -138,6 +138,15 @@ void CMediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionNam
                 continue;
             }
             if (Named(sectionNames, entry.name)) continue;  // walked as a stock
+            if (EqualsNoCase(entry.name, kDatabaseFileName)) {
+                database = true;
+                m_findings.push_back({FindingKind::kDatabaseUnusable, Severity::kError,
+                                      "Die Datenbankdatei ist ein Ordner, keine Datei", where,
+                                      "bricht jede Installation auf die Festplatte mit \"Schwerwiegender Fehler "
+                                      "beim Kopieren!\" ab"});
+                if (!entry.isDirectoryLink) m_discBytes += DiscBytesOf(m_sourceDir, entry.fullPath);
+                continue;
+            }
             m_findings.push_back({FindingKind::kFolderWithoutSection, Severity::kWarning,
                                   "Kein Abschnitt der Setup.ini nennt diesen Ordner", where,
                                   "installiert ihn nie"});

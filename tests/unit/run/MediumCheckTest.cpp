@@ -242,6 +242,12 @@ const BadMedium kBadMedia[] = {
          MakeFifo(m / "Dorv" / "Dorv_cbp.mdw");
      },
      FindingKind::kDatabaseUnusable},
+    {"database file a folder",
+     [](const fs::path& m) {
+         fs::remove(m / "Dorv" / "Dorv_cbp.mdw");
+         Write(m / "Dorv" / "Dorv_cbp.mdw" / "alt.mdw", "d");
+     },
+     FindingKind::kDatabaseUnusable},
     {"FIFO in a stock", [](const fs::path& m) { MakeFifo(m / "Dorv" / "Norholz" / "Kataloge" / "schrank.dat"); },
      FindingKind::kNotRegularFile},
     {"socket in a stock", [](const fs::path& m) { MakeSocket(m / "Dorv" / "Glasora" / "wt.dat"); },
