@@ -12,7 +12,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   tmux ccache
   mingw-w64
-  xorriso genisoimage
+  xorriso genisoimage strace
   wine wine32:i386 wine64 xvfb xauth x11-utils imagemagick
   osslsigncode openssl
 )
