@@ -10,9 +10,9 @@ PACKAGES=(
   "${LINUX_PACKAGES[@]}" python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  tmux
+  tmux ccache
   mingw-w64
-  xorriso genisoimage
+  xorriso genisoimage strace
   wine wine32:i386 wine64 xvfb xauth x11-utils imagemagick
   osslsigncode openssl
 )

@@ -22,6 +22,11 @@ struct FindEntry {
     // link, junction or other reparse point), whatever it points to.
     bool isLink = false;
     uint64_t size = 0;     // length of a file in bytes, all 64 bits
+    // Neither file nor directory nor link: a FIFO, a device or a socket (of no length).
+    bool isOther = false;
+    // A file the running user may not read, as far as its permissions tell at a glance;
+    // false where the backend cannot tell without opening it.
+    bool unreadable = false;
 };
 
 // One running directory search. Delivers every entry once, in the order the file system

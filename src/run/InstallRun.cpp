@@ -8,10 +8,10 @@
 #include "run/LoggingUserInterface.h"
 #include "model/MediumLayout.h"
 #include "run/RegistryRecorder.h"
+#include "run/RunFrame.h"
 #include "wizard/SetupApp.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
-#include "res/Strings.h"
 
 namespace setup {
 
@@ -38,20 +38,14 @@ SetupAnswers Merge(SetupAnswers base, const SetupAnswers& over) {
 }  // namespace
 
 int CInstallRun::Run() {
-    m_log.Line(STR_PROGRAM_VERSION ", gestartet mit: " +
-               (m_options.commandLine.empty() ? std::string("(keine Schalter)") : m_options.commandLine));
-    if (!m_options.problems.empty()) {
-        for (const std::string& problem : m_options.problems) m_log.Line("Fehler: " + problem);
+    CRunFrame frame(m_options, m_log);
+    if (!frame.Start() || !PrepareAnswers()) {
         m_refused = true;
-        return Finish(kExitCannotStart);
-    }
-    if (!PrepareAnswers()) {
-        m_refused = true;
-        return Finish(kExitCannotStart);
+        return frame.Finish(kExitCannotStart);
     }
     RunWizard();
     for (const std::string& line : m_plan) m_log.Line(line);
-    return Finish(ExitCode());
+    return frame.Finish(ExitCode());
 }
 
 bool CInstallRun::PrepareAnswers() {
@@ -91,14 +85,6 @@ void CInstallRun::RunWizard() {
         app.m_pEvents = this;
         app.InitInstance();
     }
-}
-
-int CInstallRun::Finish(int code) {
-    // A run that went through but whose log could not be kept is not reported as a success.
-    if (code == kExitInstalled && m_log.Failed()) code = kExitCannotStart;
-    m_log.Line("Ende mit Exitcode " + std::to_string(code) + ": " + ExitCodeMeaning(code));
-    if (code == kExitInstalled && m_log.Failed()) code = kExitCannotStart;
-    return code;
 }
 
 // The one place where what happened becomes the exit code.

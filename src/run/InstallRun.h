@@ -55,7 +55,6 @@ private:
     void MakePlan(const CSetupData& data, std::optional<int64_t> requiredK, std::optional<int32_t> freeK);
     bool SaveAnswers(const CSetupData& data);
     int ExitCode() const;
-    int Finish(int code);
 
     const SetupOptions& m_options;
     CSetupLog& m_log;

@@ -14,6 +14,7 @@
 #include "run/ExitCode.h"
 #include "run/LoggingUserInterface.h"
 #include "run/RegistryRecorder.h"
+#include "run/RunFrame.h"
 #include "run/maintenance/StockInventory.h"
 #include "run/maintenance/StockRemoval.h"
 #include "run/maintenance/TreeComparison.h"
@@ -87,9 +88,8 @@ int WorseRemoval(int a, int b) {
 }  // namespace
 
 int CMaintenanceRun::Run() {
-    m_log.Line("Setup, Version 1.0, gestartet mit: " + m_options.commandLine);
-    if (!m_options.problems.empty()) {
-        for (const std::string& problem : m_options.problems) Fault("Fehler: " + problem);
+    if (!CRunFrame(m_options, m_log).Start()) {
+        for (const std::string& problem : m_options.problems) m_faults.push_back("Fehler: " + problem);
         return Finish(kExitCannotStart);
     }
     m_log.Line(RunName(m_options.maintenance) + " der installierten Datenbestände");
@@ -527,8 +527,7 @@ std::string CMaintenanceRun::Summary() const {
 }
 
 int CMaintenanceRun::Finish(int code) {
-    m_log.Line("Ende mit Exitcode " + std::to_string(code) + ": " + Meaning(m_options.maintenance, code));
-    return code;
+    return CRunFrame(m_options, m_log).Finish(code, [this](int c) { return Meaning(m_options.maintenance, c); });
 }
 
 }  // namespace setup
