@@ -3,6 +3,7 @@
 #include <charconv>
 #include <memory>
 
+#include "base/PathText.h"
 #include "base/TextCase.h"
 #include "install/UninstallEntry.h"
 #include "platform/Platform.h"
@@ -100,11 +101,6 @@ bool CopyFile(const std::string& from, const std::string& to) {
     request.to = target.c_str();
     request.flags = kFofSilent | kFofNoConfirmation | kFofNoConfirmMkdir;
     return Sys().fs->CopyOneFile(request);
-}
-
-std::string WithoutTrailingBackslash(std::string path) {
-    while (path.size() > 3 && path.back() == '\\') path.pop_back();
-    return path;
 }
 
 }  // namespace
