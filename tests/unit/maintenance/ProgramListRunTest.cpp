@@ -182,6 +182,18 @@ TEST_F(ProgramListRunTest, AnEntryOfAnotherProgramStaysUnchanged) {
     EXPECT_FALSE(files.Find(kCopy)) << "another program's entry kept the copy\n" << LogText();
 }
 
+TEST_F(ProgramListRunTest, AnEntryOfOursStartingAProgramThatIsGoneIsWrittenAnew) {
+    // Left by an earlier installation whose copy someone deleted: the next installation
+    // makes the copy again and points the entry at it.
+    PutString(kEntryAlpha, "DorvBestand", "Alpha");
+    PutString(kEntryAlpha, "UninstallString", "\"C:\\Weg\\SETUP.EXE\" /REMOVE /STOCKS=Alpha");
+    EXPECT_THAT(*ProgramListProblem("Alpha"), HasSubstr("startet ein Programm, das fehlt: C:\\Weg\\SETUP.EXE"));
+    InstallWithNotes();
+    EXPECT_EQ("\"C:\\Program Files\\Kelvaro\\Setup\\SETUP.EXE\" /REMOVE /STOCKS=Alpha",
+              Text(registry.Value(kEntryAlpha, "UninstallString")));
+    EXPECT_FALSE(ProgramListProblem("Alpha"));
+}
+
 TEST_F(ProgramListRunTest, RemovingTakesTheEntryAndTheCopyGoesWithTheLast) {
     InstallWithNotes();
     EXPECT_EQ(0, Run("/REMOVE /STOCKS=Alpha /VERYSILENT"));
