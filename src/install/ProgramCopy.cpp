@@ -82,8 +82,8 @@ bool WriteRecord(const ProgramCopyRecord& record) {
     return !common.empty() && fs.ReplaceWholeFile(RecordPath(common), FormatProgramCopyRecord(record));
 }
 
-const ListedFile* Recorded(const ProgramCopyRecord& record, const std::string& name) {
-    for (const ListedFile& file : record.files)
+ListedFile* Recorded(ProgramCopyRecord& record, const std::string& name) {
+    for (ListedFile& file : record.files)
         if (EqualsNoCase(file.path, name)) return &file;
     return nullptr;
 }
@@ -197,7 +197,7 @@ std::optional<std::string> EnsureProgramCopy(const ProgramNote& note) {
     for (const char* name : {kProgramFileName, kLibraryFileName}) {
         const std::string from = sourceDir + name;
         const std::string to = folder + "\\" + name;
-        ListedFile* listed = const_cast<ListedFile*>(Recorded(record, name));
+        ListedFile* listed = Recorded(record, name);
         if (!fs.QueryEntry(to, status)) status.kind = EntryKind::kOther;
         bool copy = status.kind == EntryKind::kMissing;
         if (status.kind == EntryKind::kFile) {
@@ -259,12 +259,17 @@ void RemoveProgramCopyWhenUnused(const ProgramNote& note) {
     const std::string folder = WithoutTrailingBackslash(programs->ProgramFolder());
     // Only the folder the record names, and only when it is still the program's folder.
     EntryStatus status;
-    if (!fs.QueryEntry(record.folder, status) || status.kind != EntryKind::kDirectory ||
-        !fs.SameDirectory(record.folder, folder)) {
-        if (status.kind != EntryKind::kMissing)
-            note("Programmkopie bleibt: " + record.folder + " ist nicht der Ordner der Programmkopie");
-        else if (fs.CommonDataDirectory().size())
-            fs.DeleteOneFile(RecordPath(fs.CommonDataDirectory()));
+    if (!fs.QueryEntry(record.folder, status)) {
+        note("Programmkopie bleibt: der Ordner " + record.folder + " lässt sich nicht prüfen");
+        return;
+    }
+    if (status.kind == EntryKind::kMissing) {
+        // Gone already: the record has nothing left to prove.
+        fs.DeleteOneFile(RecordPath(fs.CommonDataDirectory()));
+        return;
+    }
+    if (status.kind != EntryKind::kDirectory || !fs.SameDirectory(record.folder, folder)) {
+        note("Programmkopie bleibt: " + record.folder + " ist nicht der Ordner der Programmkopie");
         return;
     }
     bool allGone = true;
