@@ -164,7 +164,7 @@ TEST_F(UnattendedRun, NamedStocksOnlyInAnyLetterCase) {
 
 TEST_F(UnattendedRun, RegistersInPlace) {
     EXPECT_EQ(0, Run({"--silent", "--in-place"}));
-    EXPECT_TRUE(FilesBelow(DriveC()).empty());
+    EXPECT_EQ(RecordFiles(kSampleStocks), FilesBelow(DriveC()));
     EXPECT_EQ(kSampleStocks, RegisteredStocks());
     EXPECT_EQ("\"Pfad\"=\"D:\\\\Dorv\\\\Tonhagen\"", RegistryValue("Tonhagen", "Pfad"));
 }
