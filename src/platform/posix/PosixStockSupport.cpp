@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/posix/DosPath.h"
@@ -21,14 +22,28 @@ namespace setup::posix {
 
 namespace {
 
+// Held on "<registry file>.bestaende.lock", which is removed when the lock is let go (while
+// still held, so that no one takes the lock on a file without a name).
 class MachineLock final : public IMachineLock {
 public:
-    explicit MachineLock(int fd) : m_fd(fd) {}
-    ~MachineLock() override { close(m_fd); }  // the lock ends with its descriptor
+    MachineLock(std::string path, int fd) : m_path(std::move(path)), m_fd(fd) {}
+    ~MachineLock() override {
+        unlink(m_path.c_str());
+        close(m_fd);
+    }
 
 private:
+    std::string m_path;
     int m_fd;
 };
+
+// Whether fd is still the file of that name.
+bool StillNamed(int fd, const std::string& path) {
+    struct stat held {};
+    struct stat named {};
+    return fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
 
 }  // namespace
 
@@ -85,25 +100,20 @@ bool PosixFileSystem::ExpandVariables(const std::string& text, std::string& expa
 std::unique_ptr<IMachineLock> PosixFileSystem::LockStocks(int waitMilliseconds) {
     const std::string path = DefaultRegistryPath() + ".bestaende.lock";
     if (!MakeHostDirectories(ParentDirectory(path))) return nullptr;
-    // Never through a link: the lock file is ours or nothing.
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return nullptr;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
     while (true) {
-        switch (LockWholeFile(fd, true, false)) {
-            case LockState::kHeld:
-            case LockState::kUnsupported:  // a file system without locks: nothing to hold
-                return std::make_unique<MachineLock>(fd);
-            case LockState::kBusy:
-                if (std::chrono::steady_clock::now() < until) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                    continue;
-                }
-                break;
-            case LockState::kFailed: break;
-        }
+        // Never through a link: the lock file is ours or nothing.
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+        if (fd < 0) return nullptr;
+        const LockState state = LockWholeFile(fd, true, false);
+        // A file system without locks has nothing to hold.
+        if (state == LockState::kUnsupported) return std::make_unique<MachineLock>(path, fd);
+        if (state == LockState::kHeld && StillNamed(fd, path)) return std::make_unique<MachineLock>(path, fd);
         close(fd);
-        return nullptr;
+        if (state == LockState::kFailed) return nullptr;
+        // Busy, or its holder removed it meanwhile: try again until the time is up.
+        if (std::chrono::steady_clock::now() >= until) return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(state == LockState::kHeld ? 0 : 100));
     }
 }
 

@@ -56,6 +56,12 @@ bool LiesInMedium(const std::string& path) {
 std::string RefusalForFolder(const std::string& path, const StockRecord& record, const std::vector<OtherStock>& others) {
     const std::string folder = WithoutTrailingBackslash(path);
     IFileSystem& fs = *Sys().fs;
+    EntryStatus status;
+    if (!fs.QueryEntry(folder, status)) return "Regel \"nur ein prüfbarer Ordner\": " + folder + " lässt sich nicht prüfen";
+    if (status.kind == EntryKind::kLink)
+        return "Regel \"keiner Verknüpfung folgen\": der Ordner " + folder + " ist eine Verknüpfung";
+    if (status.kind != EntryKind::kMissing && status.kind != EntryKind::kDirectory)
+        return "Regel \"nur ein Ordner\": unter " + folder + " liegt kein Ordner";
     const std::optional<FolderIdentity> now = IdentityOf(folder);
     if (now) {
         // The folder itself, as the installation recorded it, or the one at the recorded path.
@@ -63,18 +69,12 @@ std::string RefusalForFolder(const std::string& path, const StockRecord& record,
         if (!same)
             return "Regel \"nur der bei der Installation verzeichnete Ordner\": " + folder +
                    " ist nicht der Ordner " + record.folder + " der Installation";
-    } else {
-        EntryStatus status;
-        if (!fs.QueryEntry(folder, status))
-            return "Regel \"nur ein prüfbarer Ordner\": " + folder + " lässt sich nicht prüfen";
-        if (status.kind == EntryKind::kLink)
-            return "Regel \"keiner Verknüpfung folgen\": der Ordner " + folder + " ist eine Verknüpfung";
-        if (status.kind != EntryKind::kMissing)
-            return "Regel \"nur ein Ordner\": unter " + folder + " liegt kein Ordner";
+    } else if (status.kind != EntryKind::kMissing) {
+        return "Regel \"nur ein prüfbarer Ordner\": " + folder + " lässt sich nicht prüfen";
+    } else if (!EqualsNoCase(folder, WithoutTrailingBackslash(record.folder))) {
         // Gone: only the recorded path itself may be made again.
-        if (!EqualsNoCase(folder, WithoutTrailingBackslash(record.folder)))
-            return "Regel \"nur der bei der Installation verzeichnete Ordner\": " + folder +
-                   " ist nicht der Ordner " + record.folder + " der Installation";
+        return "Regel \"nur der bei der Installation verzeichnete Ordner\": " + folder + " ist nicht der Ordner " +
+               record.folder + " der Installation";
     }
     const std::string parent = ParentFolder(folder);
     if (IsRootText(folder) || parent.empty() || (now && SameFolder(parent, folder)))
