@@ -18,9 +18,12 @@ using ConvertSddlProc = BOOL(WINAPI*)(LPCSTR, DWORD, PSECURITY_DESCRIPTOR*, PULO
 using GetNamedSecurityInfoProc = DWORD(WINAPI*)(LPCSTR, SE_OBJECT_TYPE, SECURITY_INFORMATION, PSID*, PSID*, PACL*,
                                                 PACL*, PSECURITY_DESCRIPTOR*);
 
-FARPROC Advapi(const char* name) {
+template <typename Proc>
+Proc Advapi(const char* name) {
     const HMODULE module = GetModuleHandleA("advapi32.dll");
-    return module ? GetProcAddress(module, name) : nullptr;
+    const FARPROC proc = module ? GetProcAddress(module, name) : nullptr;
+    // Through the generic function type, which any function pointer converts to and from.
+    return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(proc));
 }
 
 // Administrators and the system: full control; users: read. Not inherited from above.
@@ -91,7 +94,7 @@ bool Win32FileSystem::MakeRecordDirectory(const std::string& path) {
     const size_t separator = path.find_last_of('\\');
     if (separator == std::string::npos || !MakeDirectories(path.substr(0, separator))) return false;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    const auto convert = reinterpret_cast<ConvertSddlProc>(Advapi("ConvertStringSecurityDescriptorToSecurityDescriptorA"));
+    const auto convert = Advapi<ConvertSddlProc>("ConvertStringSecurityDescriptorToSecurityDescriptorA");
     if (convert && !convert(kRecordFolderSddl, 1 /* SDDL_REVISION_1 */, &descriptor, nullptr)) descriptor = nullptr;
     SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
     const bool made = CreateDirectoryA(path.c_str(), descriptor ? &attributes : nullptr) != 0;
@@ -103,7 +106,7 @@ bool Win32FileSystem::IsTrustedRecordFile(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
         return false;
-    const auto query = reinterpret_cast<GetNamedSecurityInfoProc>(Advapi("GetNamedSecurityInfoA"));
+    const auto query = Advapi<GetNamedSecurityInfoProc>("GetNamedSecurityInfoA");
     if (!query) return true;  // no security at all
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
