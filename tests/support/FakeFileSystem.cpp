@@ -237,8 +237,9 @@ private:
 
 std::unique_ptr<IMachineLock> FakeFileSystem::LockStocks(int waitMilliseconds) {
     ++lockRequests;
+    if (lockHeldElsewhere) return nullptr;
     if (m_inner) return m_inner->LockStocks(waitMilliseconds);
-    if (lockHeldElsewhere || lockHeld) return nullptr;
+    if (lockHeld) return nullptr;
     return std::make_unique<FakeLock>(lockHeld);
 }
 
