@@ -203,6 +203,12 @@ RemovalEnd RemoveStock(const RemovalRequest& request, const RemovalNote& note) {
         const std::string there = stock.hasPath ? stock.path : read == RecordRead::kRead ? record.folder : "";
         filesStay = SomethingAt(there);
         if (filesStay) note("Bleibt: " + there, true);
+        // The installation's own folder, when the key led elsewhere.
+        if (read == RecordRead::kRead && !EqualsNoCase(WithoutTrailingBackslash(there), WithoutTrailingBackslash(record.folder)) &&
+            SomethingAt(record.folder)) {
+            note("Bleibt: " + record.folder, true);
+            filesStay = true;
+        }
     } else if (!folder.empty()) {
         EntryStatus status;
         if (Sys().fs->QueryEntry(folder, status) && status.kind == EntryKind::kDirectory) {

@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                        t.PutString(kKeyAlpha, "Pfad", "C:\\Wichtig\\Alpha");
                    },
                    kRemoveAlpha, 4, {"C:\\Wichtig\\Alpha\\a1.dat", "C:\\Dorv\\Alpha\\a1.dat"}, {kListAlpha},
-                   {"Regel \"nur der bei der Installation verzeichnete Ordner\": C:\\Wichtig\\Alpha"}},
+                   {"Regel \"nur der bei der Installation verzeichnete Ordner\": C:\\Wichtig\\Alpha",
+                    "Bleibt: C:\\Wichtig\\Alpha", "Bleibt: C:\\Dorv\\Alpha"}},
         RemoveCase{"BrokenList", [](MaintenanceTest& t) { BreakList(t, "DORV-Dateiliste 1\r\nOrdner=C:\\Dorv\\Alpha\r\nDatei=x"); },
                    kRemoveAlpha, 4, kAlphaFiles, {}, {"Die Dateiliste ist in Zeile 3 beschädigt"}},
         RemoveCase{"ListLeadingOutside",
