@@ -299,7 +299,7 @@ void CMaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CChe
         }
     }
     if (inPlace || mediumLayout) m_log.Line("Bestand " + section + ": am Ort registriert, nichts zu vergleichen");
-    if (folder.empty()) Fault("Bestand " + section + ": kein Ordner bekannt; nicht geprüft");
+    if (folder.empty() && refusal.empty()) Fault("Bestand " + section + ": kein Ordner bekannt; nicht geprüft");
     if (!refusal.empty()) {
         Fault("Bestand " + section + ": " + refusal + "; nichts geschrieben");
         ++m_unrepairable;
