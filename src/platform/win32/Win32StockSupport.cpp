@@ -41,26 +41,46 @@ bool MakeDirectories(const std::string& path) {
     return CreateDirectoryA(path.c_str(), nullptr) || IsDirectory(path);
 }
 
-bool SidIs(PSID owner, DWORD authority0, DWORD authority1, BYTE count) {
-    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-    PSID sid = nullptr;
-    if (!AllocateAndInitializeSid(&nt, count, authority0, authority1, 0, 0, 0, 0, 0, 0, &sid)) return false;
-    const bool same = EqualSid(owner, sid) != 0;
-    FreeSid(sid);
-    return same;
-}
+// The security functions Windows 95 and 98 lack (or answer with "not implemented"): looked
+// up at run time, so that the program still starts there.
+struct Security {
+    using AllocateSidProc = BOOL(WINAPI*)(PSID_IDENTIFIER_AUTHORITY, BYTE, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
+                                          DWORD, DWORD, PSID*);
+    using EqualSidProc = BOOL(WINAPI*)(PSID, PSID);
+    using FreeSidProc = PVOID(WINAPI*)(PSID);
+    using OpenTokenProc = BOOL(WINAPI*)(HANDLE, DWORD, PHANDLE);
+    using TokenInfoProc = BOOL(WINAPI*)(HANDLE, TOKEN_INFORMATION_CLASS, LPVOID, DWORD, PDWORD);
 
-bool IsRunningUser(PSID owner) {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::vector<unsigned char> buffer(size ? size : 1);
-    const bool same = size && GetTokenInformation(token, TokenUser, buffer.data(), size, &size) &&
-                      EqualSid(owner, reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid);
-    CloseHandle(token);
-    return same;
-}
+    GetNamedSecurityInfoProc query = Advapi<GetNamedSecurityInfoProc>("GetNamedSecurityInfoA");
+    AllocateSidProc allocate = Advapi<AllocateSidProc>("AllocateAndInitializeSid");
+    EqualSidProc equal = Advapi<EqualSidProc>("EqualSid");
+    FreeSidProc free = Advapi<FreeSidProc>("FreeSid");
+    OpenTokenProc openToken = Advapi<OpenTokenProc>("OpenProcessToken");
+    TokenInfoProc tokenInfo = Advapi<TokenInfoProc>("GetTokenInformation");
+
+    bool Present() const { return query && allocate && equal && free && openToken && tokenInfo; }
+
+    bool SidIs(PSID owner, DWORD authority0, DWORD authority1, BYTE count) const {
+        SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+        PSID sid = nullptr;
+        if (!allocate(&nt, count, authority0, authority1, 0, 0, 0, 0, 0, 0, &sid)) return false;
+        const bool same = equal(owner, sid) != 0;
+        free(sid);
+        return same;
+    }
+
+    bool IsRunningUser(PSID owner) const {
+        HANDLE token = nullptr;
+        if (!openToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+        DWORD size = 0;
+        tokenInfo(token, TokenUser, nullptr, 0, &size);
+        std::vector<unsigned char> buffer(size ? size : 1);
+        const bool same = size && tokenInfo(token, TokenUser, buffer.data(), size, &size) &&
+                          equal(owner, reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid);
+        CloseHandle(token);
+        return same;
+    }
+};
 
 class MachineLock final : public IMachineLock {
 public:
@@ -106,15 +126,16 @@ bool Win32FileSystem::IsTrustedRecordFile(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
         return false;
-    const auto query = Advapi<GetNamedSecurityInfoProc>("GetNamedSecurityInfoA");
-    if (!query) return true;  // no security at all
+    const Security security;
+    if (!security.Present()) return true;  // no security at all
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    const DWORD result =
-        query(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr, &descriptor);
+    const DWORD result = security.query(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                                        nullptr, nullptr, &descriptor);
+    if (result == ERROR_CALL_NOT_IMPLEMENTED) return true;
     if (result != ERROR_SUCCESS) return false;
-    const bool trusted = !owner || SidIs(owner, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 2) ||
-                         SidIs(owner, SECURITY_LOCAL_SYSTEM_RID, 0, 1) || IsRunningUser(owner);
+    const bool trusted = !owner || security.SidIs(owner, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 2) ||
+                         security.SidIs(owner, SECURITY_LOCAL_SYSTEM_RID, 0, 1) || security.IsRunningUser(owner);
     if (descriptor) LocalFree(descriptor);
     return trusted;
 }
