@@ -4,7 +4,8 @@
 #include "model/SetupData.h"
 #include "install/ConfigureWaitDlg.h"
 #include "install/CopyPathBuffer.h"
-#include "install/InstalledFileList.h"
+#include "install/StockRecord.h"
+#include "base/TextCase.h"
 #include "platform/Platform.h"
 
 namespace setup {
@@ -199,22 +200,33 @@ bool CCopyEngine::CopyTree(std::string pattern, std::string destination, std::st
 
 void CCopyEngine::RecordStockFiles(const std::string& section, const std::string& target) {
     IFileSystem& fs = *Sys().fs;
-    InstalledFileList list;
-    list.folder = StockDirectory(target, section);
-    const auto describe = [&fs](const std::string& path, ListedFile& file) {
+    StockRecord record;
+    record.section = section;
+    record.kind = RecordKind::kInstalled;
+    record.folder = StockDirectory(target, section);
+    record.identity = IdentityOf(record.folder);
+    const auto describe = [&fs](const std::string& path, RecordedFile& file) {
         EntryStatus status;
         if (!fs.QueryEntry(path, status) || status.kind != EntryKind::kFile) return false;
         file.size = status.size;
         file.modified = status.modified;
         return true;
     };
-    ListedFile database{InstalledDatabaseFile(target), 0, 0};
-    if (describe(database.path, database)) list.database = database;
+    RecordedFile database{InstalledDatabaseFile(target), 0, 0};
+    if (describe(database.path, database)) record.database = database;
     for (const std::string& relative : m_stockFiles) {
-        ListedFile file{relative, 0, 0};
-        if (describe(m_stockDestination + relative, file)) list.files.push_back(std::move(file));
+        RecordedFile file{relative, 0, 0};
+        if (!describe(m_stockDestination + relative, file)) continue;
+        // The folders that hold the copied files were made for them.
+        for (size_t end = relative.find('\\'); end != std::string::npos; end = relative.find('\\', end + 1)) {
+            const std::string folder = relative.substr(0, end);
+            bool known = false;
+            for (const std::string& each : record.folders) known = known || EqualsNoCase(each, folder);
+            if (!known) record.folders.push_back(folder);
+        }
+        record.files.push_back(std::move(file));
     }
-    g_pSetupData->m_pEvents->FileListWritten(section, WriteFileList(section, list));
+    g_pSetupData->m_pEvents->FileListWritten(section, WriteStockRecord(record));
 }
 
 }  // namespace setup

@@ -43,7 +43,7 @@ public:
     bool CopyTree(std::string pattern, std::string destination, std::string statusPrefix);
 
 private:
-    // Records what the copy put into the stock's folder (InstalledFileList.h).
+    // Records what the copy put into the stock's folder (StockRecord.h).
     void RecordStockFiles(const std::string& section, const std::string& target);
 
     ICopyPage& m_page;

@@ -19,11 +19,15 @@ const char kMadeKey[] = "Angelegt=";
 const char kFileKey[] = "Datei=";
 constexpr size_t kMaxRecordBytes = 64 * 1024;
 
-std::string RecordPath(const std::string& commonData) {
+// The record lies in a folder of its own, made like the stocks' records: writable only by
+// administrators and the system.
+std::string RecordDirectory(const std::string& commonData) {
     std::string path = commonData;
     if (!path.empty() && path.back() != '\\') path += '\\';
-    return path + "Kelvaro\\Programmkopie.txt";
+    return path + "Kelvaro\\Programmkopie";
 }
+
+std::string RecordPath(const std::string& commonData) { return RecordDirectory(commonData) + "\\Setup.txt"; }
 
 template <typename Number>
 bool ParseNumber(std::string_view text, Number& number) {
@@ -57,6 +61,11 @@ bool ReadRecord(ProgramCopyRecord& record, const ProgramNote& note) {
     const std::string path = RecordPath(common);
     EntryStatus status;
     if (!fs.QueryEntry(path, status) || status.kind == EntryKind::kMissing) return false;
+    if (status.kind == EntryKind::kFile && !fs.IsTrustedRecordFile(path)) {
+        note("Der Aufzeichnung der Programmkopie \"" + path + "\" wird nicht vertraut (nicht vom Administrator "
+             "oder für andere beschreibbar).");
+        return false;
+    }
     std::unique_ptr<IFileReader> reader = status.kind == EntryKind::kFile ? fs.OpenForReading(path) : nullptr;
     std::string text;
     bool tooLong = false;
@@ -79,16 +88,17 @@ bool ReadRecord(ProgramCopyRecord& record, const ProgramNote& note) {
 bool WriteRecord(const ProgramCopyRecord& record) {
     IFileSystem& fs = *Sys().fs;
     const std::string common = fs.CommonDataDirectory();
-    return !common.empty() && fs.ReplaceWholeFile(RecordPath(common), FormatProgramCopyRecord(record));
+    return !common.empty() && fs.MakeRecordDirectory(RecordDirectory(common)) &&
+           fs.ReplaceWholeFile(RecordPath(common), FormatProgramCopyRecord(record));
 }
 
-ListedFile* Recorded(ProgramCopyRecord& record, const std::string& name) {
-    for (ListedFile& file : record.files)
+ProgramFile* Recorded(ProgramCopyRecord& record, const std::string& name) {
+    for (ProgramFile& file : record.files)
         if (EqualsNoCase(file.path, name)) return &file;
     return nullptr;
 }
 
-bool Unchanged(const EntryStatus& status, const ListedFile* listed) {
+bool Unchanged(const EntryStatus& status, const ProgramFile* listed) {
     return listed && status.kind == EntryKind::kFile && status.size == listed->size &&
            status.modified == listed->modified;
 }
@@ -108,7 +118,7 @@ bool CopyFile(const std::string& from, const std::string& to) {
 std::string FormatProgramCopyRecord(const ProgramCopyRecord& record) {
     std::string text = std::string(kHeader) + "\r\n" + kFolderKey + record.folder + "\r\n";
     for (const std::string& made : record.madeFolders) text += kMadeKey + made + "\r\n";
-    for (const ListedFile& file : record.files)
+    for (const ProgramFile& file : record.files)
         text += kFileKey + std::to_string(file.size) + "\t" + std::to_string(file.modified) + "\t" + file.path + "\r\n";
     return text;
 }
@@ -135,7 +145,7 @@ bool ParseProgramCopyRecord(const std::string& text, ProgramCopyRecord& record) 
             const std::string_view rest = std::string_view(line).substr(sizeof kFileKey - 1);
             const size_t tab1 = rest.find('\t');
             const size_t tab2 = tab1 == std::string_view::npos ? tab1 : rest.find('\t', tab1 + 1);
-            ListedFile file;
+            ProgramFile file;
             if (tab2 == std::string_view::npos || !ParseNumber(rest.substr(0, tab1), file.size) ||
                 !ParseNumber(rest.substr(tab1 + 1, tab2 - tab1 - 1), file.modified))
                 return false;
@@ -148,11 +158,9 @@ bool ParseProgramCopyRecord(const std::string& text, ProgramCopyRecord& record) 
         }
     }
     if (first || !IsPlainFolder(record.folder)) return false;
-    // A folder made is the copy's folder or one above it.
-    for (const std::string& made : record.madeFolders) {
-        if (!IsPlainFolder(made)) return false;
-        if (!EqualsNoCase(made, record.folder) && !EqualsNoCase(record.folder.substr(0, made.size() + 1), made + "\\")) return false;
-    }
+    // A folder made is the copy's folder or the one it lies in.
+    for (const std::string& made : record.madeFolders)
+        if (!EqualsNoCase(made, record.folder) && !EqualsNoCase(made, ParentOf(record.folder))) return false;
     return true;
 }
 
@@ -197,7 +205,7 @@ std::optional<std::string> EnsureProgramCopy(const ProgramNote& note) {
     for (const char* name : {kProgramFileName, kLibraryFileName}) {
         const std::string from = sourceDir + name;
         const std::string to = folder + "\\" + name;
-        ListedFile* listed = Recorded(record, name);
+        ProgramFile* listed = Recorded(record, name);
         if (!fs.QueryEntry(to, status)) status.kind = EntryKind::kOther;
         bool copy = status.kind == EntryKind::kMissing;
         if (status.kind == EntryKind::kFile) {
@@ -229,7 +237,7 @@ std::optional<std::string> EnsureProgramCopy(const ProgramNote& note) {
             note("Programmkopie geschrieben: " + to);
         }
         if (!listed) {
-            record.files.push_back(ListedFile{name, status.size, status.modified});
+            record.files.push_back(ProgramFile{name, status.size, status.modified});
             changed = true;
         } else if (listed->size != status.size || listed->modified != status.modified) {
             listed->size = status.size;
@@ -274,7 +282,7 @@ void RemoveProgramCopyWhenUnused(const ProgramNote& note) {
     }
     bool allGone = true;
     bool later = false;
-    for (const ListedFile& file : record.files) {
+    for (const ProgramFile& file : record.files) {
         const std::string path = record.folder + "\\" + file.path;
         if (!fs.QueryEntry(path, status)) status.kind = EntryKind::kOther;
         if (status.kind == EntryKind::kMissing) continue;

@@ -3,23 +3,29 @@
 // programs start: in a folder of the program's own (IProgramList::ProgramFolder), made
 // writable only by administrators and the system, put there when the first entry is
 // written and replaced when another version installs. What the program put there is
-// recorded below the common data folder ("Kelvaro\Programmkopie.txt": the folder, the
-// folders it made, each file with size and time); the copy goes with the last entry, and
-// only what the record proves and is unchanged since.
+// recorded below the common data folder ("Kelvaro\Programmkopie\Setup.txt", in a folder
+// made like the stocks' records: the copy's folder, the folders it made, each file with size
+// and time); the copy goes with the last entry, and only what a trusted record proves and is
+// unchanged since.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "install/InstalledFileList.h"
-
 namespace setup {
+
+// One file of the copy as put there.
+struct ProgramFile {
+    std::string path;  // its name in the copy's folder
+    uint64_t size = 0;
+    int64_t modified = 0;  // seconds since 1970
+};
 
 struct ProgramCopyRecord {
     std::string folder;
     std::vector<std::string> madeFolders;  // outermost first
-    std::vector<ListedFile> files;         // names relative to folder
+    std::vector<ProgramFile> files;         // names relative to folder
 };
 
 std::string FormatProgramCopyRecord(const ProgramCopyRecord& record);

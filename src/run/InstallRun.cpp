@@ -9,6 +9,7 @@
 #include "model/MediumLayout.h"
 #include "run/RegistryRecorder.h"
 #include "run/RunFrame.h"
+#include "run/StockLock.h"
 #include "wizard/SetupApp.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
@@ -89,7 +90,7 @@ void CInstallRun::RunWizard() {
 
 // The one place where what happened becomes the exit code.
 int CInstallRun::ExitCode() const {
-    if (!m_catalogueRead || m_refused || m_targetRefused || m_answersNotSaved) return kExitCannotStart;
+    if (!m_catalogueRead || m_refused || m_targetRefused || m_answersNotSaved || m_lockedOut) return kExitCannotStart;
     if (m_spaceShort) return kExitNoSpace;
     const bool registryFailed = m_stocksNotRegistered > 0;
     if (m_copyResult) {
@@ -149,6 +150,13 @@ bool CInstallRun::InstallStarting(const CSetupData& data) {
     }
     if (m_options.plan) {
         m_log.Line("Probelauf: nichts wird kopiert oder registriert");
+        return false;
+    }
+    // One run at a time installs, repairs or removes stocks on this machine.
+    m_stockLock = Sys().fs->LockStocks(kStockLockWaitMilliseconds);
+    if (!m_stockLock) {
+        m_lockedOut = true;
+        Sys().ui->ShowMessage(kLockedOutMessage);
         return false;
     }
     // Nothing is installed when the answers asked for cannot be recorded.

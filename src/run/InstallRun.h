@@ -4,12 +4,14 @@
 // registry and every message recorded in the log, an answer file recorded when the copy
 // starts, the plan of a dry run, and the exit code.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "model/RunEvents.h"
 #include "model/SetupOptions.h"
+#include "platform/FileSystem.h"
 #include "platform/RequestedFiles.h"
 #include "run/SetupLog.h"
 
@@ -76,6 +78,9 @@ private:
     int m_failedFiles = 0;
     size_t m_stocksNotRegistered = 0;
     std::vector<std::string> m_plan;
+    // Held from the start of the copy (or the registering in place) to the run's end.
+    std::unique_ptr<IMachineLock> m_stockLock;
+    bool m_lockedOut = false;
 };
 
 }  // namespace setup

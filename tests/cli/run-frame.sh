@@ -143,18 +143,18 @@ done
 echo "full log: ok"
 
 # Control characters from the registry (anything can write it) reach the terminal as blanks,
-# in --status as in the log: the table keeps its tabs and its columns.
+# in --status as in the log: the table keeps its tabs and its columns, a tab in a value included.
 fresh_state
 python3 - "$REGISTRY" <<'PY'
 import sys
 path = sys.argv[1]
 data = open(path, "rb").read()
 assert b'"Herstellername"="Glasora"' in data
-open(path, "wb").write(data.replace(b'"Herstellername"="Glasora"', b'"Herstellername"="Glas\x1b]0;x\x07ora\x9d"', 1))
+open(path, "wb").write(data.replace(b'"Herstellername"="Glasora"', b'"Herstellername"="Glas\x1b]0;x\x07or\ta\x9d"', 1))
 PY
 run_setup --status
 expect_code 0 "--status with control characters in a value"
 grep -q $'[\x01-\x08\x0b-\x1f\x7f]\|\xc2\x9d' "$OUT" && fail "control characters on standard output: $(cat -A "$OUT")"
-grep -qF "Glas ]0;x ora " "$OUT" || fail "the maker is not shown blanked: $(cat -A "$OUT")"
+grep -qF "Glas ]0;x or a " "$OUT" || fail "the maker is not shown blanked: $(cat -A "$OUT")"
 awk -F'\t' 'NF != 6 { exit 1 }' "$OUT" || fail "the table lost its columns: $(cat -A "$OUT")"
 echo "control characters in --status: ok"

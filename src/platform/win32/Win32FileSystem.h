@@ -24,6 +24,19 @@ public:
     bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
     // CSIDL_COMMON_APPDATA ("C:\ProgramData", on older systems "...\All Users\Application Data").
     std::string CommonDataDirectory() override;
+    // The rest of the operations for looking after installed stocks (Win32StockSupport.cpp).
+    // Volume serial number and file index (GetFileInformationByHandle).
+    bool IdentifyFolder(const std::string& path, FolderIdentity& identity) override;
+    // The last folder is made with an access list of its own: administrators and the system
+    // have full control, users may read (by default every user may create files in the
+    // common application data folder).
+    bool MakeRecordDirectory(const std::string& path) override;
+    // Owned by the administrators, the system or the running user; a file system without
+    // owners (FAT) or Windows without security (95, 98) has none to check.
+    bool IsTrustedRecordFile(const std::string& path) override;
+    bool ExpandVariables(const std::string& text, std::string& expanded) override;
+    // A named mutex ("Global\DorvSetupBestaende"; without the prefix where Windows knows none).
+    std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds) override;
 
 private:
     // The two blocks CompareFiles reads into, made once for all comparisons.

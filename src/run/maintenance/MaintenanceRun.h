@@ -16,6 +16,7 @@ class CSetupData;
 class CDataset;
 class CCheckProgressDlg;
 struct RegisteredStock;
+struct OtherStock;
 
 class CMaintenanceRun {
 public:
@@ -47,6 +48,8 @@ private:
     void CheckStock(const RegisteredStock& stock, bool repair, CCheckProgressDlg& page);
     // The stock's entry in Windows' list of installed programs: a fault, or written again.
     void CheckProgramListEntry(const CDataset& offered, const std::string& folder, bool repair);
+    // Every registered stock but section, read now.
+    std::vector<OtherStock> OthersThan(const std::string& section) const;
     void CheckDatabase(const std::string& target, bool repair, CCheckProgressDlg& page);
     // A fault: logged, and kept for the summary.
     void Fault(const std::string& text);

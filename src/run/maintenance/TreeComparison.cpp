@@ -55,7 +55,9 @@ public:
                 if (other && !present) m_out.push_back({path + "\\", Difference::kNotAFile});
                 const ComparisonEnd end = Folder(entry.fullPath, installed + "\\" + entry.name, path + "\\", present);
                 if (end == ComparisonEnd::kStopped) return end;
-                continue;  // an unreadable subfolder of the medium was never copied either
+                // Nothing below it could be compared: a fault, never silence.
+                if (end == ComparisonEnd::kMediumUnreadable) m_out.push_back({path + "\\", Difference::kMediumUnreadable});
+                continue;
             }
             if (m_hooks.beforeFile && m_hooks.beforeFile(entry.name)) return ComparisonEnd::kStopped;
             File(entry, other, path);

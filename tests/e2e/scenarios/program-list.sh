@@ -111,7 +111,7 @@ e2e_expect_missing "$target/Norholz"
 # when Windows starts next.
 e2e_expect_missing "$copy_unix/Setup32.dll"
 e2e_expect_missing "$copy_unix/SETUP.EXE"
-e2e_expect_missing "$E2E_DRIVE_C/ProgramData/Kelvaro/Programmkopie.txt"
+e2e_expect_missing "$E2E_DRIVE_C/ProgramData/Kelvaro/Programmkopie/Setup.txt"
 pending=$(timeout 60 "$WINE" reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations 2>/dev/null | tr -d '\r')
 echo "$pending" | grep -qF "\\??\\$copy_dir\\SETUP.EXE.1.alt" || e2e_fail "the running copy is not to go at the next start: $pending"
 echo "$pending" | grep -qF "\\??\\$copy_dir\\0" || e2e_fail "the copy's folder is not to go at the next start: $pending"

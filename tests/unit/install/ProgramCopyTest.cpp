@@ -21,7 +21,7 @@ using ::testing::IsEmpty;
 const char kFolder[] = "C:\\Program Files\\Kelvaro\\Setup";
 const char kCopy[] = "C:\\Program Files\\Kelvaro\\Setup\\SETUP.EXE";
 const char kCopyLibrary[] = "C:\\Program Files\\Kelvaro\\Setup\\Setup32.dll";
-const char kRecord[] = "C:\\ProgramData\\Kelvaro\\Programmkopie.txt";
+const char kRecord[] = "C:\\ProgramData\\Kelvaro\\Programmkopie\\Setup.txt";
 
 // A medium with the program on D:, an empty program files folder, the list in memory.
 class CopyWorld {
@@ -200,6 +200,18 @@ TEST_F(ProgramCopyTest, WhatChangedOrWasAddedStaysWithItsFolder) {
     EXPECT_THAT(AllNotes(), HasSubstr("bleibt (seit der Installation geändert)"));
 }
 
+TEST_F(ProgramCopyTest, ARecordThatIsNotTrustedProvesNothing) {
+    // Written or changed by someone who is not an administrator: neither replaced nor removed.
+    ASSERT_TRUE(Ensure());
+    files.untrustedRecords.insert(kRecord);
+    files.AddFile("D:\\SETUP.EXE", "program 2");
+    EXPECT_FALSE(Ensure());
+    EXPECT_EQ("program 1", Data(kCopy));
+    RemoveWhenUnused();
+    EXPECT_EQ("program 1", Data(kCopy));
+    EXPECT_THAT(AllNotes(), HasSubstr("wird nicht vertraut"));
+}
+
 TEST_F(ProgramCopyTest, ARecordNamingAnotherFolderDeletesNothing) {
     files.AddFile("C:\\Daten\\SETUP.EXE", "program 1");
     files.Touch("C:\\Daten\\SETUP.EXE", 5);
@@ -220,6 +232,7 @@ TEST(ProgramCopyRecordText, RefusesWhatCouldDeleteElsewhere) {
         "DORV-Programmkopie 1\r\nOrdner=C:\\P\\Setup\r\nDatei=1\t2\tboot.ini\r\n",
         "DORV-Programmkopie 1\r\nOrdner=C:\\P\\Setup\r\nDatei=1\tx\tSETUP.EXE\r\n",
         "DORV-Programmkopie 1\r\nOrdner=C:\\P\\Setup\r\nAngelegt=C:\\Windows\r\n",
+        "DORV-Programmkopie 1\r\nOrdner=C:\\P\\Setup\r\nAngelegt=C:\r\n",
         "DORV-Programmkopie 1\r\nOrdner=C:\\P\\Setup\r\nAngelegt=C:\\P\\Setup2\r\n",
         "DORV-Programmkopie 1\r\nOrdner=C:\\P\\Setup\r\nOrdner=C:\\Q\r\n",
         "DORV-Programmkopie 1\r\nOrdner=C:\\P\\Setup\r\nWas=anderes\r\n",

@@ -196,8 +196,12 @@ TEST_P(RegisterInPlace, RegistersTheStocksWhereTheyLieAndCopiesNothing) {
     });
     RunSetup();
     EXPECT_TRUE(ui.Messages().empty()) << ::testing::PrintToString(ui.Messages());
-    EXPECT_TRUE(FilesBelow(DriveC()).empty());
     const Strings expected = custom ? Strings{"Tonhagen"} : kSampleStocks;
+    // Nothing is copied; each stock gets its record, which says "registered in place".
+    EXPECT_EQ(RecordFiles(expected), FilesBelow(DriveC()));
+    std::ifstream record(DriveC() / "ProgramData" / "Kelvaro" / "Dateilisten" / "Tonhagen.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(record)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, text.find("Art=am Ort registriert\r\nOrdner=D:\\Dorv\\Tonhagen\r\nKennung=")) << text;
     EXPECT_EQ(expected, RegisteredStocks());
     EXPECT_EQ("\"Pfad\"=\"D:\\\\Dorv\\\\Tonhagen\"", RegistryValue("Tonhagen", "Pfad"));
 }
