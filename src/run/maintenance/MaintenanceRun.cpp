@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "base/PathText.h"
 #include "base/ControlCharacters.h"
 #include "base/TextCase.h"
 #include "install/ConfigureWaitDlg.h"
@@ -18,7 +19,7 @@
 #include "run/LoggingUserInterface.h"
 #include "run/RegistryRecorder.h"
 #include "run/RunFrame.h"
-#include "run/StockLock.h"
+#include "install/StockLock.h"
 #include "run/maintenance/StockInventory.h"
 #include "run/maintenance/StockRemoval.h"
 #include "run/maintenance/TreeComparison.h"

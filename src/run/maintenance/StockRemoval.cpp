@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "base/PathText.h"
 #include "base/TextCase.h"
 #include "model/MediumLayout.h"
 #include "platform/Platform.h"
@@ -10,12 +11,6 @@
 namespace setup {
 
 namespace {
-
-std::string Folded(const std::string& text) {
-    std::string folded = text;
-    for (char& c : folded) c = UpperCase(c);
-    return folded;
-}
 
 class FolderCleaner {
 public:
