@@ -23,9 +23,28 @@ bool StartsWithDriveOrShare(std::string_view path) {
     return (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':') || path.starts_with("\\\\");
 }
 
+bool IsRootPath(const std::string& path) {
+    if (path.size() >= 2 && path[1] == ':') return path.size() == 2 || (path.size() == 3 && path[2] == '\\');
+    if (!path.starts_with("\\\\")) return false;
+    const size_t server = path.find('\\', 2);
+    if (server == std::string::npos) return true;
+    const size_t share = path.find('\\', server + 1);
+    return share == std::string::npos || share + 1 == path.size();
+}
+
 std::string WithoutTrailingBackslash(std::string path) {
-    while (path.size() > 3 && path.back() == '\\') path.pop_back();
+    while (path.size() > 3 && path.back() == '\\' && !IsRootPath(path)) path.pop_back();
     return path;
+}
+
+std::string ParentFolder(const std::string& path) {
+    const std::string folder = WithoutTrailingBackslash(path);
+    if (IsRootPath(folder)) return std::string();
+    const size_t separator = folder.find_last_of('\\');
+    if (separator == std::string::npos) return std::string();
+    std::string parent = folder.substr(0, separator);
+    if (parent.size() == 2 && parent[1] == ':') parent += '\\';
+    return parent;
 }
 
 std::string ParentOf(const std::string& path) {

@@ -15,11 +15,18 @@ bool IsFullPath(std::string_view path);
 // meant in the DOS view rather than as a host path.
 bool StartsWithDriveOrShare(std::string_view path);
 
-// The path without backslashes at its end; a drive's root ("C:\") keeps its own.
+// "X:", "X:\", "\\server\share" or "\\server\share\": the root of a drive or a share.
+bool IsRootPath(const std::string& path);
+
+// The path without backslashes at its end; a root keeps its own.
 std::string WithoutTrailingBackslash(std::string path);
 
 // Everything before the last backslash; empty when there is none.
 std::string ParentOf(const std::string& path);
+
+// The folder above path ("C:\Dorv" of "C:\Dorv\Glasora", "C:\" of "C:\Dorv"); empty for a
+// root or a single name.
+std::string ParentFolder(const std::string& path);
 
 // The part after the last backslash (the whole path when there is none).
 std::string NameOf(const std::string& path);

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "base/PathText.h"
 #include "base/TextCase.h"
 #include "install/StockRecord.h"
 #include "model/CatalogueNames.h"
@@ -62,10 +63,6 @@ std::string Hex(uint64_t value) {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
     return text;
-}
-
-bool IsFullPath(const std::string& path) {
-    return (path.size() >= 3 && path[1] == ':' && path[2] == '\\') || path.starts_with("\\\\");
 }
 
 // The folders that hold the files, each once, in the order the files name them.

@@ -2,6 +2,7 @@
 // after the stocks.
 #include <cstdint>
 
+#include "base/PathText.h"
 #include "base/TextCase.h"
 #include "install/StockRecord.h"
 #include "model/RegistryLayout.h"
@@ -65,10 +66,6 @@ bool StringValue(const std::vector<StoredValue>& values, const char* name, bool 
     }
     text = raw;
     return true;
-}
-
-bool IsFullPath(const std::string& path) {
-    return (path.size() >= 3 && path[1] == ':' && path[2] == '\\') || path.starts_with("\\\\");
 }
 
 }  // namespace

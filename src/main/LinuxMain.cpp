@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/PathText.h"
 #include "run/CommandLine.h"
 #include "run/ExitCode.h"
 #include "run/HelpText.h"
@@ -98,11 +99,6 @@ struct LinuxPlatform {
     }
 };
 
-bool LooksLikeDosPath(const std::string& path) {
-    return (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) ||
-           path.starts_with("\\\\");
-}
-
 // The options of the arguments, with the texts the program works on in Windows-1252: the
 // target as a DOS path (a full Linux path is taken through the DOS view; a relative one is
 // left as it is, to be refused), the stocks converted. The log and the answer files stay
@@ -114,13 +110,13 @@ setup::SetupOptions LinuxOptions(int argc, char** argv) {
     for (std::string& problem : options.problems) problem = setup::Utf8ToCp1252(problem);
     setup::SetupAnswers& answers = options.answers;
     if (answers.dir)
-        answers.dir = LooksLikeDosPath(*answers.dir) || !answers.dir->starts_with('/')
+        answers.dir = setup::StartsWithDriveOrShare(*answers.dir) || !answers.dir->starts_with('/')
                           ? setup::Utf8ToCp1252(*answers.dir)
                           : setup::posix::ToDosPath(*answers.dir);
     if (answers.stocks)
         for (std::string& stock : *answers.stocks) stock = setup::Utf8ToCp1252(stock);
     if (options.checkMedium && !options.checkMedium->empty())
-        options.checkMedium = LooksLikeDosPath(*options.checkMedium) ? setup::Utf8ToCp1252(*options.checkMedium)
+        options.checkMedium = setup::StartsWithDriveOrShare(*options.checkMedium) ? setup::Utf8ToCp1252(*options.checkMedium)
                                                                      : setup::posix::ToDosPath(*options.checkMedium);
     return options;
 }

@@ -9,7 +9,7 @@
 #include "model/MediumLayout.h"
 #include "run/RegistryRecorder.h"
 #include "run/RunFrame.h"
-#include "run/StockLock.h"
+#include "install/StockLock.h"
 #include "wizard/SetupApp.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"

@@ -51,6 +51,9 @@ protected:
     static std::vector<std::string> RecordFiles(const std::vector<std::string>& sections);
     static std::string ReadFile(const std::filesystem::path& file);
 
+    // The file system the wizard sees, for its switches (the machine-wide lock, ...).
+    test::FakeFileSystem& Fs() { return *m_fs; }
+
     headless::ScriptedUi ui;
     headless::ScriptedFolderDialog folders;
 

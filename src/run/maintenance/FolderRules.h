@@ -26,10 +26,4 @@ std::string RefusalForFolder(const std::string& path, const StockRecord& record,
 // Whether path is a stock's folder on a medium.
 bool LiesInMedium(const std::string& path);
 
-// The folder above path ("C:\Dorv" of "C:\Dorv\Glasora"); empty for a root.
-std::string ParentFolder(const std::string& path);
-
-// A path without the backslashes at its end (a root keeps its own).
-std::string FolderWithoutTrailingBackslash(std::string path);
-
 }  // namespace setup

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "base/PathText.h"
 #include "base/ControlCharacters.h"
 #include "base/TextCase.h"
 #include "install/ConfigureWaitDlg.h"
@@ -19,7 +20,7 @@
 #include "run/LoggingUserInterface.h"
 #include "run/RegistryRecorder.h"
 #include "run/RunFrame.h"
-#include "run/StockLock.h"
+#include "install/StockLock.h"
 #include "run/maintenance/StockInventory.h"
 #include "run/maintenance/StockRemoval.h"
 #include "run/maintenance/TreeComparison.h"
@@ -272,7 +273,7 @@ void CMaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CChe
     const bool inPlace = read == RecordRead::kRead && record.kind == RecordKind::kInPlace;
 
     // Where the stock lies: its "Pfad", else the folder its installation recorded.
-    std::string folder = stock.hasPath ? FolderWithoutTrailingBackslash(stock.path) : std::string();
+    std::string folder = stock.hasPath ? WithoutTrailingBackslash(stock.path) : std::string();
     if (folder.empty() && read == RecordRead::kRead) folder = record.folder;
 
     // The values the planning programs read.

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "base/PathText.h"
 #include "base/TextCase.h"
 #include "model/MediumLayout.h"
 #include "platform/Platform.h"
@@ -10,12 +11,6 @@
 namespace setup {
 
 namespace {
-
-std::string Folded(const std::string& text) {
-    std::string folded = text;
-    for (char& c : folded) c = UpperCase(c);
-    return folded;
-}
 
 class FolderCleaner {
 public:
@@ -97,7 +92,7 @@ std::string UserOfTarget(const RemovalRequest& request, const std::string& targe
         if (!other.readable) return other.section + " (sein Pfad lässt sich nicht lesen)";
         const std::string parent = ParentFolder(other.path);
         if (parent.empty()) continue;
-        if (EqualsNoCase(FolderWithoutTrailingBackslash(parent), FolderWithoutTrailingBackslash(target))) return other.section;
+        if (EqualsNoCase(WithoutTrailingBackslash(parent), WithoutTrailingBackslash(target))) return other.section;
         const std::optional<FolderIdentity> there = IdentityOf(parent);
         if (here && there && *here == *there) return other.section;
     }
@@ -109,7 +104,7 @@ std::string UserOfTarget(const RemovalRequest& request, const std::string& targe
 void RemoveDatabase(const RemovalRequest& request, const StockRecord& record, const RemovalNote& note) {
     const std::string target = ParentFolder(record.folder);
     if (target.empty() || !record.database) return;
-    const std::string database = InstalledDatabaseFile(FolderWithoutTrailingBackslash(target));
+    const std::string database = InstalledDatabaseFile(WithoutTrailingBackslash(target));
     EntryStatus status;
     if (!Sys().fs->QueryEntry(database, status) || status.kind == EntryKind::kMissing) return;
     if (const std::string user = UserOfTarget(request, target); !user.empty()) {
@@ -175,7 +170,7 @@ RemovalEnd RemoveStock(const RemovalRequest& request, const RemovalNote& note) {
             refusal = "ohne gültigen Pfad werden keine Dateien gelöscht";
         else
             refusal = RefusalForFolder(path, record, request.others);
-        if (refusal.empty()) folder = FolderWithoutTrailingBackslash(path);
+        if (refusal.empty()) folder = WithoutTrailingBackslash(path);
     }
 
     // The mark goes first: whatever stops this run, the next one finishes the removal.
@@ -204,7 +199,7 @@ RemovalEnd RemoveStock(const RemovalRequest& request, const RemovalNote& note) {
         filesStay = SomethingAt(there);
         if (filesStay) note("Bleibt: " + there, true);
         // The installation's own folder, when the key led elsewhere.
-        if (read == RecordRead::kRead && !EqualsNoCase(FolderWithoutTrailingBackslash(there), FolderWithoutTrailingBackslash(record.folder)) &&
+        if (read == RecordRead::kRead && !EqualsNoCase(WithoutTrailingBackslash(there), WithoutTrailingBackslash(record.folder)) &&
             SomethingAt(record.folder)) {
             note("Bleibt: " + record.folder, true);
             filesStay = true;

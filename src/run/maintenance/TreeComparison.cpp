@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "base/PathText.h"
 #include "base/TextCase.h"
 #include "model/MediumLayout.h"
 #include "platform/Platform.h"
@@ -9,12 +10,6 @@
 namespace setup {
 
 namespace {
-
-std::string Folded(const std::string& name) {
-    std::string folded = name;
-    for (char& c : folded) c = UpperCase(c);
-    return folded;
-}
 
 // The entries of a folder by their name without regard to case; false when it cannot be
 // listed.

@@ -28,20 +28,29 @@ TEST(PathText, FullPaths) {
 TEST(PathText, PartsOfAPath) {
     const struct {
         const char* path;
+        bool root;
         const char* trimmed;
-        const char* parent;
+        const char* parentText;
+        const char* parentFolder;
         const char* name;
     } cases[] = {
-        {"C:\\Dorv\\Glasora\\", "C:\\Dorv\\Glasora", "C:\\Dorv\\Glasora", ""},
-        {"C:\\Dorv\\Glasora", "C:\\Dorv\\Glasora", "C:\\Dorv", "Glasora"},
-        {"C:\\\\\\", "C:\\", "C:\\\\", ""},
-        {"C:\\", "C:\\", "C:", ""},
-        {"Glasora", "Glasora", "", "Glasora"},
-        {"\\\\server\\planung\\", "\\\\server\\planung", "\\\\server\\planung", ""},
+        {"C:\\Dorv\\Glasora\\", false, "C:\\Dorv\\Glasora", "C:\\Dorv\\Glasora", "C:\\Dorv", ""},
+        {"C:\\Dorv\\Glasora", false, "C:\\Dorv\\Glasora", "C:\\Dorv", "C:\\Dorv", "Glasora"},
+        {"C:\\Dorv", false, "C:\\Dorv", "C:", "C:\\", "Dorv"},
+        {"C:\\", true, "C:\\", "C:", "", ""},
+        {"C:", true, "C:", "", "", "C:"},
+        {"C:\\\\\\", false, "C:\\", "C:\\\\", "", ""},
+        {"Glasora", false, "Glasora", "", "", "Glasora"},
+        {"\\\\server\\planung\\", true, "\\\\server\\planung\\", "\\\\server\\planung", "", ""},
+        {"\\\\server\\planung", true, "\\\\server\\planung", "\\\\server", "", "planung"},
+        {"\\\\server\\planung\\Dorv\\", false, "\\\\server\\planung\\Dorv", "\\\\server\\planung\\Dorv",
+         "\\\\server\\planung", ""},
     };
     for (const auto& c : cases) {
+        EXPECT_EQ(c.root, IsRootPath(c.path)) << c.path;
         EXPECT_EQ(c.trimmed, WithoutTrailingBackslash(c.path)) << c.path;
-        EXPECT_EQ(c.parent, ParentOf(c.path)) << c.path;
+        EXPECT_EQ(c.parentText, ParentOf(c.path)) << c.path;
+        EXPECT_EQ(c.parentFolder, ParentFolder(c.path)) << c.path;
         EXPECT_EQ(c.name, NameOf(c.path)) << c.path;
     }
 }

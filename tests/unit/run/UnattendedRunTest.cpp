@@ -11,7 +11,7 @@
 #include "support/WizardFixture.h"
 #include "run/CommandLine.h"
 #include "run/InstallRun.h"
-#include "run/StockLock.h"
+#include "install/StockLock.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "run/UnattendedUi.h"
 #include "platform/posix/PosixRequestedFiles.h"

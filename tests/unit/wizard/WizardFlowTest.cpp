@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "install/StockLock.h"
 #include "support/Pages.h"
 #include "support/WizardFixture.h"
 #include "res/ResourceIds.h"
@@ -302,6 +303,30 @@ TEST_F(WizardFlow, TooLittleSpaceGoesBackAndCopiesNothing) {
     EXPECT_EQ(0u, spaceLines[1].rfind("Größe der zu installierenden Files: ", 0));
     EXPECT_TRUE(FilesBelow(DriveC()).empty());
     EXPECT_TRUE(RegisteredStocks().empty());
+}
+
+// Another run that installs, repairs or removes holds the machine-wide lock: the copy does
+// not start, the user is told and is back on the page before. Once it is free, the copy
+// takes it and keeps it to the wizard's end.
+TEST_F(WizardFlow, TheCopyWaitsForTheMachineWideLock) {
+    Fs().lockHeldElsewhere = true;
+    Next(kWelcome);
+    Next(kTargetPath);
+    Next(kInstallType);
+    ui.On(kInstallType, [this](HeadlessDialogWindow& p) {
+        EXPECT_TRUE(FilesBelow(DriveC()).empty());
+        Fs().lockHeldElsewhere = false;
+        p.Click(IDC_NEXT);
+    });
+    ui.On(kFinish, [this](HeadlessDialogWindow& p) {
+        EXPECT_EQ(nullptr, Fs().LockStocks(0)) << "the wizard let go of the lock before its end";
+        p.Click(IDC_NEXT);
+    });
+    RunSetup();
+    EXPECT_EQ((Strings{kLockedOutMessage}), ui.Messages());
+    ExpectInstalled(kSampleStocks);
+    EXPECT_EQ(kSampleStocks, RegisteredStocks());
+    EXPECT_NE(nullptr, Fs().LockStocks(0)) << "the lock outlived the wizard";
 }
 
 TEST_F(WizardFlow, FreeSpaceBeyondThirtyTwoBitsCountsAsTheLargestNumber) {
