@@ -25,7 +25,7 @@
 #include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "platform/posix/PosixFileSystem.h"
-#include "run/maintenance/TreeComparison.h"
+#include "upkeep/TreeComparison.h"
 
 namespace fs = std::filesystem;
 using bench::Clock;

@@ -26,11 +26,14 @@ if(SETUP_BUILD_TESTS)
   else()
     target_include_directories(test_support INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
-  # One test program per folder below tests/unit.
-  file(GLOB TEST_AREAS LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/unit/*)
+  # One test program per folder below tests/unit, which mirrors src/ (run/maintenance gives
+  # run_maintenance_tests).
+  file(GLOB TEST_AREAS LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/unit/*
+       ${CMAKE_CURRENT_SOURCE_DIR}/tests/unit/*/*)
   foreach(area_dir IN LISTS TEST_AREAS)
     if(IS_DIRECTORY ${area_dir})
-      get_filename_component(area ${area_dir} NAME)
+      file(RELATIVE_PATH area ${CMAKE_CURRENT_SOURCE_DIR}/tests/unit ${area_dir})
+      string(REPLACE "/" "_" area ${area})
       file(GLOB area_sources CONFIGURE_DEPENDS ${area_dir}/*.cpp)
       if(area_sources)
         add_executable(${area}_tests ${area_sources})

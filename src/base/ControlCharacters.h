@@ -15,4 +15,8 @@ bool IsControlCharacter(char c);
 // of a table, as they are.
 std::string BlankControlCharacters(const std::string& text, bool keepTabs = false);
 
+// text as one line of a log or a terminal: line breaks within it become " / ", those at its
+// end go, and every other control character is a blank.
+std::string OneLine(const std::string& text);
+
 }  // namespace setup

@@ -24,4 +24,16 @@ std::string StockDirectory(const std::string& target, const std::string& section
 
 std::string InstalledDatabaseFile(const std::string& target) { return target + "\\" + kDatabaseFileName; }
 
+std::string NormaliseInstallDir(const std::string& target) {
+    if (target.size() < 4) return target + "Dorv";
+    const std::string tail = target.substr(target.size() - 4);
+    static constexpr char kDorv[] = "dorv";
+    for (size_t i = 0; i < 4; ++i) {
+        const char c = tail[i];
+        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != kDorv[i]) return target + "\\Dorv";
+    }
+    return target;
+}
+
 }  // namespace setup

@@ -24,5 +24,8 @@ std::string MediumDataDirectory(const std::string& sourceDir);
 std::string StockDirectory(const std::string& target, const std::string& section);
 // "<target>\Dorv_cbp.mdw": the database file below a target directory.
 std::string InstalledDatabaseFile(const std::string& target);
+// Makes a target end in the Dorv data directory: "Dorv" appended to a target of fewer than
+// four characters, "\Dorv" to one whose last four characters are not "Dorv" in any case.
+std::string NormaliseInstallDir(const std::string& target);
 
 }  // namespace setup

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/ControlCharacters.h"
 #include "res/ResourceIds.h"
-#include "run/SetupLog.h"
 
 namespace setup::headless {
 

@@ -6,23 +6,6 @@
 
 namespace setup {
 
-std::string OneLine(const std::string& text) {
-    std::string line;
-    size_t end = text.size();
-    while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
-    for (size_t i = 0; i < end; ++i) {
-        const char c = text[i];
-        if (c == '\r' && i + 1 < end && text[i + 1] == '\n') continue;
-        if (c == '\n' || c == '\r')
-            line += " / ";
-        else if (IsControlCharacter(c))
-            line += ' ';
-        else
-            line += c;
-    }
-    return line;
-}
-
 void CSetupLog::Line(const std::string& text) {
     if (!m_file) return;
     const std::time_t now = std::time(nullptr);

@@ -30,7 +30,5 @@ private:
     bool m_failed = false;
 };
 
-// text as one log line (see CSetupLog::Line), without the time.
-std::string OneLine(const std::string& text);
 
 }  // namespace setup

@@ -4,23 +4,12 @@
 
 #include "base/Kilobytes.h"
 #include "base/LeadingDecimal.h"
+#include "model/MediumLayout.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "wizard/FinishPage.h"
 
 namespace setup {
-
-std::string NormaliseInstallDir(const std::string& target) {
-    if (target.size() < 4) return target + "Dorv";
-    const std::string tail = target.substr(target.size() - 4);
-    static constexpr char kDorv[] = "dorv";
-    for (size_t i = 0; i < 4; ++i) {
-        const char c = tail[i];
-        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        if (lower != kDorv[i]) return target + "\\Dorv";
-    }
-    return target;
-}
 
 CCopyProgressPage::CCopyProgressPage() : CWizardPage(IDD_COPY_PROGRESS) {}
 

@@ -32,10 +32,6 @@ private:
     void RunCopy();
 };
 
-// Makes a target end in the Dorv data directory: "Dorv" appended to a target of fewer than
-// four characters, "\Dorv" to one whose last four characters are not "Dorv" in any case.
-std::string NormaliseInstallDir(const std::string& target);
-
 // Shown when the target grown by "\Dorv" no longer fits the 255 characters of the path.
 inline constexpr const char* kTargetTooLongMessage =
     "Der Zielpfad ist zu lang (höchstens 255 Zeichen).\nBitte wählen Sie einen kürzeren Pfad.";

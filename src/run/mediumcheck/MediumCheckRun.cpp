@@ -3,8 +3,8 @@
 #include "base/ControlCharacters.h"
 #include "run/ExitCode.h"
 #include "run/RunFrame.h"
-#include "run/mediumcheck/MediumCheck.h"
-#include "wizard/CopyProgressPage.h"
+#include "mediumcheck/MediumCheck.h"
+#include "model/MediumLayout.h"
 
 namespace setup {
 
@@ -26,7 +26,11 @@ MediumCheckReport RunMediumCheck(const SetupOptions& options, const std::string&
     } else {
         log.Line("Prüfung des Mediums " + sourceDir);
         CMediumCheck check(sourceDir, CheckedTargets(options));
-        report.exitCode = check.Run();
+        switch (check.Run()) {
+            case MediumVerdict::kClean: report.exitCode = kExitInstalled; break;
+            case MediumVerdict::kFindings: report.exitCode = kExitDiffers; break;
+            case MediumVerdict::kUnreadable: report.exitCode = kExitCannotStart; break;
+        }
         // Names from the medium are shown as the log shows them: no control character
         // reaches a terminal or a message box.
         for (const MediumFinding& finding : check.Findings())

@@ -4,7 +4,7 @@
 
 #include "platform/newt/DialogLayout.h"
 #include "platform/newt/TextWrap.h"
-#include "run/mediumcheck/ReadmeCheck.h"
+#include "mediumcheck/ReadmeCheck.h"
 
 namespace setup::newtui {
 namespace {

@@ -3,7 +3,6 @@
 #include "platform/newt/TerminalText.h"
 
 #include "base/ControlCharacters.h"
-#include "run/SetupLog.h"
 
 namespace setup::newtui {
 namespace {

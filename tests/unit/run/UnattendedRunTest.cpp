@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 
+#include "base/ControlCharacters.h"
 #include "support/Pages.h"
 #include "support/WizardFixture.h"
 #include "run/CommandLine.h"

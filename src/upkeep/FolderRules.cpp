@@ -1,4 +1,4 @@
-#include "run/maintenance/FolderRules.h"
+#include "upkeep/FolderRules.h"
 
 #include "base/PathText.h"
 #include "base/TextCase.h"

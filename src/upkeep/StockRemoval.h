@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "run/maintenance/FolderRules.h"
+#include "upkeep/FolderRules.h"
 
 namespace setup {
 

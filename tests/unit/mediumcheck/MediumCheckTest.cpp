@@ -20,8 +20,8 @@
 #include "platform/posix/IniProfileReader.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "run/ExitCode.h"
-#include "run/mediumcheck/MediumCheck.h"
-#include "run/mediumcheck/StockTreeCheck.h"
+#include "mediumcheck/MediumCheck.h"
+#include "mediumcheck/StockTreeCheck.h"
 
 namespace setup {
 namespace {
@@ -104,7 +104,7 @@ std::string Kinds(const std::vector<MediumFinding>& findings) {
 TEST_F(MediumCheckTest, AMediumWithoutFaultsPassesWithFiguresInTheSummary) {
     MakeGoodMedium();
     CMediumCheck check = Check();
-    EXPECT_EQ(kExitInstalled, check.Run()) << Kinds(check.Findings());
+    EXPECT_EQ(MediumVerdict::kClean, check.Run()) << Kinds(check.Findings());
     ASSERT_EQ(4u, check.Summary().size());
     EXPECT_NE(std::string::npos, check.Summary()[0].find("2 Abschnitte"));
     EXPECT_NE(std::string::npos, check.Summary()[0].find("3 Dateien"));
@@ -118,15 +118,15 @@ TEST_F(MediumCheckTest, TheSampleMediumPasses) {
     const char* sourceRoot = std::getenv("SETUP_SOURCE_ROOT");
     setenv("SETUP_DRIVE_D", (fs::path(sourceRoot ? sourceRoot : ".") / "examples" / "medium").c_str(), 1);
     CMediumCheck check = Check();
-    EXPECT_EQ(kExitInstalled, check.Run()) << Kinds(check.Findings());
+    EXPECT_EQ(MediumVerdict::kClean, check.Run()) << Kinds(check.Findings());
 }
 
 TEST_F(MediumCheckTest, AMediumWithoutAReadableCatalogueCannotBeChecked) {
     MakeGoodMedium();
     fs::remove(medium / "Setup.ini");
-    EXPECT_EQ(kExitCannotStart, Check().Run());
+    EXPECT_EQ(MediumVerdict::kUnreadable, Check().Run());
     Write(medium / "Setup.ini", "; nur ein Kommentar\r\n");
-    EXPECT_EQ(kExitCannotStart, Check().Run());
+    EXPECT_EQ(MediumVerdict::kUnreadable, Check().Run());
 }
 
 struct BadMedium {
@@ -284,7 +284,7 @@ TEST_F(MediumCheckTest, EachFaultIsFoundOnceAndMakesTheCheckFail) {
         MakeGoodMedium();
         bad.spoil(medium);
         CMediumCheck check = Check();
-        EXPECT_EQ(kExitDiffers, check.Run());
+        EXPECT_EQ(MediumVerdict::kFindings, check.Run());
         ASSERT_EQ(1u, check.Findings().size()) << Kinds(check.Findings());
         EXPECT_EQ(bad.expected, check.Findings()[0].kind) << Kinds(check.Findings());
     }
@@ -296,7 +296,7 @@ TEST_F(MediumCheckTest, ThePathLimitCountsBelowEveryTarget) {
     Write(medium / "Dorv" / "Glasora" / std::string(59, 'A') / "wt.dat", "x");
     const std::string longTarget = "C:\\" + std::string(182, 'P') + "\\Dorv";
     CMediumCheck check = Check({"C:\\Dorv", longTarget});
-    EXPECT_EQ(kExitDiffers, check.Run());
+    EXPECT_EQ(MediumVerdict::kFindings, check.Run());
     ASSERT_EQ(1u, check.Findings().size()) << Kinds(check.Findings());
     EXPECT_EQ(FindingKind::kPathTooLong, check.Findings()[0].kind);
     EXPECT_EQ(longTarget + "\\Glasora\\" + std::string(59, 'A') + "\\wt.dat", check.Findings()[0].where);
@@ -333,7 +333,7 @@ TEST_F(MediumCheckTest, FoldersTheSearchCannotEnterAreFindings) {
         failing.fs = &searchFails;
         const ScopedPlatform inForce(failing);
         CMediumCheck check = Check();
-        EXPECT_EQ(kExitDiffers, check.Run());
+        EXPECT_EQ(MediumVerdict::kFindings, check.Run());
         size_t found = 0;
         for (const MediumFinding& finding : check.Findings())
             if (finding.kind == c.expected && finding.where == c.where && finding.severity == Severity::kError) ++found;

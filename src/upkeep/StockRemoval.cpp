@@ -1,4 +1,4 @@
-#include "run/maintenance/StockRemoval.h"
+#include "upkeep/StockRemoval.h"
 
 #include <map>
 #include <set>

@@ -1,4 +1,4 @@
-#include "run/mediumcheck/DiscSizes.h"
+#include "mediumcheck/DiscSizes.h"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "run/mediumcheck/MediumFinding.h"
+#include "mediumcheck/MediumFinding.h"
 
 namespace setup {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/Dataset.h"
-#include "run/mediumcheck/MediumFinding.h"
+#include "mediumcheck/MediumFinding.h"
 
 namespace setup {
 

@@ -1,4 +1,4 @@
-#include "run/maintenance/TreeComparison.h"
+#include "upkeep/TreeComparison.h"
 
 #include <map>
 

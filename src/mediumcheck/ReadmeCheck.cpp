@@ -1,11 +1,11 @@
-#include "run/mediumcheck/ReadmeCheck.h"
+#include "mediumcheck/ReadmeCheck.h"
 
 #include <optional>
 
 #include "base/Utf8Text.h"
 #include "model/MediumLayout.h"
 #include "res/Templates.h"
-#include "run/mediumcheck/MediumFile.h"
+#include "mediumcheck/MediumFile.h"
 
 namespace setup {
 

@@ -1,4 +1,4 @@
-#include "run/mediumcheck/MediumFinding.h"
+#include "mediumcheck/MediumFinding.h"
 
 namespace setup {
 

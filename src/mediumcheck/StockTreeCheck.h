@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "drive/StockWalk.h"
-#include "run/mediumcheck/MediumFinding.h"
+#include "mediumcheck/MediumFinding.h"
 
 namespace setup {
 

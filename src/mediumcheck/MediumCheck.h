@@ -6,9 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "run/mediumcheck/MediumFinding.h"
+#include "mediumcheck/MediumFinding.h"
 
 namespace setup {
+
+// What the check of a medium comes to.
+enum class MediumVerdict {
+    kClean,       // nothing found
+    kFindings,    // something found
+    kUnreadable,  // the catalogue cannot be read: no check at all
+};
 
 class CMediumCheck {
 public:
@@ -17,10 +24,8 @@ public:
     CMediumCheck(std::string sourceDir, std::vector<std::string> targets)
         : m_sourceDir(std::move(sourceDir)), m_targets(std::move(targets)) {}
 
-    // Runs the check with the operations in force: kExitInstalled (0) when nothing was
-    // found, kExitDiffers (7) when something was, kExitCannotStart (1) when the catalogue
-    // cannot be read.
-    int Run();
+    // Runs the check with the operations in force.
+    MediumVerdict Run();
 
     const std::vector<MediumFinding>& Findings() const { return m_findings; }
     // The medium in figures and the verdict, one line each.

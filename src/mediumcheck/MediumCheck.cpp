@@ -1,4 +1,4 @@
-#include "run/mediumcheck/MediumCheck.h"
+#include "mediumcheck/MediumCheck.h"
 
 #include <memory>
 
@@ -7,12 +7,11 @@
 #include "install/CopyPathBuffer.h"
 #include "model/MediumLayout.h"
 #include "platform/Platform.h"
-#include "run/mediumcheck/CatalogueCheck.h"
-#include "run/mediumcheck/DiscSizes.h"
-#include "run/ExitCode.h"
-#include "run/mediumcheck/MediumFile.h"
-#include "run/mediumcheck/ReadmeCheck.h"
-#include "run/mediumcheck/StockTreeCheck.h"
+#include "mediumcheck/CatalogueCheck.h"
+#include "mediumcheck/DiscSizes.h"
+#include "mediumcheck/MediumFile.h"
+#include "mediumcheck/ReadmeCheck.h"
+#include "mediumcheck/StockTreeCheck.h"
 
 namespace setup {
 
@@ -52,14 +51,14 @@ bool Named(const std::vector<std::string>& sections, const std::string& name) {
 
 }  // namespace
 
-int CMediumCheck::Run() {
+MediumVerdict CMediumCheck::Run() {
     m_findings.clear();
     m_summary.clear();
     const CatalogueCheckResult catalogue = CheckCatalogue(m_sourceDir, m_findings);
     if (!catalogue.readable) {
         m_summary.push_back("Das Medium lässt sich nicht prüfen: " + CatalogueFile(m_sourceDir) +
                             " fehlt, ist nicht lesbar oder hat keinen Abschnitt.");
-        return kExitCannotStart;
+        return MediumVerdict::kUnreadable;
     }
 
     std::vector<StockPaths> paths;
@@ -100,7 +99,7 @@ int CMediumCheck::Run() {
                               "das ganze Medium", "kann nur von einer Festplatte oder Freigabe aus laufen"});
     }
     Summarise(catalogue.sectionNames.size(), offered);
-    return m_findings.empty() ? kExitInstalled : kExitDiffers;
+    return m_findings.empty() ? MediumVerdict::kClean : MediumVerdict::kFindings;
 }
 
 void CMediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionNames) {

@@ -1,4 +1,4 @@
-#include "run/maintenance/StockInventory.h"
+#include "upkeep/StockInventory.h"
 
 #include "model/CatalogueNames.h"
 #include "platform/Platform.h"

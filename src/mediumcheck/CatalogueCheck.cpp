@@ -1,13 +1,13 @@
-#include "run/mediumcheck/CatalogueCheck.h"
+#include "mediumcheck/CatalogueCheck.h"
 
 #include <map>
 
+#include "base/ControlCharacters.h"
 #include "base/Utf8Text.h"
 #include "model/CatalogueSections.h"
 #include "model/MediumLayout.h"
 #include "platform/Platform.h"
-#include "run/mediumcheck/MediumFile.h"
-#include "run/SetupLog.h"
+#include "mediumcheck/MediumFile.h"
 
 namespace setup {
 

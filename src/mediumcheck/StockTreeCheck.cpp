@@ -1,4 +1,4 @@
-#include "run/mediumcheck/StockTreeCheck.h"
+#include "mediumcheck/StockTreeCheck.h"
 
 #include <algorithm>
 #include <memory>
@@ -6,8 +6,8 @@
 
 #include "base/TextCase.h"
 #include "model/CatalogueNames.h"
-#include "run/mediumcheck/DiscSizes.h"
-#include "run/mediumcheck/MediumFile.h"
+#include "mediumcheck/DiscSizes.h"
+#include "mediumcheck/MediumFile.h"
 #include "model/MediumLayout.h"
 #include "platform/Platform.h"
 

@@ -1,4 +1,4 @@
-#include "run/mediumcheck/MediumFile.h"
+#include "mediumcheck/MediumFile.h"
 
 #include <algorithm>
 
