@@ -11,7 +11,7 @@ namespace setup {
 void SelectAllDatasets() {
     CSetupData& data = *g_pSetupData;
     for (CDataset* dataset : data.m_datasets) {
-        if (dataset->m_nStockNumber == 0) continue;  // nothing to install: left untouched
+        if (!IsOffered(*dataset)) continue;  // nothing to install: left untouched
         // A missing directory leaves the selection as it was, with size and count 0.
         if (MeasureStock(data, *dataset)) dataset->m_bSelected = 1;
     }

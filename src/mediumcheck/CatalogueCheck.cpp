@@ -36,7 +36,7 @@ bool OnlyDigits(const std::string& text) {
 void CheckStockNumber(const std::string& file, const CDataset& stock, std::vector<MediumFinding>& findings) {
     const std::string raw = RawValue(file, stock.m_strSection, "Bestandsnummer");
     const std::string number = std::to_string(stock.m_nStockNumber);
-    if (stock.m_nStockNumber == 0) {
+    if (!IsOffered(stock)) {
         const std::string what = raw.empty() ? "Bestandsnummer fehlt oder ist leer"
                                  : raw == "0" ? "Bestandsnummer ist 0"
                                               : "Bestandsnummer \"" + raw + "\" ergibt 0";

@@ -82,7 +82,7 @@ MediumVerdict CMediumCheck::Run() {
             m_findings.push_back({FindingKind::kStockEmpty, Severity::kWarning, "Der Ordner enthält keine Datei",
                                   OnMedium(m_sourceDir, folder),
                                   "bietet den Bestand mit 0 K an und registriert einen leeren Ordner"});
-        if (stock->m_nStockNumber != 0) ++offered;
+        if (IsOffered(*stock)) ++offered;
         m_discBytes += tree.DiscBytes();
         m_stockFiles += count;
         paths.push_back({section, tree.DeepestFile(), tree.DeepestDirectory()});

@@ -21,4 +21,7 @@ public:
     int32_t m_nCopiedFiles = 0;  // files of the stock that the last copy put in place
 };
 
+// A stock is offered (listed, installed, counted) when its stock number is not 0.
+inline bool IsOffered(const CDataset& dataset) { return dataset.m_nStockNumber != 0; }
+
 }  // namespace setup

@@ -119,7 +119,7 @@ void CInstallRun::CatalogueRead(const CSetupData& data) {
     for (const CDataset* dataset : data.m_datasets) {
         stocks += stocks.empty() ? "" : ", ";
         stocks += dataset->m_strSection + " (" + dataset->m_strShortName + ", Nr. " +
-                  std::to_string(dataset->m_nStockNumber) + (dataset->m_nStockNumber == 0 ? ", nicht angeboten" : "") + ")";
+                  std::to_string(dataset->m_nStockNumber) + (IsOffered(*dataset) ? "" : ", nicht angeboten") + ")";
     }
     m_log.Line("Katalog " + CatalogueFile(data.m_strSourceDir) + " gelesen, " + std::to_string(data.m_datasets.size()) +
                " Bestände: " + stocks);

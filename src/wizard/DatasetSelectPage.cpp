@@ -52,7 +52,7 @@ void CDatasetSelectPage::FillList() {
         const int i = index++;
         Sys().ui->RestoreWaitCursor();
         const std::string label = dataset->m_strShortName;
-        if (dataset->m_nStockNumber == 0) continue;
+        if (!IsOffered(*dataset)) continue;
         dataset->m_bSelected = 0;
         if (MeasureStock(*g_pSetupData, *dataset)) window.ListInsertItem(IDC_DATASET_LIST, i, label);
         const int rows = window.ListGetItemCount(IDC_DATASET_LIST);
@@ -68,7 +68,7 @@ void CDatasetSelectPage::TickPresetStocks() {
     IDialogWindow& window = Window();
     for (const std::string& name : *presets->stocks) {
         for (const CDataset* dataset : g_pSetupData->m_datasets) {
-            if (dataset->m_nStockNumber == 0 || !EqualsNoCase(dataset->m_strSection, name)) continue;
+            if (!IsOffered(*dataset) || !EqualsNoCase(dataset->m_strSection, name)) continue;
             // Ticked the way a user ticks it: the list's notification does the rest.
             const int row = FindRow(dataset->m_strShortName);
             if (row >= 0 && !dataset->m_bSelected)

@@ -18,7 +18,7 @@ namespace {
 std::string StockProblem(const CSetupData& data, const std::string& name) {
     for (const CDataset* dataset : data.m_datasets) {
         if (!EqualsNoCase(dataset->m_strSection, name)) continue;
-        if (dataset->m_nStockNumber == 0)
+        if (!IsOffered(*dataset))
             return "Der Datenbestand \"" + name + "\" wird nicht angeboten (Bestandsnummer 0).";
         if (!Sys().fs->FindFirst(StockPattern(data.m_strSourceDir, dataset->m_strSection)))
             return "Der Datenbestand \"" + name + "\" liegt nicht auf dem Medium.";

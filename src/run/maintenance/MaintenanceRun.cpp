@@ -37,7 +37,7 @@ const char kUnfinishedRemoval[] = "Entfernen nicht abgeschlossen";
 const CDataset* Offered(const CSetupData* data, const std::string& section) {
     if (!data) return nullptr;
     for (const CDataset* dataset : data->m_datasets)
-        if (dataset->m_nStockNumber != 0 && EqualsNoCase(dataset->m_strSection, section)) return dataset;
+        if (IsOffered(*dataset) && EqualsNoCase(dataset->m_strSection, section)) return dataset;
     return nullptr;
 }
 
