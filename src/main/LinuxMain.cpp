@@ -124,7 +124,7 @@ setup::SetupOptions LinuxOptions(int argc, char** argv) {
 // The log of a run with switches: the file named by --log, or else standard error when
 // toStandardError, or none. Only a named log is kept for certain (standard error may go
 // with the terminal); when it cannot be written on, a warning goes to standard error once,
-// and the run ends with 1 in place of 0 (CRunFrame). False when a named log cannot be
+// and the run ends with 1 in place of 0 (RunFrame). False when a named log cannot be
 // opened: nothing is done at all.
 class RunLog {
 public:
@@ -175,7 +175,7 @@ int PrintOnly(const std::string& text) {
     return setup::kExitCannotStart;
 }
 
-void ConfigureRun(setup::CInstallRun& run) {
+void ConfigureRun(setup::InstallRun& run) {
     static setup::posix::PosixRequestedFiles answerFiles;
     run.files = &answerFiles;
 }
@@ -192,7 +192,7 @@ int RunUnattended(const setup::SetupOptions& options) {
     LinuxPlatform operations;
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
-    setup::CInstallRun run(options, log.Log());
+    setup::InstallRun run(options, log.Log());
     ConfigureRun(run);
     if (!options.plan)
         run.onStockStarting = [&progress](const setup::CDataset& stock) {
@@ -219,7 +219,7 @@ int RunMaintenance(const setup::SetupOptions& options) {
     LinuxPlatform operations;
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
-    setup::CMaintenanceRun run(options, log.Log());
+    setup::MaintenanceRun run(options, log.Log());
     const std::string verb = options.maintenance == setup::Maintenance::Repair ? "Repariere" : "Prüfe";
     run.onStockStarting = [&](const std::string& section, int files) { progress.StockStarting(section, files, verb); };
     const int code = run.Run();
@@ -287,7 +287,7 @@ int RunInTerminal(const TerminalText& terminal, const setup::SetupOptions* optio
         setup::ScopedPlatform inForce(operations.With(ui, folders));
         if (options) {
             // Answers given in advance, an answer file to record or a log: the same wizard.
-            setup::CInstallRun run(*options, log.Log());
+            setup::InstallRun run(*options, log.Log());
             ConfigureRun(run);
             // The same exit code as without questions, the one the log ends with.
             code = run.Run();

@@ -89,7 +89,7 @@ int RunMaintenance(const setup::SetupOptions& options, setup::CSetupLog& log) {
     setup::IUserInterface& ui = windowsShown ? static_cast<setup::IUserInterface&>(windows) : quiet;
     const setup::ScopedPlatform inForce(operations.With(ui, noFolders));
 
-    setup::CMaintenanceRun run(options, log);
+    setup::MaintenanceRun run(options, log);
     // Started from the list of installed programs (or by hand) without /SILENT: asked first.
     if (windowsShown)
         run.confirmRemoval = [](const std::string& question) {
@@ -137,7 +137,7 @@ int RunWithOptions(setup::SetupOptions options) {
     setup::IFolderDialog& folders = interactive ? static_cast<setup::IFolderDialog&>(shellFolders) : noFolders;
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
-    setup::CInstallRun run(options, log);
+    setup::InstallRun run(options, log);
     setup::win32::Win32RequestedFiles answerFiles;
     run.files = &answerFiles;
     const int code = run.Run();

@@ -27,7 +27,7 @@ constexpr size_t kMaxFilePath = CCopyPathBuffer::kMaxPath;
 // Walks a tree only for the room it takes on the disc; what is wrong in it is not asked.
 uint64_t DiscBytesOf(const std::string& sourceDir, const std::string& directory) {
     std::vector<MediumFinding> ignored;
-    CStockTreeCheck tree(sourceDir, directory + "\\", ignored);
+    StockTreeCheck tree(sourceDir, directory + "\\", ignored);
     int64_t size = 0;
     int32_t count = 0;
     WalkStockTree(directory + kAllEntries, kWalkClusterSize, size, count, &tree);
@@ -51,7 +51,7 @@ bool Named(const std::vector<std::string>& sections, const std::string& name) {
 
 }  // namespace
 
-MediumVerdict CMediumCheck::Run() {
+MediumVerdict MediumCheck::Run() {
     m_findings.clear();
     m_summary.clear();
     const CatalogueCheckResult catalogue = CheckCatalogue(m_sourceDir, m_findings);
@@ -66,7 +66,7 @@ MediumVerdict CMediumCheck::Run() {
     for (const auto& stock : catalogue.stocks) {
         const std::string& section = stock->m_strSection;
         const std::string folder = MediumDataDirectory(m_sourceDir) + "\\" + section;
-        CStockTreeCheck tree(m_sourceDir, folder + "\\", m_findings);
+        StockTreeCheck tree(m_sourceDir, folder + "\\", m_findings);
         int64_t size = 0;
         int32_t count = 0;
         if (!WalkStockTree(StockPattern(m_sourceDir, section), kWalkClusterSize, size, count, &tree)) {
@@ -102,7 +102,7 @@ MediumVerdict CMediumCheck::Run() {
     return m_findings.empty() ? MediumVerdict::kClean : MediumVerdict::kFindings;
 }
 
-void CMediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionNames) {
+void MediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionNames) {
     const std::string data = MediumDataDirectory(m_sourceDir);
     bool database = false;
     std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(data + kAllEntries);
@@ -159,7 +159,7 @@ void CMediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionNam
                               "Kopieren!\" ab"});
 }
 
-void CMediumCheck::CheckRoot() {
+void MediumCheck::CheckRoot() {
     if (std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(m_sourceDir + "*.*")) {
         FindEntry entry;
         while (search->Next(entry)) {
@@ -174,7 +174,7 @@ void CMediumCheck::CheckRoot() {
     CheckReadme(m_sourceDir, m_findings);
 }
 
-void CMediumCheck::CheckSectionFolders(const std::vector<std::string>& sectionNames) {
+void MediumCheck::CheckSectionFolders(const std::vector<std::string>& sectionNames) {
     for (const std::string& target : m_targets)
         for (const std::string& section : sectionNames) {
             const std::string folder = StockDirectory(target, section);
@@ -188,7 +188,7 @@ void CMediumCheck::CheckSectionFolders(const std::vector<std::string>& sectionNa
         }
 }
 
-void CMediumCheck::CheckPathLimits(const std::vector<StockPaths>& paths) {
+void MediumCheck::CheckPathLimits(const std::vector<StockPaths>& paths) {
     m_deepest.clear();
     for (const std::string& target : m_targets) {
         std::string deepestOverall;
@@ -216,7 +216,7 @@ void CMediumCheck::CheckPathLimits(const std::vector<StockPaths>& paths) {
     }
 }
 
-void CMediumCheck::Summarise(size_t sections, size_t offered) {
+void MediumCheck::Summarise(size_t sections, size_t offered) {
     m_summary.push_back("Medium " + m_sourceDir + ": " + std::to_string(sections) + " Abschnitte in der Setup.ini, " +
                         std::to_string(offered) + " Bestände werden angeboten, " + std::to_string(m_stockFiles) +
                         " Dateien in den Beständen.");

@@ -17,11 +17,11 @@ enum class MediumVerdict {
     kUnreadable,  // the catalogue cannot be read: no check at all
 };
 
-class CMediumCheck {
+class MediumCheck {
 public:
     // sourceDir: the medium's root, a DOS path ending in a backslash. targets: the target
     // directories as the wizard makes them (ending in "Dorv") whose path limits count.
-    CMediumCheck(std::string sourceDir, std::vector<std::string> targets)
+    MediumCheck(std::string sourceDir, std::vector<std::string> targets)
         : m_sourceDir(std::move(sourceDir)), m_targets(std::move(targets)) {}
 
     // Runs the check with the operations in force.

@@ -70,7 +70,7 @@ void ReportFolderNotSearched(const std::string& sourceDir, const std::string& fo
                             "übergeht ihn: was darin liegt, wird weder gemessen noch kopiert"});
 }
 
-void CStockTreeCheck::DirectoryEntered(const std::string& pattern) {
+void StockTreeCheck::DirectoryEntered(const std::string& pattern) {
     if (m_depth == m_folders.size()) m_folders.emplace_back();
     Folder& folder = m_folders[m_depth++];
     folder.pattern = pattern;
@@ -78,7 +78,7 @@ void CStockTreeCheck::DirectoryEntered(const std::string& pattern) {
     m_discBytes += kSectorBytes;  // the folder's own record
 }
 
-void CStockTreeCheck::DirectoryLeft() {
+void StockTreeCheck::DirectoryLeft() {
     Folder& folder = m_folders[--m_depth];
     std::sort(folder.nameHashes.begin(), folder.nameHashes.end());
     if (std::adjacent_find(folder.nameHashes.begin(), folder.nameHashes.end()) != folder.nameHashes.end())
@@ -87,7 +87,7 @@ void CStockTreeCheck::DirectoryLeft() {
 
 // Rare: two names of the folder may differ only in letter case. The folder is listed again
 // and its names compared for real.
-void CStockTreeCheck::CheckLetterCase(const Folder& folder) {
+void StockTreeCheck::CheckLetterCase(const Folder& folder) {
     std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(folder.pattern);
     if (!search) return;
     std::unordered_map<std::string, std::string> seen;
@@ -104,7 +104,7 @@ void CStockTreeCheck::CheckLetterCase(const Folder& folder) {
     }
 }
 
-void CStockTreeCheck::Entry(const FindEntry& entry) {
+void StockTreeCheck::Entry(const FindEntry& entry) {
     // Strings are made only for what is kept: the walk may pass hundreds of thousands of files.
     const size_t belowLength = entry.fullPath.size() > m_root.size() ? entry.fullPath.size() - m_root.size() : 0;
     std::string& deepest = entry.isDirectory ? m_deepestDirectory : m_deepestFile;
@@ -131,7 +131,7 @@ void CStockTreeCheck::Entry(const FindEntry& entry) {
                                    : "kopiert, worauf sie zeigt; auf einer Disc ohne Links fehlt sie"});
 }
 
-void CStockTreeCheck::DirectoryNotSearched(const FindEntry& directory) {
+void StockTreeCheck::DirectoryNotSearched(const FindEntry& directory) {
     ReportFolderNotSearched(m_sourceDir, directory.fullPath, m_findings);
 }
 

@@ -20,11 +20,11 @@ void CheckFileReadable(const std::string& sourceDir, const FindEntry& entry, std
 void ReportFolderNotSearched(const std::string& sourceDir, const std::string& folder,
                              std::vector<MediumFinding>& findings);
 
-class CStockTreeCheck final : public IStockWalkWatcher {
+class StockTreeCheck final : public IStockWalkWatcher {
 public:
     // root: the walked directory's path with a trailing backslash; sourceDir: the medium's
     // root, for the places named in findings.
-    CStockTreeCheck(std::string sourceDir, std::string root, std::vector<MediumFinding>& findings)
+    StockTreeCheck(std::string sourceDir, std::string root, std::vector<MediumFinding>& findings)
         : m_sourceDir(std::move(sourceDir)), m_root(std::move(root)), m_findings(findings) {}
 
     void DirectoryEntered(const std::string& pattern) override;

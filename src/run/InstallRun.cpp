@@ -38,8 +38,8 @@ SetupAnswers Merge(SetupAnswers base, const SetupAnswers& over) {
 
 }  // namespace
 
-int CInstallRun::Run() {
-    CRunFrame frame(m_options, m_log);
+int InstallRun::Run() {
+    RunFrame frame(m_options, m_log);
     if (!frame.Start() || !PrepareAnswers()) {
         m_refused = true;
         return frame.Finish(kExitCannotStart);
@@ -49,7 +49,7 @@ int CInstallRun::Run() {
     return frame.Finish(ExitCode());
 }
 
-bool CInstallRun::PrepareAnswers() {
+bool InstallRun::PrepareAnswers() {
     const auto refuse = [this](const std::string& problem) {
         m_log.Line("Fehler: " + problem);
         // A person waiting for the pages is told why none opens.
@@ -73,7 +73,7 @@ bool CInstallRun::PrepareAnswers() {
     return true;
 }
 
-void CInstallRun::RunWizard() {
+void InstallRun::RunWizard() {
     CLoggingUserInterface ui(*Sys().ui, m_log);
     CRegistryRecorder registry(*Sys().registry, m_log);
     Platform platform = Sys();
@@ -89,7 +89,7 @@ void CInstallRun::RunWizard() {
 }
 
 // The one place where what happened becomes the exit code.
-int CInstallRun::ExitCode() const {
+int InstallRun::ExitCode() const {
     if (!m_catalogueRead || m_refused || m_targetRefused || m_answersNotSaved || m_lockedOut) return kExitCannotStart;
     if (m_spaceShort) return kExitNoSpace;
     const bool registryFailed = m_stocksNotRegistered > 0;
@@ -113,7 +113,7 @@ int CInstallRun::ExitCode() const {
     return kExitCancelled;
 }
 
-void CInstallRun::CatalogueRead(const CSetupData& data) {
+void InstallRun::CatalogueRead(const CSetupData& data) {
     m_catalogueRead = true;
     std::string stocks;
     for (const CDataset* dataset : data.m_datasets) {
@@ -125,21 +125,21 @@ void CInstallRun::CatalogueRead(const CSetupData& data) {
                " Bestände: " + stocks);
 }
 
-void CInstallRun::AnswersRefused(const std::string&) { m_refused = true; }
+void InstallRun::AnswersRefused(const std::string&) { m_refused = true; }
 
-void CInstallRun::SpaceChecked(const CSetupData& data, int64_t requiredK, int32_t freeK) {
+void InstallRun::SpaceChecked(const CSetupData& data, int64_t requiredK, int32_t freeK) {
     m_spaceShort = requiredK > freeK;
     m_log.Line("Ziel " + std::string(data.m_szTargetPath) + ": frei " + FormatKilobytes(freeK) + ", benötigt " +
                FormatKilobytes(requiredK));
     MakePlan(data, requiredK, freeK);
 }
 
-void CInstallRun::TargetRefused(const std::string& target) {
+void InstallRun::TargetRefused(const std::string& target) {
     m_targetRefused = true;
     m_log.Line("Ziel nicht verwendbar: " + target);
 }
 
-bool CInstallRun::InstallStarting(const CSetupData& data) {
+bool InstallRun::InstallStarting(const CSetupData& data) {
     if (g_bRegisterInPlace) {
         m_inPlaceStarting = true;
         m_inPlaceStocks = 0;
@@ -163,18 +163,18 @@ bool CInstallRun::InstallStarting(const CSetupData& data) {
     return !m_options.saveAnswers || SaveAnswers(data);
 }
 
-void CInstallRun::StockCopyStarting(const CDataset& dataset) {
+void InstallRun::StockCopyStarting(const CDataset& dataset) {
     m_stockStarted = true;
     m_log.Line("Kopiere Bestand " + dataset.m_strSection + " (" + std::to_string(dataset.m_nFileCount) + " Dateien)");
     if (onStockStarting) onStockStarting(dataset);
 }
 
-void CInstallRun::FileCopyFailed(const std::string& sourcePath) {
+void InstallRun::FileCopyFailed(const std::string& sourcePath) {
     ++m_failedFiles;
     m_log.Line("Nicht kopiert: " + sourcePath);
 }
 
-void CInstallRun::CopyEnded(int copyResult, bool byUser) {
+void InstallRun::CopyEnded(int copyResult, bool byUser) {
     m_copyResult = copyResult;
     m_copyCancelled = byUser;
     switch (copyResult) {
@@ -195,23 +195,23 @@ void CInstallRun::CopyEnded(int copyResult, bool byUser) {
     }
 }
 
-void CInstallRun::FileListWritten(const std::string& section, bool written) {
+void InstallRun::FileListWritten(const std::string& section, bool written) {
     // The installation does not depend on the record; without it a removal falls back on
     // the medium or leaves the files.
     if (!written) m_log.Line("Dateiliste des Bestands " + section + " nicht geschrieben");
 }
 
-void CInstallRun::RegisteredInPlace(const CSetupData&) { m_inPlaceRegistered = true; }
+void InstallRun::RegisteredInPlace(const CSetupData&) { m_inPlaceRegistered = true; }
 
-void CInstallRun::RegistryWritten(const std::vector<std::string>& unregisteredSections) {
+void InstallRun::RegistryWritten(const std::vector<std::string>& unregisteredSections) {
     m_stocksNotRegistered = unregisteredSections.size();
 }
 
-void CInstallRun::MakePlan(const CSetupData& data, std::optional<int64_t> requiredK, std::optional<int32_t> freeK) {
+void InstallRun::MakePlan(const CSetupData& data, std::optional<int64_t> requiredK, std::optional<int32_t> freeK) {
     if (m_options.plan) m_plan = InstallPlan(data, g_bRegisterInPlace != 0, requiredK, freeK);
 }
 
-bool CInstallRun::SaveAnswers(const CSetupData& data) {
+bool InstallRun::SaveAnswers(const CSetupData& data) {
     SetupAnswers answers;
     answers.inPlace = g_bRegisterInPlace != 0;
     if (!answers.inPlace) answers.dir = std::string(data.m_szTargetPath);

@@ -17,11 +17,11 @@
 
 namespace setup {
 
-class CInstallRun : private IRunEvents {
+class InstallRun : private IRunEvents {
 public:
     // options.loadAnswers and saveAnswers, when given, are paths that files (set before Run)
     // understands.
-    CInstallRun(const SetupOptions& options, CSetupLog& log) : m_options(options), m_log(log) {}
+    InstallRun(const SetupOptions& options, CSetupLog& log) : m_options(options), m_log(log) {}
 
     // Runs the program and returns its exit code (see ExitCode.h); the log ends with it.
     int Run();

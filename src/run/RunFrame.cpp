@@ -5,14 +5,14 @@
 
 namespace setup {
 
-bool CRunFrame::Start() {
+bool RunFrame::Start() {
     m_log.Line(STR_PROGRAM_VERSION ", gestartet mit: " +
                (m_options.commandLine.empty() ? std::string("(keine Schalter)") : m_options.commandLine));
     for (const std::string& problem : m_options.problems) m_log.Line("Fehler: " + problem);
     return m_options.problems.empty();
 }
 
-int CRunFrame::Finish(int code, const std::function<std::string(int)>& meaning) {
+int RunFrame::Finish(int code, const std::function<std::string(int)>& meaning) {
     // A run that went through but whose log could not be kept is not reported as a success;
     // the last line itself may be the one that fails.
     if (code == kExitInstalled && m_log.Failed()) code = kExitCannotStart;
@@ -21,6 +21,6 @@ int CRunFrame::Finish(int code, const std::function<std::string(int)>& meaning) 
     return code;
 }
 
-int CRunFrame::Finish(int code) { return Finish(code, ExitCodeMeaning); }
+int RunFrame::Finish(int code) { return Finish(code, ExitCodeMeaning); }
 
 }  // namespace setup

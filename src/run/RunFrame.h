@@ -12,9 +12,9 @@
 
 namespace setup {
 
-class CRunFrame {
+class RunFrame {
 public:
-    CRunFrame(const SetupOptions& options, CSetupLog& log) : m_options(options), m_log(log) {}
+    RunFrame(const SetupOptions& options, CSetupLog& log) : m_options(options), m_log(log) {}
 
     // Writes the first line. When the command line has problems, logs each as
     // "Fehler: <problem>" and returns false: nothing may be done, and the run ends with

@@ -4,10 +4,10 @@
 
 namespace setup {
 
-CCheckProgressDlg::CCheckProgressDlg(std::string heading, std::function<void(CCheckProgressDlg&)> work)
+CheckProgressDlg::CheckProgressDlg(std::string heading, std::function<void(CheckProgressDlg&)> work)
     : CDialog(IDD_COPY_PROGRESS), m_heading(std::move(heading)), m_work(std::move(work)) {}
 
-bool CCheckProgressDlg::OnInitDialog() {
+bool CheckProgressDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     if (!IsWindowVisible()) ShowWindow(true);
     Window().SetItemText(IDC_AVAILABLE, m_heading);
@@ -19,16 +19,16 @@ bool CCheckProgressDlg::OnInitDialog() {
     return true;
 }
 
-void CCheckProgressDlg::SetStockText(const std::string& text) { Window().SetItemText(IDC_REQUIRED, text); }
+void CheckProgressDlg::SetStockText(const std::string& text) { Window().SetItemText(IDC_REQUIRED, text); }
 
-void CCheckProgressDlg::SetStatusText(const std::string& text) { Window().SetItemText(IDC_STATUS, text); }
+void CheckProgressDlg::SetStatusText(const std::string& text) { Window().SetItemText(IDC_STATUS, text); }
 
-void CCheckProgressDlg::ProgressSetRange(int lower, int upper) { Window().ProgressSetRange(IDC_PROGRESS, lower, upper); }
+void CheckProgressDlg::ProgressSetRange(int lower, int upper) { Window().ProgressSetRange(IDC_PROGRESS, lower, upper); }
 
-void CCheckProgressDlg::ProgressSetStep(int step) { Window().ProgressSetStep(IDC_PROGRESS, step); }
+void CheckProgressDlg::ProgressSetStep(int step) { Window().ProgressSetStep(IDC_PROGRESS, step); }
 
-void CCheckProgressDlg::ProgressSetPos(int pos) { Window().ProgressSetPos(IDC_PROGRESS, pos); }
+void CheckProgressDlg::ProgressSetPos(int pos) { Window().ProgressSetPos(IDC_PROGRESS, pos); }
 
-void CCheckProgressDlg::ProgressStepIt() { Window().ProgressStepIt(IDC_PROGRESS); }
+void CheckProgressDlg::ProgressStepIt() { Window().ProgressStepIt(IDC_PROGRESS); }
 
 }  // namespace setup

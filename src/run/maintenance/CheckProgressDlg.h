@@ -11,10 +11,10 @@
 
 namespace setup {
 
-class CCheckProgressDlg : public CDialog, public ICopyPage {
+class CheckProgressDlg : public CDialog, public ICopyPage {
 public:
     // heading: the first line above the bar ("Prüfe Datenbestände", ...).
-    CCheckProgressDlg(std::string heading, std::function<void(CCheckProgressDlg&)> work);
+    CheckProgressDlg(std::string heading, std::function<void(CheckProgressDlg&)> work);
     bool OnInitDialog() override;
     void OnCancel() override { m_bAbort = 1; }
 
@@ -34,7 +34,7 @@ public:
 
 private:
     std::string m_heading;
-    std::function<void(CCheckProgressDlg&)> m_work;
+    std::function<void(CheckProgressDlg&)> m_work;
 };
 
 }  // namespace setup

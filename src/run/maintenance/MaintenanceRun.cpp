@@ -84,8 +84,8 @@ int WorseRemoval(int a, int b) {
 
 }  // namespace
 
-int CMaintenanceRun::Run() {
-    if (!CRunFrame(m_options, m_log).Start()) {
+int MaintenanceRun::Run() {
+    if (!RunFrame(m_options, m_log).Start()) {
         for (const std::string& problem : m_options.problems) m_faults.push_back("Fehler: " + problem);
         return Finish(kExitCannotStart);
     }
@@ -131,7 +131,7 @@ int CMaintenanceRun::Run() {
     return Finish(code);
 }
 
-bool CMaintenanceRun::ReadMedium() {
+bool MaintenanceRun::ReadMedium() {
     CSetupData& data = *m_pData;
     data.m_strSourceDir = SourceDirectoryOf(Sys().fs->ModuleFileName());
     const std::string catalogue = CatalogueFile(data.m_strSourceDir);
@@ -145,7 +145,7 @@ bool CMaintenanceRun::ReadMedium() {
     return true;
 }
 
-bool CMaintenanceRun::SelectStocks(const std::vector<RegisteredStock>& all, std::vector<const RegisteredStock*>& chosen) {
+bool MaintenanceRun::SelectStocks(const std::vector<RegisteredStock>& all, std::vector<const RegisteredStock*>& chosen) {
     bool allFound = true;
     if (!m_options.answers.stocks) {
         for (const RegisteredStock& stock : all) chosen.push_back(&stock);
@@ -182,7 +182,7 @@ std::string TableRow(std::initializer_list<std::string> fields) {
 
 }  // namespace
 
-int CMaintenanceRun::Status(const std::vector<RegisteredStock>& stocks) {
+int MaintenanceRun::Status(const std::vector<RegisteredStock>& stocks) {
     m_table.push_back(kStatusHeader);
     const auto mediumText = [this](const std::string& section, const StockValues* values) {
         if (!m_pData) return std::string("kein Medium");
@@ -217,7 +217,7 @@ int CMaintenanceRun::Status(const std::vector<RegisteredStock>& stocks) {
     return kExitInstalled;
 }
 
-int CMaintenanceRun::VerifyOrRepair(const std::vector<RegisteredStock>& stocks, bool repair) {
+int MaintenanceRun::VerifyOrRepair(const std::vector<RegisteredStock>& stocks, bool repair) {
     std::vector<const RegisteredStock*> chosen;
     if (!SelectStocks(stocks, chosen) && repair) ++m_unrepairable;
     const bool named = m_options.answers.stocks.has_value();
@@ -240,7 +240,7 @@ int CMaintenanceRun::VerifyOrRepair(const std::vector<RegisteredStock>& stocks, 
                              : "Das Medium bietet keinen der registrierten Datenbestände an; nichts verglichen.");
         return kExitCannotStart;
     }
-    CCheckProgressDlg page(repair ? "Repariere Datenbestände" : "Prüfe Datenbestände", [&](CCheckProgressDlg& dlg) {
+    CheckProgressDlg page(repair ? "Repariere Datenbestände" : "Prüfe Datenbestände", [&](CheckProgressDlg& dlg) {
         for (const RegisteredStock* stock : checked) {
             if (m_stopped) break;
             CheckStock(*stock, repair, dlg);
@@ -259,7 +259,7 @@ int CMaintenanceRun::VerifyOrRepair(const std::vector<RegisteredStock>& stocks, 
     return kExitInstalled;
 }
 
-void CMaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CCheckProgressDlg& page) {
+void MaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CheckProgressDlg& page) {
     IUserInterface& ui = *Sys().ui;
     const CDataset& offered = *Offered(m_pData, stock.section);
     const std::string& section = stock.section;
@@ -428,7 +428,7 @@ void CMaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CChe
     }
 }
 
-void CMaintenanceRun::CheckProgramListEntry(const CDataset& offered, const std::string& folder, bool repair) {
+void MaintenanceRun::CheckProgramListEntry(const CDataset& offered, const std::string& folder, bool repair) {
     const std::string& section = offered.m_strSection;
     const std::optional<std::string> problem = ProgramListProblem(section);
     if (!problem) return;
@@ -447,7 +447,7 @@ void CMaintenanceRun::CheckProgramListEntry(const CDataset& offered, const std::
     if (const auto still = ProgramListProblem(section)) Fault("Bestand " + section + ": " + *still);
 }
 
-std::vector<OtherStock> CMaintenanceRun::OthersThan(const std::string& section) const {
+std::vector<OtherStock> MaintenanceRun::OthersThan(const std::string& section) const {
     std::vector<OtherStock> others;
     std::vector<RegisteredStock> now;
     std::string problem;
@@ -463,7 +463,7 @@ std::vector<OtherStock> CMaintenanceRun::OthersThan(const std::string& section) 
     return others;
 }
 
-void CMaintenanceRun::CheckDatabase(const std::string& target, bool repair, CCheckProgressDlg& page) {
+void MaintenanceRun::CheckDatabase(const std::string& target, bool repair, CheckProgressDlg& page) {
     for (const std::string& done : m_checkedTargets)
         if (EqualsNoCase(done, target)) return;
     m_checkedTargets.push_back(target);
@@ -492,14 +492,14 @@ void CMaintenanceRun::CheckDatabase(const std::string& target, bool repair, CChe
     }
 }
 
-int CMaintenanceRun::Remove(const std::vector<RegisteredStock>& stocks) {
+int MaintenanceRun::Remove(const std::vector<RegisteredStock>& stocks) {
     if (confirmRemoval && !ConfirmRemoval(stocks)) {
         m_declined = true;
         m_log.Line("Entfernen abgelehnt: nichts geändert");
         return kExitCancelled;
     }
     int code = kExitInstalled;
-    CCheckProgressDlg page("Entferne Datenbestände", [&](CCheckProgressDlg& dlg) {
+    CheckProgressDlg page("Entferne Datenbestände", [&](CheckProgressDlg& dlg) {
         const std::vector<std::string>& names = *m_options.answers.stocks;
         dlg.ProgressSetRange(0, static_cast<int>(names.size()));
         dlg.ProgressSetStep(1);
@@ -522,7 +522,7 @@ int CMaintenanceRun::Remove(const std::vector<RegisteredStock>& stocks) {
     return code;
 }
 
-int CMaintenanceRun::RemoveOne(const std::string& name, const std::vector<RegisteredStock>& stocks) {
+int MaintenanceRun::RemoveOne(const std::string& name, const std::vector<RegisteredStock>& stocks) {
     // A name that cannot be a folder's name never becomes a path.
     if (!IsPlainDirectoryName(name)) {
         Fault("Bestand " + name + ": der Name taugt nicht als Ordnername; er bleibt unberührt.");
@@ -566,7 +566,7 @@ int CMaintenanceRun::RemoveOne(const std::string& name, const std::vector<Regist
     return kExitInstalled;
 }
 
-bool CMaintenanceRun::ConfirmRemoval(const std::vector<RegisteredStock>& stocks) {
+bool MaintenanceRun::ConfirmRemoval(const std::vector<RegisteredStock>& stocks) {
     std::vector<std::string> shown;
     for (const std::string& name : *m_options.answers.stocks) {
         std::string label = name;
@@ -585,12 +585,12 @@ bool CMaintenanceRun::ConfirmRemoval(const std::vector<RegisteredStock>& stocks)
     return yes;
 }
 
-void CMaintenanceRun::Fault(const std::string& text) {
+void MaintenanceRun::Fault(const std::string& text) {
     m_faults.push_back(text);
     m_log.Line(text);
 }
 
-std::string CMaintenanceRun::Summary() const {
+std::string MaintenanceRun::Summary() const {
     if (m_faults.empty()) {
         switch (m_options.maintenance) {
             case Maintenance::Verify: return "Alle geprüften Datenbestände stimmen mit dem Medium überein.";
@@ -611,8 +611,8 @@ std::string CMaintenanceRun::Summary() const {
     return text;
 }
 
-int CMaintenanceRun::Finish(int code) {
-    return CRunFrame(m_options, m_log).Finish(code, [this](int c) { return Meaning(m_options.maintenance, c); });
+int MaintenanceRun::Finish(int code) {
+    return RunFrame(m_options, m_log).Finish(code, [this](int c) { return Meaning(m_options.maintenance, c); });
 }
 
 }  // namespace setup

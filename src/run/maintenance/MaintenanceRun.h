@@ -14,13 +14,13 @@ namespace setup {
 
 class CSetupData;
 class CDataset;
-class CCheckProgressDlg;
+class CheckProgressDlg;
 struct RegisteredStock;
 struct OtherStock;
 
-class CMaintenanceRun {
+class MaintenanceRun {
 public:
-    CMaintenanceRun(const SetupOptions& options, CSetupLog& log) : m_options(options), m_log(log) {}
+    MaintenanceRun(const SetupOptions& options, CSetupLog& log) : m_options(options), m_log(log) {}
 
     int Run();
 
@@ -45,12 +45,12 @@ private:
     // One stock of a removal and its entry in Windows' list; its exit code.
     int RemoveOne(const std::string& name, const std::vector<RegisteredStock>& stocks);
     bool ConfirmRemoval(const std::vector<RegisteredStock>& stocks);
-    void CheckStock(const RegisteredStock& stock, bool repair, CCheckProgressDlg& page);
+    void CheckStock(const RegisteredStock& stock, bool repair, CheckProgressDlg& page);
     // The stock's entry in Windows' list of installed programs: a fault, or written again.
     void CheckProgramListEntry(const CDataset& offered, const std::string& folder, bool repair);
     // Every registered stock but section, read now.
     std::vector<OtherStock> OthersThan(const std::string& section) const;
-    void CheckDatabase(const std::string& target, bool repair, CCheckProgressDlg& page);
+    void CheckDatabase(const std::string& target, bool repair, CheckProgressDlg& page);
     // A fault: logged, and kept for the summary.
     void Fault(const std::string& text);
     int Finish(int code);

@@ -18,14 +18,14 @@ std::vector<std::string> CheckedTargets(const SetupOptions& options) {
 }
 
 MediumCheckReport RunMediumCheck(const SetupOptions& options, const std::string& sourceDir, CSetupLog& log) {
-    CRunFrame frame(options, log);
+    RunFrame frame(options, log);
     MediumCheckReport report;
     if (!frame.Start()) {
         for (const std::string& problem : options.problems) report.summary.push_back(BlankControlCharacters(problem));
         report.exitCode = kExitCannotStart;
     } else {
         log.Line("Prüfung des Mediums " + sourceDir);
-        CMediumCheck check(sourceDir, CheckedTargets(options));
+        MediumCheck check(sourceDir, CheckedTargets(options));
         switch (check.Run()) {
             case MediumVerdict::kClean: report.exitCode = kExitInstalled; break;
             case MediumVerdict::kFindings: report.exitCode = kExitDiffers; break;

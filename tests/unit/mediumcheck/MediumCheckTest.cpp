@@ -90,8 +90,8 @@ protected:
         Write(medium / "Dorv" / "Glasora" / "Sanitaer" / "wt60.dat", "wt60");
     }
 
-    CMediumCheck Check(std::vector<std::string> targets = {"C:\\Dorv"}) {
-        return CMediumCheck("D:\\", std::move(targets));
+    MediumCheck Check(std::vector<std::string> targets = {"C:\\Dorv"}) {
+        return MediumCheck("D:\\", std::move(targets));
     }
 };
 
@@ -103,7 +103,7 @@ std::string Kinds(const std::vector<MediumFinding>& findings) {
 
 TEST_F(MediumCheckTest, AMediumWithoutFaultsPassesWithFiguresInTheSummary) {
     MakeGoodMedium();
-    CMediumCheck check = Check();
+    MediumCheck check = Check();
     EXPECT_EQ(MediumVerdict::kClean, check.Run()) << Kinds(check.Findings());
     ASSERT_EQ(4u, check.Summary().size());
     EXPECT_NE(std::string::npos, check.Summary()[0].find("2 Abschnitte"));
@@ -117,7 +117,7 @@ TEST_F(MediumCheckTest, AMediumWithoutFaultsPassesWithFiguresInTheSummary) {
 TEST_F(MediumCheckTest, TheSampleMediumPasses) {
     const char* sourceRoot = std::getenv("SETUP_SOURCE_ROOT");
     setenv("SETUP_DRIVE_D", (fs::path(sourceRoot ? sourceRoot : ".") / "examples" / "medium").c_str(), 1);
-    CMediumCheck check = Check();
+    MediumCheck check = Check();
     EXPECT_EQ(MediumVerdict::kClean, check.Run()) << Kinds(check.Findings());
 }
 
@@ -283,7 +283,7 @@ TEST_F(MediumCheckTest, EachFaultIsFoundOnceAndMakesTheCheckFail) {
         fs::remove_all(medium);
         MakeGoodMedium();
         bad.spoil(medium);
-        CMediumCheck check = Check();
+        MediumCheck check = Check();
         EXPECT_EQ(MediumVerdict::kFindings, check.Run());
         ASSERT_EQ(1u, check.Findings().size()) << Kinds(check.Findings());
         EXPECT_EQ(bad.expected, check.Findings()[0].kind) << Kinds(check.Findings());
@@ -295,7 +295,7 @@ TEST_F(MediumCheckTest, ThePathLimitCountsBelowEveryTarget) {
     // Fits below C:\Dorv (16 + 59 + 1 + 6 characters), not below a target 190 characters long.
     Write(medium / "Dorv" / "Glasora" / std::string(59, 'A') / "wt.dat", "x");
     const std::string longTarget = "C:\\" + std::string(182, 'P') + "\\Dorv";
-    CMediumCheck check = Check({"C:\\Dorv", longTarget});
+    MediumCheck check = Check({"C:\\Dorv", longTarget});
     EXPECT_EQ(MediumVerdict::kFindings, check.Run());
     ASSERT_EQ(1u, check.Findings().size()) << Kinds(check.Findings());
     EXPECT_EQ(FindingKind::kPathTooLong, check.Findings()[0].kind);
@@ -332,7 +332,7 @@ TEST_F(MediumCheckTest, FoldersTheSearchCannotEnterAreFindings) {
         Platform failing = Sys();
         failing.fs = &searchFails;
         const ScopedPlatform inForce(failing);
-        CMediumCheck check = Check();
+        MediumCheck check = Check();
         EXPECT_EQ(MediumVerdict::kFindings, check.Run());
         size_t found = 0;
         for (const MediumFinding& finding : check.Findings())

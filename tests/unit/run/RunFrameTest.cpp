@@ -31,7 +31,7 @@ TEST(RunFrame, FirstAndLastLineAroundTheRun) {
     options.commandLine = "--verify --log=pruefung.log";
     CountingLog file;
     CSetupLog log(&file);
-    CRunFrame frame(options, log);
+    RunFrame frame(options, log);
     ASSERT_TRUE(frame.Start());
     log.Line("Prüfung der installierten Datenbestände");
     EXPECT_EQ(kExitDiffers, frame.Finish(kExitDiffers));
@@ -46,7 +46,7 @@ TEST(RunFrame, ACommandLineWithProblemsIsRefusedBeforeAnythingIsDone) {
     options.problems = {"Unbekannter Schalter: --frobnicate", "Dem Schalter --log fehlt sein Wert."};
     CountingLog file;
     CSetupLog log(&file);
-    CRunFrame frame(options, log);
+    RunFrame frame(options, log);
     EXPECT_FALSE(frame.Start());
     EXPECT_EQ(kExitCannotStart, frame.Finish(kExitCannotStart, [](int) { return std::string("nichts getan"); }));
     EXPECT_EQ((std::vector<std::string>{"Setup, Version 1.0, gestartet mit: (keine Schalter)",
@@ -76,7 +76,7 @@ TEST(RunFrame, ARunWhoseLogFailedNeverEndsWithZero) {
         CSetupLog log(&file, c.required);
         int warnings = 0;
         log.onFailure = [&warnings] { ++warnings; };
-        CRunFrame frame(options, log);
+        RunFrame frame(options, log);
         ASSERT_TRUE(frame.Start());
         log.Line("Zustand der installierten Datenbestände");
         EXPECT_EQ(c.expected, frame.Finish(c.code)) << c.failAfter << " " << c.required << " " << c.code;

@@ -101,7 +101,7 @@ protected:
         const ScopedPlatform inForce(platform);
         MemoryLog file;
         CSetupLog log(&file);
-        CInstallRun run(options, log);
+        InstallRun run(options, log);
         run.files = &answerFiles;
         const int code = run.Run();
         m_log = file.lines;
@@ -272,7 +272,7 @@ TEST_F(UnattendedRun, AnswersRecordedOnThePagesReplayOntoAFreshTarget) {
         const SetupOptions options = ParseCommandLine({"--save-answers=C:\\antworten.ini"}, CommandLineStyle::Gnu);
         MemoryLog file;
         CSetupLog log(&file);
-        CInstallRun run(options, log);
+        InstallRun run(options, log);
         run.files = &answerFiles;
         EXPECT_EQ(0, run.Run());
         EXPECT_EQ(0, ui.StepsLeft());
@@ -394,7 +394,7 @@ TEST_F(UnattendedRun, ABadAnswerFileIsShownToAPersonAndNoPageOpens) {
     const SetupOptions options = ParseCommandLine({"--load-answers=C:\\fehlt.ini"}, CommandLineStyle::Gnu);
     MemoryLog file;
     CSetupLog log(&file);
-    CInstallRun run(options, log);
+    InstallRun run(options, log);
     run.files = &answerFiles;
     EXPECT_EQ(1, run.Run());
     EXPECT_TRUE(run.Refused());
@@ -520,7 +520,7 @@ TEST_F(UnattendedRun, ALogThatFailsMakesASuccessfulRunEndWithOne) {
             CSetupLog log(&file);
             int warnings = 0;
             log.onFailure = [&warnings] { ++warnings; };
-            CInstallRun run(options, log);
+            InstallRun run(options, log);
             EXPECT_EQ(c.code, run.Run());
             EXPECT_EQ(1, warnings);
         }
@@ -565,7 +565,7 @@ TEST_F(UnattendedRun, ProgressShowsNamesWithoutControlCharacters) {
         platform.ui = &quiet;
         const ScopedPlatform inForce(platform);
         CSetupLog log(nullptr);
-        CInstallRun run(options, log);
+        InstallRun run(options, log);
         run.onStockStarting = [&progress](const CDataset& stock) {
             progress.StockStarting(stock.m_strSection, stock.m_nFileCount);
         };

@@ -84,7 +84,7 @@ public:
         log.lines.clear();
         SetupOptions options = ParseCommandLine(SplitCommandLine(commandLine), CommandLineStyle::Windows);
         CSetupLog setupLog(&log);
-        CMaintenanceRun run(options, setupLog);
+        MaintenanceRun run(options, setupLog);
         const int code = run.Run();
         table = run.Table();
         return code;

@@ -96,7 +96,7 @@ public:
         log.lines.clear();
         SetupOptions options = ParseCommandLine(SplitCommandLine(commandLine), CommandLineStyle::Windows);
         CSetupLog setupLog(&log);
-        CMaintenanceRun run(options, setupLog);
+        MaintenanceRun run(options, setupLog);
         run.confirmRemoval = [&](const std::string& text) {
             question = text;
             return answer;
