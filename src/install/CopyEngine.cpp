@@ -12,7 +12,6 @@ namespace setup {
 
 namespace {
 
-const char kStockStatusPrefix[] = "Kopiere Badplandatei... ";
 
 const char kMsgNothingSelected[] = "Sie haben keine Dateien zum kopieren ausgewählt!\nBitte überprüfen Sie Ihre Angaben!";
 const char kMsgDatabaseFailed[] = "Schwerwiegender Fehler beim Kopieren!\nVorgang wird abgebrochen\n";
@@ -108,7 +107,7 @@ int CCopyEngine::CopySelectedDatasets() {
     m_page.ProgressSetStep(1);
 
     for (CDataset* dataset : data.m_datasets) {
-        if (!dataset->m_bSelected || dataset->m_nStockNumber == 0) continue;
+        if (!dataset->m_bSelected || !IsOffered(*dataset)) continue;
         const std::string pattern = StockPattern(data.m_strSourceDir, dataset->m_strSection);
         const std::string destination = StockDirectory(target, dataset->m_strSection) + "\\";
         fs.MakeDirectory(destination);
@@ -118,7 +117,7 @@ int CCopyEngine::CopySelectedDatasets() {
         const int copiedBefore = m_nCopiedFiles;
         m_stockDestination = destination;
         m_stockFiles.clear();
-        const bool walked = CopyTree(pattern, destination, kStockStatusPrefix);
+        const bool walked = CopyTree(pattern, destination, kStockCopyStatus);
         RecordStockFiles(dataset->m_strSection, target);
         dataset->m_nCopyFailures = m_nFailedFiles - failedBefore;
         dataset->m_nCopiedFiles = m_nCopiedFiles - copiedBefore;

@@ -8,6 +8,9 @@
 
 namespace setup {
 
+// The copy page's status while a stock's file is copied, before the file's name.
+inline constexpr char kStockCopyStatus[] = "Kopiere Badplandatei... ";
+
 inline constexpr int COPY_DONE = 0;
 inline constexpr int COPY_ABORTED = 2;
 inline constexpr int COPY_NOTHING_SELECTED = 3;

@@ -259,172 +259,216 @@ int MaintenanceRun::VerifyOrRepair(const std::vector<RegisteredStock>& stocks, b
     return kExitInstalled;
 }
 
-void MaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CheckProgressDlg& page) {
-    IUserInterface& ui = *Sys().ui;
-    const CDataset& offered = *Offered(m_pData, stock.section);
-    const std::string& section = stock.section;
-    const std::string mediumStock = StockDirectory(MediumDataDirectory(m_pData->m_strSourceDir), offered.m_strSection);
-    page.SetStockText("Bestand " + section);
+// What the check of one stock learns, step by step.
+struct MaintenanceRun::StockCheck {
+    StockCheck(const RegisteredStock& registered, const CDataset& onMedium) : stock(registered), offered(onMedium) {}
 
+    const RegisteredStock& stock;
+    const CDataset& offered;
+    std::string mediumStock;  // the stock's folder on the medium
     StockRecord record;
-    std::string recordProblem;
-    const RecordRead read = ReadStockRecord(section, record, recordProblem);
-    if (read == RecordRead::kUnusable) m_log.Line("Bestand " + section + ": " + recordProblem);
-    const bool inPlace = read == RecordRead::kRead && record.kind == RecordKind::kInPlace;
+    RecordRead read = RecordRead::kMissing;
+    bool inPlace = false;       // registered in place, by its record
+    bool mediumLayout = false;  // registered by an older version where it lies on a medium
+    std::string folder;         // where it lies: its "Pfad", else the recorded folder
+    bool valuesDiffer = false;
+    bool folderUsable = false;
+    std::vector<FileDifference> differences;
+    std::vector<std::string> copied;  // relative paths a repair copied again
+};
 
-    // Where the stock lies: its "Pfad", else the folder its installation recorded.
-    std::string folder = stock.hasPath ? WithoutTrailingBackslash(stock.path) : std::string();
-    if (folder.empty() && read == RecordRead::kRead) folder = record.folder;
+void MaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CheckProgressDlg& page) {
+    StockCheck check(stock, *Offered(m_pData, stock.section));
+    page.SetStockText("Bestand " + stock.section);
+    FindStockFolder(check);
+    CompareValues(check);
+    if (!DecideFolder(check, repair)) return;
+    if (check.folderUsable) CompareFolder(check, repair, page);
+    if (!repair || m_stopped) return;
+    if (!CopyDifferences(check, page)) return;
+    UpdateRecord(check);
+    if (check.valuesDiffer || !stock.hasPath) RegisterAgain(check);
+}
 
-    // The values the planning programs read.
-    bool valuesDiffer = !stock.problems.empty();
+void MaintenanceRun::FindStockFolder(StockCheck& check) {
+    const RegisteredStock& stock = check.stock;
+    check.mediumStock = StockDirectory(MediumDataDirectory(m_pData->m_strSourceDir), check.offered.m_strSection);
+    std::string problem;
+    check.read = ReadStockRecord(stock.section, check.record, problem);
+    if (check.read == RecordRead::kUnusable) m_log.Line("Bestand " + stock.section + ": " + problem);
+    check.inPlace = check.read == RecordRead::kRead && check.record.kind == RecordKind::kInPlace;
+    check.folder = stock.hasPath ? WithoutTrailingBackslash(stock.path) : std::string();
+    if (check.folder.empty() && check.read == RecordRead::kRead) check.folder = check.record.folder;
+    check.mediumLayout = check.read != RecordRead::kRead && !check.folder.empty() &&
+                         (EqualsNoCase(check.folder, check.mediumStock) || LiesInMedium(check.folder));
+}
+
+// The values the planning programs read, against the medium's.
+void MaintenanceRun::CompareValues(StockCheck& check) {
+    const RegisteredStock& stock = check.stock;
+    const CDataset& offered = check.offered;
+    const std::string& section = stock.section;
+    check.valuesDiffer = !stock.problems.empty();
     for (const std::string& problem : stock.problems) Fault("Bestand " + section + ": " + problem);
     if (stock.hasNumber && stock.number != offered.m_nStockNumber) {
-        valuesDiffer = true;
+        check.valuesDiffer = true;
         Fault("Bestand " + section + ": Bestandsnummer " + std::to_string(stock.number) + ", auf dem Medium " +
               std::to_string(offered.m_nStockNumber));
     }
     if (stock.hasMaker && stock.maker != offered.m_strShortName) {
-        valuesDiffer = true;
+        check.valuesDiffer = true;
         Fault("Bestand " + section + ": Herstellername \"" + stock.maker + "\", auf dem Medium \"" +
               offered.m_strShortName + "\"");
     }
+}
 
-    // A repair writes only into the folder its record proves to be the installation's.
-    // A stock registered by an older version where it lies on a medium is only registered again.
-    const bool mediumLayout =
-        read != RecordRead::kRead && !folder.empty() && (EqualsNoCase(folder, mediumStock) || LiesInMedium(folder));
-    std::string refusal;
-    if (repair && !inPlace && !mediumLayout) {
-        if (read == RecordRead::kMissing)
-            refusal = "keine Dateiliste (von einer älteren Version registriert); eine Reparatur schreibt keine Datei "
-                      "hinein, eine neue Installation des Bestands behebt das";
-        else if (read == RecordRead::kUnusable)
-            refusal = "die Dateiliste ist nicht zu verwenden; eine neue Installation des Bestands behebt das";
-        else if (folder.empty())
-            refusal = "kein Ordner bekannt";
-        else
-            refusal = RefusalForFolder(folder, record, OthersThan(section));
-    }
-    bool folderUsable = !folder.empty() && !inPlace && !mediumLayout && refusal.empty();
-    CheckProgramListEntry(offered, folder, repair);
-    if (folderUsable) {
+// Why a repair must not write into the stock's folder; empty when it may. A repair writes
+// only into the folder its record proves to be the installation's; a stock registered by an
+// older version where it lies on a medium is only registered again.
+std::string MaintenanceRun::RepairRefusal(const StockCheck& check) const {
+    if (check.inPlace || check.mediumLayout) return std::string();
+    if (check.read == RecordRead::kMissing)
+        return "keine Dateiliste (von einer älteren Version registriert); eine Reparatur schreibt keine Datei "
+               "hinein, eine neue Installation des Bestands behebt das";
+    if (check.read == RecordRead::kUnusable)
+        return "die Dateiliste ist nicht zu verwenden; eine neue Installation des Bestands behebt das";
+    if (check.folder.empty()) return "kein Ordner bekannt";
+    return RefusalForFolder(check.folder, check.record, OthersThan(check.stock.section));
+}
+
+// Whether the folder is compared (folderUsable) and the check goes on at all.
+bool MaintenanceRun::DecideFolder(StockCheck& check, bool repair) {
+    const std::string& section = check.stock.section;
+    const std::string& folder = check.folder;
+    const std::string refusal = repair ? RepairRefusal(check) : std::string();
+    check.folderUsable = !folder.empty() && !check.inPlace && !check.mediumLayout && refusal.empty();
+    CheckProgramListEntry(check.offered, folder, repair);
+    if (check.folderUsable) {
         EntryStatus status;
         const bool asked = Sys().fs->QueryEntry(folder, status);
         if (asked && status.kind == EntryKind::kLink) {
             Fault("Bestand " + section + ": der Ordner " + folder + " ist eine Verknüpfung; nicht geprüft");
-            folderUsable = false;
+            check.folderUsable = false;
             ++m_unrepairable;
         } else if (!asked || (status.kind != EntryKind::kDirectory && status.kind != EntryKind::kMissing)) {
             Fault("Bestand " + section + ": unter " + folder + " liegt kein Ordner; nicht geprüft");
-            folderUsable = false;
+            check.folderUsable = false;
             ++m_unrepairable;
         }
     }
-    if (inPlace || mediumLayout) m_log.Line("Bestand " + section + ": am Ort registriert, nichts zu vergleichen");
+    if (check.inPlace || check.mediumLayout) m_log.Line("Bestand " + section + ": am Ort registriert, nichts zu vergleichen");
     if (folder.empty() && refusal.empty()) Fault("Bestand " + section + ": kein Ordner bekannt; nicht geprüft");
-    if (!refusal.empty()) {
-        Fault("Bestand " + section + ": " + refusal + "; nichts geschrieben");
-        ++m_unrepairable;
-        return;
-    }
+    if (refusal.empty()) return true;
+    Fault("Bestand " + section + ": " + refusal + "; nichts geschrieben");
+    ++m_unrepairable;
+    return false;
+}
 
-    std::vector<FileDifference> differences;
-    if (folderUsable) {
-        int32_t files = 0;
-        int64_t size = 0;
-        m_pData->ScanDatasetSize(StockPattern(m_pData->m_strSourceDir, offered.m_strSection), size, files);
-        m_log.Line((repair ? "Repariere" : "Prüfe") + std::string(" Bestand ") + section + " in " + folder + " (" +
-                   std::to_string(files) + " Dateien)");
-        if (onStockStarting) onStockStarting(section, files);
-        page.ProgressSetPos(0);
-        page.ProgressSetRange(0, files);
-        page.ProgressSetStep(1);
-        ComparisonHooks hooks;
-        hooks.beforeFile = [&](const std::string& name) {
-            ui.PumpMessages();
-            page.SetStatusText("Prüfe Datei... " + name);
-            return page.AbortRequested();
-        };
-        hooks.afterFile = [&] { page.ProgressStepIt(); };
-        const ComparisonEnd end = CompareTrees(mediumStock, folder, hooks, differences);
-        if (end == ComparisonEnd::kStopped) m_stopped = true;
-        if (end == ComparisonEnd::kMediumUnreadable) {
-            m_mediumUnreadable = true;
-            Fault("Bestand " + section + ": der Ordner " + mediumStock + " des Mediums ist nicht lesbar");
-        }
-        for (const FileDifference& difference : differences) {
-            const std::string line = "Bestand " + section + ": " + folder + "\\" + difference.relative + " " +
-                                     DifferenceText(difference.kind);
-            if (IsFault(difference.kind)) Fault(line);
-            else m_log.Line(line);
-        }
-        if (!m_stopped) CheckDatabase(ParentFolder(folder), repair, page);
+// The installed tree against the medium's, file by file, and the database file beside it.
+void MaintenanceRun::CompareFolder(StockCheck& check, bool repair, CheckProgressDlg& page) {
+    const std::string& section = check.stock.section;
+    int32_t files = 0;
+    int64_t size = 0;
+    m_pData->ScanDatasetSize(StockPattern(m_pData->m_strSourceDir, check.offered.m_strSection), size, files);
+    m_log.Line((repair ? "Repariere" : "Prüfe") + std::string(" Bestand ") + section + " in " + check.folder + " (" +
+               std::to_string(files) + " Dateien)");
+    if (onStockStarting) onStockStarting(section, files);
+    page.ProgressSetPos(0);
+    page.ProgressSetRange(0, files);
+    page.ProgressSetStep(1);
+    ComparisonHooks hooks;
+    hooks.beforeFile = [&](const std::string& name) {
+        Sys().ui->PumpMessages();
+        page.SetStatusText("Prüfe Datei... " + name);
+        return page.AbortRequested();
+    };
+    hooks.afterFile = [&] { page.ProgressStepIt(); };
+    const ComparisonEnd end = CompareTrees(check.mediumStock, check.folder, hooks, check.differences);
+    if (end == ComparisonEnd::kStopped) m_stopped = true;
+    if (end == ComparisonEnd::kMediumUnreadable) {
+        m_mediumUnreadable = true;
+        Fault("Bestand " + section + ": der Ordner " + check.mediumStock + " des Mediums ist nicht lesbar");
     }
-    if (!repair || m_stopped) return;
+    for (const FileDifference& difference : check.differences) {
+        const std::string line = "Bestand " + section + ": " + check.folder + "\\" + difference.relative + " " +
+                                 DifferenceText(difference.kind);
+        if (IsFault(difference.kind)) Fault(line);
+        else m_log.Line(line);
+    }
+    if (!m_stopped) CheckDatabase(ParentFolder(check.folder), repair, page);
+}
 
-    // Copy again what differs; the record of the installation learns the new files.
-    std::vector<std::string> copied;
-    for (const FileDifference& difference : differences) {
+// Copies again what differs; false when the user stopped it.
+bool MaintenanceRun::CopyDifferences(StockCheck& check, CheckProgressDlg& page) {
+    for (const FileDifference& difference : check.differences) {
         if (!IsFault(difference.kind)) continue;
         // What the medium cannot give, and a folder in the way, stay as they are.
         if (difference.kind == Difference::kMediumUnreadable || difference.relative.ends_with('\\')) {
             ++m_unrepairable;
             continue;
         }
-        ui.PumpMessages();
+        Sys().ui->PumpMessages();
         if (page.AbortRequested()) {
             m_stopped = true;
-            return;
+            return false;
         }
-        const std::string from = mediumStock + "\\" + difference.relative;
-        const std::string to = folder + "\\" + difference.relative;
-        page.SetStatusText("Kopiere Badplandatei... " + difference.relative.substr(difference.relative.find_last_of('\\') + 1));
+        const std::string from = check.mediumStock + "\\" + difference.relative;
+        const std::string to = check.folder + "\\" + difference.relative;
+        page.SetStatusText(kStockCopyStatus + NameOf(difference.relative));
         if (CopyStockFile(page, from, to)) {
             ++m_repaired;
-            copied.push_back(difference.relative);
+            check.copied.push_back(difference.relative);
             m_log.Line("Erneuert: " + to);
         } else {
             ++m_filesNotCopied;
             m_log.Line("Nicht kopiert: " + from);
         }
     }
-    if (folderUsable && read == RecordRead::kRead && (!copied.empty() || !record.identity)) {
-        for (const std::string& relative : copied) {
-            EntryStatus status;
-            if (!Sys().fs->QueryEntry(folder + "\\" + relative, status) || status.kind != EntryKind::kFile) continue;
-            bool listed = false;
-            for (RecordedFile& file : record.files) {
-                if (!EqualsNoCase(file.path, relative)) continue;
-                file.size = status.size;
-                file.modified = status.modified;
-                listed = true;
-            }
-            if (!listed) record.files.push_back(RecordedFile{relative, status.size, status.modified});
-            for (size_t end = relative.find('\\'); end != std::string::npos; end = relative.find('\\', end + 1)) {
-                bool known = false;
-                for (const std::string& each : record.folders) known = known || EqualsNoCase(each, relative.substr(0, end));
-                if (!known) record.folders.push_back(relative.substr(0, end));
-            }
+    return true;
+}
+
+// The record of the installation learns the files copied again and the folders that hold them.
+void MaintenanceRun::UpdateRecord(StockCheck& check) {
+    StockRecord& record = check.record;
+    if (!check.folderUsable || check.read != RecordRead::kRead || (check.copied.empty() && record.identity)) return;
+    for (const std::string& relative : check.copied) {
+        EntryStatus status;
+        if (!Sys().fs->QueryEntry(check.folder + "\\" + relative, status) || status.kind != EntryKind::kFile) continue;
+        bool listed = false;
+        for (RecordedFile& file : record.files) {
+            if (!EqualsNoCase(file.path, relative)) continue;
+            file.size = status.size;
+            file.modified = status.modified;
+            listed = true;
         }
-        // A folder made again has another identity: the record follows it.
-        record.identity = IdentityOf(record.folder);
-        if (!WriteStockRecord(record)) m_log.Line("Dateiliste des Bestands " + section + " nicht geschrieben");
+        if (!listed) record.files.push_back(RecordedFile{relative, status.size, status.modified});
+        for (size_t end = relative.find('\\'); end != std::string::npos; end = relative.find('\\', end + 1)) {
+            bool known = false;
+            for (const std::string& each : record.folders) known = known || EqualsNoCase(each, relative.substr(0, end));
+            if (!known) record.folders.push_back(relative.substr(0, end));
+        }
     }
-    if (valuesDiffer || !stock.hasPath) {
-        const std::string path = inPlace ? record.folder : folder;  // a medium's folder stays as registered
-        if (path.empty()) {
-            ++m_registryFailures;
-            Fault("Bestand " + section + ": ohne bekannten Ordner lässt er sich nicht neu registrieren");
-            return;
-        }
-        const long result = WriteStockValues(offered.m_strSection, path, offered.m_strShortName, offered.m_nStockNumber);
-        if (result != 0) {
-            ++m_registryFailures;
-            Fault("Bestand " + section + ": Registry nicht geschrieben (Fehler " + std::to_string(result) + ")");
-        } else {
-            m_log.Line("Bestand " + section + ": Registry-Werte neu geschrieben");
-        }
+    // A folder made again has another identity: the record follows it.
+    record.identity = IdentityOf(record.folder);
+    if (!WriteStockRecord(record)) m_log.Line("Dateiliste des Bestands " + check.stock.section + " nicht geschrieben");
+}
+
+// Writes the three values again.
+void MaintenanceRun::RegisterAgain(const StockCheck& check) {
+    const std::string& section = check.stock.section;
+    const CDataset& offered = check.offered;
+    const std::string path = check.inPlace ? check.record.folder : check.folder;  // a medium's folder stays as registered
+    if (path.empty()) {
+        ++m_registryFailures;
+        Fault("Bestand " + section + ": ohne bekannten Ordner lässt er sich nicht neu registrieren");
+        return;
+    }
+    const long result = WriteStockValues(offered.m_strSection, path, offered.m_strShortName, offered.m_nStockNumber);
+    if (result != 0) {
+        ++m_registryFailures;
+        Fault("Bestand " + section + ": Registry nicht geschrieben (Fehler " + std::to_string(result) + ")");
+    } else {
+        m_log.Line("Bestand " + section + ": Registry-Werte neu geschrieben");
     }
 }
 

@@ -45,7 +45,19 @@ private:
     // One stock of a removal and its entry in Windows' list; its exit code.
     int RemoveOne(const std::string& name, const std::vector<RegisteredStock>& stocks);
     bool ConfirmRemoval(const std::vector<RegisteredStock>& stocks);
+    // Verify or repair one stock: find its folder, compare its values, decide whether its
+    // folder may be compared (and written), compare it, copy again what differs, update its
+    // record, register it again.
+    struct StockCheck;
     void CheckStock(const RegisteredStock& stock, bool repair, CheckProgressDlg& page);
+    void FindStockFolder(StockCheck& check);
+    void CompareValues(StockCheck& check);
+    std::string RepairRefusal(const StockCheck& check) const;
+    bool DecideFolder(StockCheck& check, bool repair);
+    void CompareFolder(StockCheck& check, bool repair, CheckProgressDlg& page);
+    bool CopyDifferences(StockCheck& check, CheckProgressDlg& page);
+    void UpdateRecord(StockCheck& check);
+    void RegisterAgain(const StockCheck& check);
     // The stock's entry in Windows' list of installed programs: a fault, or written again.
     void CheckProgramListEntry(const CDataset& offered, const std::string& folder, bool repair);
     // Every registered stock but section, read now.
