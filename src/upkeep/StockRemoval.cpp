@@ -1,6 +1,7 @@
 #include "upkeep/StockRemoval.h"
 
 #include <map>
+#include <optional>
 #include <set>
 
 #include "base/PathText.h"
@@ -131,95 +132,139 @@ bool SomethingAt(const std::string& path) {
 
 }  // namespace
 
-RemovalEnd RemoveStock(const RemovalRequest& request, const RemovalNote& note) {
-    const std::string& section = request.section;
-    StockValues stock;
-    std::string problem;
-    const ValuesRead values = ReadStockValues(section, stock, problem);
-    if (values == ValuesRead::kUnreadable) {
-        note(problem, true);
-        return RemovalEnd::kKeyStays;
-    }
-    const bool registered = values == ValuesRead::kRead;
-    for (const std::string& each : stock.problems) note("Bestand " + section + ": " + each, true);
+namespace {
 
-    StockRecord record;
-    std::string recordProblem;
-    const RecordRead read = ReadStockRecord(section, record, recordProblem);
-    if (!registered) {
-        if (read != RecordRead::kRead || !record.beingRemoved) {
-            note("Bestand " + section + " ist nicht registriert.", true);
-            return RemovalEnd::kNotRegistered;
-        }
-        note("Bestand " + section + ": das Entfernen war nicht abgeschlossen; es wird jetzt beendet.", false);
+// One stock's removal, step by step: what is registered and recorded, which folder may be
+// cleaned, the mark and the key, the files, the record.
+class Removal {
+public:
+    Removal(const RemovalRequest& request, const RemovalNote& note)
+        : m_request(request), m_note(note), m_section(request.section) {}
+
+    RemovalEnd Run() {
+        if (const std::optional<RemovalEnd> end = ReadState()) return *end;
+        DecideFolder();
+        if (const std::optional<RemovalEnd> end = MarkAndDeleteKey()) return *end;
+        const bool filesStay = m_refusal.empty() ? CleanFolder() : ReportWhatStays();
+        // The record goes last; one that is not ours (broken, not trusted) stays.
+        if (m_read == RecordRead::kRead && !DeleteStockRecord(m_section))
+            m_note("Die Dateiliste des Bestands " + m_section + " lässt sich nicht löschen.", true);
+        return filesStay ? RemovalEnd::kFilesStay : RemovalEnd::kGone;
     }
-    if (read == RecordRead::kUnusable) note("Bestand " + section + ": " + recordProblem + " Es werden keine Dateien gelöscht.", true);
+
+private:
+    // The key's values and the record; an end when there is nothing to remove.
+    std::optional<RemovalEnd> ReadState() {
+        std::string problem;
+        const ValuesRead values = ReadStockValues(m_section, m_stock, problem);
+        if (values == ValuesRead::kUnreadable) {
+            m_note(problem, true);
+            return RemovalEnd::kKeyStays;
+        }
+        m_registered = values == ValuesRead::kRead;
+        for (const std::string& each : m_stock.problems) m_note("Bestand " + m_section + ": " + each, true);
+        std::string recordProblem;
+        m_read = ReadStockRecord(m_section, m_record, recordProblem);
+        if (!m_registered) {
+            if (m_read != RecordRead::kRead || !m_record.beingRemoved) {
+                m_note("Bestand " + m_section + " ist nicht registriert.", true);
+                return RemovalEnd::kNotRegistered;
+            }
+            m_note("Bestand " + m_section + ": das Entfernen war nicht abgeschlossen; es wird jetzt beendet.", false);
+        }
+        if (m_read == RecordRead::kUnusable)
+            m_note("Bestand " + m_section + ": " + recordProblem + " Es werden keine Dateien gelöscht.", true);
+        return std::nullopt;
+    }
 
     // What may be cleaned: only an installation's folder, by its record, under the rules.
-    std::string refusal;
-    std::string folder;
-    if (read == RecordRead::kUnusable) {
-        refusal = "die Dateiliste ist nicht zu verwenden; es werden keine Dateien gelöscht";
-    } else if (read == RecordRead::kMissing) {
-        refusal = "keine Dateiliste (von einer älteren Version registriert); es werden keine Dateien gelöscht";
-    } else if (read == RecordRead::kRead && record.kind == RecordKind::kInPlace) {
-        note("Bestand " + section + ": am Ort registriert (" + record.folder + "); dort wird nichts gelöscht.", false);
-    } else if (read == RecordRead::kRead) {
-        const std::string path = registered && stock.hasPath ? stock.path : record.folder;
-        if (registered && !stock.hasPath)
-            refusal = "ohne gültigen Pfad werden keine Dateien gelöscht";
-        else
-            refusal = RefusalForFolder(path, record, request.others);
-        if (refusal.empty()) folder = WithoutTrailingBackslash(path);
+    void DecideFolder() {
+        if (m_read == RecordRead::kUnusable) {
+            m_refusal = "die Dateiliste ist nicht zu verwenden; es werden keine Dateien gelöscht";
+        } else if (m_read == RecordRead::kMissing) {
+            m_refusal = "keine Dateiliste (von einer älteren Version registriert); es werden keine Dateien gelöscht";
+        } else if (m_record.kind == RecordKind::kInPlace) {
+            m_note("Bestand " + m_section + ": am Ort registriert (" + m_record.folder + "); dort wird nichts gelöscht.",
+                   false);
+        } else {
+            const std::string path = m_registered && m_stock.hasPath ? m_stock.path : m_record.folder;
+            if (m_registered && !m_stock.hasPath)
+                m_refusal = "ohne gültigen Pfad werden keine Dateien gelöscht";
+            else
+                m_refusal = RefusalForFolder(path, m_record, m_request.others);
+            if (m_refusal.empty()) m_folder = WithoutTrailingBackslash(path);
+        }
     }
 
-    // The mark goes first: whatever stops this run, the next one finishes the removal.
-    if (read == RecordRead::kRead && !record.beingRemoved && !MarkStockRecordBeingRemoved(record)) {
-        note("Die Dateiliste des Bestands " + section + " lässt sich nicht schreiben; es wird nichts gelöscht.", true);
-        return RemovalEnd::kKeyStays;
-    }
-    if (registered) {
-        if (const long result = DeleteStockKey(section); result != 0 && result != kRegNotFound) {
-            note("Der Registry-Schlüssel des Bestands " + section + " lässt sich nicht löschen (Fehler " +
-                     std::to_string(result) + "); es wird nichts gelöscht.", true);
-            if (read == RecordRead::kRead) {
-                record.beingRemoved = false;
-                WriteStockRecord(record);
+    // The mark goes first: whatever stops this run, the next one finishes the removal. Then
+    // the key; an end when either fails, with nothing deleted.
+    std::optional<RemovalEnd> MarkAndDeleteKey() {
+        if (m_read == RecordRead::kRead && !m_record.beingRemoved && !MarkStockRecordBeingRemoved(m_record)) {
+            m_note("Die Dateiliste des Bestands " + m_section + " lässt sich nicht schreiben; es wird nichts gelöscht.",
+                   true);
+            return RemovalEnd::kKeyStays;
+        }
+        if (!m_registered) return std::nullopt;
+        if (const long result = DeleteStockKey(m_section); result != 0 && result != kRegNotFound) {
+            m_note("Der Registry-Schlüssel des Bestands " + m_section + " lässt sich nicht löschen (Fehler " +
+                       std::to_string(result) + "); es wird nichts gelöscht.",
+                   true);
+            if (m_read == RecordRead::kRead) {
+                m_record.beingRemoved = false;
+                WriteStockRecord(m_record);
             }
             return RemovalEnd::kKeyStays;
         }
-        note("Registry-Schlüssel des Bestands " + section + " gelöscht.", false);
+        m_note("Registry-Schlüssel des Bestands " + m_section + " gelöscht.", false);
+        return std::nullopt;
     }
 
-    bool filesStay = false;
-    if (!refusal.empty()) {
-        note("Bestand " + section + ": " + refusal + ".", true);
-        // Whatever is left where the key pointed stays, and is reported.
-        const std::string there = stock.hasPath ? stock.path : read == RecordRead::kRead ? record.folder : "";
-        filesStay = SomethingAt(there);
-        if (filesStay) note("Bleibt: " + there, true);
-        // The installation's own folder, when the key led elsewhere.
-        if (read == RecordRead::kRead && !EqualsNoCase(WithoutTrailingBackslash(there), WithoutTrailingBackslash(record.folder)) &&
-            SomethingAt(record.folder)) {
-            note("Bleibt: " + record.folder, true);
-            filesStay = true;
+    // A rule refused: whatever is left where the key pointed stays, and is reported, as is
+    // the installation's own folder when the key led elsewhere. True when something stays.
+    bool ReportWhatStays() {
+        m_note("Bestand " + m_section + ": " + m_refusal + ".", true);
+        const std::string there = m_stock.hasPath ? m_stock.path : m_read == RecordRead::kRead ? m_record.folder : "";
+        bool stays = SomethingAt(there);
+        if (stays) m_note("Bleibt: " + there, true);
+        if (m_read == RecordRead::kRead &&
+            !EqualsNoCase(WithoutTrailingBackslash(there), WithoutTrailingBackslash(m_record.folder)) &&
+            SomethingAt(m_record.folder)) {
+            m_note("Bleibt: " + m_record.folder, true);
+            stays = true;
         }
-    } else if (!folder.empty()) {
-        EntryStatus status;
-        if (Sys().fs->QueryEntry(folder, status) && status.kind == EntryKind::kDirectory) {
-            FolderCleaner cleaner(record, note);
-            const bool gone = cleaner.Clean(folder, "");
-            note("Bestand " + section + ": " + std::to_string(cleaner.Deleted()) + " Dateien gelöscht" +
-                     (gone ? ", Ordner " + folder + " entfernt." : ", " + std::to_string(cleaner.Staying()) + " bleiben."),
-                 false);
-            filesStay = !gone;
-        }
-        RemoveDatabase(request, record, note);
+        return stays;
     }
-    // The record goes last; one that is not ours (broken, not trusted) stays.
-    if (read == RecordRead::kRead && !DeleteStockRecord(section))
-        note("Die Dateiliste des Bestands " + section + " lässt sich nicht löschen.", true);
-    return filesStay ? RemovalEnd::kFilesStay : RemovalEnd::kGone;
-}
+
+    // The recorded files and folders, then the shared database file. True when files stay.
+    bool CleanFolder() {
+        if (m_folder.empty()) return false;  // registered in place: nothing of it was put there
+        bool stays = false;
+        EntryStatus status;
+        if (Sys().fs->QueryEntry(m_folder, status) && status.kind == EntryKind::kDirectory) {
+            FolderCleaner cleaner(m_record, m_note);
+            const bool gone = cleaner.Clean(m_folder, "");
+            m_note("Bestand " + m_section + ": " + std::to_string(cleaner.Deleted()) + " Dateien gelöscht" +
+                       (gone ? ", Ordner " + m_folder + " entfernt." : ", " + std::to_string(cleaner.Staying()) + " bleiben."),
+                   false);
+            stays = !gone;
+        }
+        RemoveDatabase(m_request, m_record, m_note);
+        return stays;
+    }
+
+    const RemovalRequest& m_request;
+    const RemovalNote& m_note;
+    const std::string& m_section;
+    StockValues m_stock;
+    bool m_registered = false;
+    StockRecord m_record;
+    RecordRead m_read = RecordRead::kMissing;
+    std::string m_refusal;  // the rule that keeps the files, with its folder; empty: none
+    std::string m_folder;   // the folder that may be cleaned; empty: none
+};
+
+}  // namespace
+
+RemovalEnd RemoveStock(const RemovalRequest& request, const RemovalNote& note) { return Removal(request, note).Run(); }
 
 }  // namespace setup
