@@ -89,6 +89,10 @@ public:
         return 0;
     }
     long CloseKey(setup::RegistryKey) override { return 0; }
+    // The benchmarks only write.
+    long ReadKeyValues(const std::string&, std::vector<setup::StoredValue>&) override { return setup::kRegCannotRead; }
+    long ListSubKeys(const std::string&, std::vector<std::string>&) override { return setup::kRegCannotRead; }
+    long DeleteKey(const std::string&) override { return setup::kRegCannotWrite; }
 };
 
 void WriteFile(const fs::path& path, const std::vector<char>& pattern, std::uintmax_t size, std::size_t offset) {

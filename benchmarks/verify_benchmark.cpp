@@ -57,6 +57,10 @@ public:
     }
     long SetValue(setup::RegistryKey, const std::string&, uint32_t, const unsigned char*, uint32_t) override { return 0; }
     long CloseKey(setup::RegistryKey) override { return 0; }
+    // The benchmarks only write.
+    long ReadKeyValues(const std::string&, std::vector<setup::StoredValue>&) override { return setup::kRegCannotRead; }
+    long ListSubKeys(const std::string&, std::vector<std::string>&) override { return setup::kRegCannotRead; }
+    long DeleteKey(const std::string&) override { return setup::kRegCannotWrite; }
 };
 
 // Bytes this process has read so far, through any call.

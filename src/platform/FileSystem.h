@@ -110,49 +110,45 @@ public:
     // Full path of the running executable.
     virtual std::string ModuleFileName() = 0;
 
-    // Looking after what was installed. A file system of a test that does not need these
-    // keeps them and answers that it cannot.
+    // Looking after what was installed (and the record of what the copy put in place).
     // What is at path; false when that cannot be asked (a folder on the way is unreadable).
     // A missing entry is no failure: true with kind kMissing.
-    virtual bool QueryEntry(const std::string& /*path*/, EntryStatus& /*status*/) { return false; }
+    virtual bool QueryEntry(const std::string& path, EntryStatus& status) = 0;
     // Deletes one file, or a link itself (never what it points to); never a directory.
-    virtual bool DeleteOneFile(const std::string& /*path*/) { return false; }
+    virtual bool DeleteOneFile(const std::string& path) = 0;
     // Deletes a directory that is empty; false for anything else.
-    virtual bool RemoveEmptyDirectory(const std::string& /*path*/) { return false; }
+    virtual bool RemoveEmptyDirectory(const std::string& path) = 0;
     // Compares the contents of two files: kFilesEqual, kFilesDiffer, kFirstUnreadable or
     // kSecondUnreadable. Each file is read once, to its end or to the first difference.
-    virtual int CompareFiles(const std::string& /*first*/, const std::string& /*second*/) { return kFirstUnreadable; }
+    virtual int CompareFiles(const std::string& first, const std::string& second) = 0;
     // Replaces a small file with bytes as a whole (never left half written), making the
     // missing folders above it. True on success.
-    virtual bool ReplaceWholeFile(const std::string& /*path*/, const std::string& /*bytes*/) { return false; }
+    virtual bool ReplaceWholeFile(const std::string& path, const std::string& bytes) = 0;
     // The folder for what the program keeps about the installations of all users: the
     // common application data folder on Windows, the registry file's folder on Linux.
     // Empty when there is none.
-    virtual std::string CommonDataDirectory() { return std::string(); }
+    virtual std::string CommonDataDirectory() = 0;
     // True when both paths name the same existing directory, however they reach it (another
-    // drive mapped to it, a link, another letter case). This default compares the texts.
-    virtual bool SameDirectory(const std::string& a, const std::string& b);
+    // drive mapped to it, a link, another letter case).
+    virtual bool SameDirectory(const std::string& a, const std::string& b) = 0;
 
     // The identity of the existing folder at path (a link to a folder is followed); false
     // when nothing, or no folder, is there or it cannot be asked.
-    virtual bool IdentifyFolder(const std::string& /*path*/, FolderIdentity& /*identity*/) { return false; }
+    virtual bool IdentifyFolder(const std::string& path, FolderIdentity& identity) = 0;
     // Makes the folder for the records of the installations (and the folders above it),
     // writable only by administrators and the system where the file system keeps owners
     // (set when the folder is made). True when it is there afterwards.
-    virtual bool MakeRecordDirectory(const std::string& /*path*/) { return false; }
+    virtual bool MakeRecordDirectory(const std::string& path) = 0;
     // Whether a record file may be believed: a regular file owned by the running user,
     // an administrator or the system, and not writable by anyone else.
-    virtual bool IsTrustedRecordFile(const std::string& /*path*/) { return false; }
+    virtual bool IsTrustedRecordFile(const std::string& path) = 0;
     // A registry text of type REG_EXPAND_SZ with its %NAME% references replaced; false
     // when one of them is not set.
-    virtual bool ExpandVariables(const std::string& text, std::string& expanded) {
-        expanded = text;
-        return text.find('%') == std::string::npos;
-    }
+    virtual bool ExpandVariables(const std::string& text, std::string& expanded) = 0;
     // The machine-wide lock of the runs that install, repair or remove stocks, waiting at
     // most waitMilliseconds for it; null when another run holds it that long or it cannot
     // be had.
-    virtual std::unique_ptr<IMachineLock> LockStocks(int /*waitMilliseconds*/) { return nullptr; }
+    virtual std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds) = 0;
 };
 
 }  // namespace setup

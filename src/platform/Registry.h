@@ -53,21 +53,16 @@ public:
     // the failure, and then none of them is.
     virtual void BeginBatch() {}
     virtual long CommitBatch() { return 0; }
-    // Reading and deleting, for looking after what was installed. A registry that can only
-    // be written (a test's) keeps these and answers that it cannot.
+    // Reading and deleting, for looking after what was installed.
     // The values of an existing key below HKEY_LOCAL_MACHINE, in no particular order.
     // 0 on success, kRegNotFound when there is no such key.
-    virtual long ReadKeyValues(const std::string& /*subKey*/, std::vector<StoredValue>& /*values*/) {
-        return kRegCannotRead;
-    }
+    virtual long ReadKeyValues(const std::string& subKey, std::vector<StoredValue>& values) = 0;
     // The names of the keys directly below subKey. 0 on success, kRegNotFound when there
     // is no such key.
-    virtual long ListSubKeys(const std::string& /*subKey*/, std::vector<std::string>& /*names*/) {
-        return kRegCannotRead;
-    }
+    virtual long ListSubKeys(const std::string& subKey, std::vector<std::string>& names) = 0;
     // Deletes a key that has no keys below it, with its values. 0 on success, kRegNotFound
     // when there is no such key.
-    virtual long DeleteKey(const std::string& /*subKey*/) { return kRegCannotWrite; }
+    virtual long DeleteKey(const std::string& subKey) = 0;
     // After a failed call: what the message to the user can say about it beyond the result.
     virtual RegistryFailureDetail LastFailureDetail() const { return {}; }
 };

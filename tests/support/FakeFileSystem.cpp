@@ -1,5 +1,8 @@
 #include "support/FakeFileSystem.h"
 
+#include "base/PathText.h"
+#include "base/TextCase.h"
+
 #include <cctype>
 
 namespace setup::test {
@@ -172,7 +175,8 @@ std::string FakeFileSystem::ModuleFileName() {
 }
 
 bool FakeFileSystem::SameDirectory(const std::string& a, const std::string& b) {
-    return m_inner ? m_inner->SameDirectory(a, b) : IFileSystem::SameDirectory(a, b);
+    return m_inner ? m_inner->SameDirectory(a, b)
+                   : EqualsNoCase(WithoutTrailingBackslash(a), WithoutTrailingBackslash(b));
 }
 
 std::string FakeFileSystem::Resolve(const std::string& path) const {

@@ -86,6 +86,13 @@ public:
         return m_inner.SetValue(key, name, type, data, size);
     }
     long CloseKey(setup::RegistryKey key) override { return m_inner.CloseKey(key); }
+    long ReadKeyValues(const std::string& subKey, std::vector<setup::StoredValue>& values) override {
+        return m_inner.ReadKeyValues(subKey, values);
+    }
+    long ListSubKeys(const std::string& subKey, std::vector<std::string>& names) override {
+        return m_inner.ListSubKeys(subKey, names);
+    }
+    long DeleteKey(const std::string& subKey) override { return m_inner.DeleteKey(subKey); }
 
 private:
     setup::IRegistry& m_inner;

@@ -39,6 +39,19 @@ public:
     bool ResetAttributes(const std::string&) override { return false; }
     std::unique_ptr<IFileReader> OpenForReading(const std::string&) override { return nullptr; }
     std::string ModuleFileName() override { return "Z:\\setup"; }
+    // The folder chooser lists folders and nothing else: the rest cannot be done here.
+    bool QueryEntry(const std::string&, EntryStatus&) override { return false; }
+    bool DeleteOneFile(const std::string&) override { return false; }
+    bool RemoveEmptyDirectory(const std::string&) override { return false; }
+    int CompareFiles(const std::string&, const std::string&) override { return kFirstUnreadable; }
+    bool ReplaceWholeFile(const std::string&, const std::string&) override { return false; }
+    std::string CommonDataDirectory() override { return std::string(); }
+    bool SameDirectory(const std::string& a, const std::string& b) override { return a == b; }
+    bool IdentifyFolder(const std::string&, FolderIdentity&) override { return false; }
+    bool MakeRecordDirectory(const std::string&) override { return false; }
+    bool IsTrustedRecordFile(const std::string&) override { return false; }
+    bool ExpandVariables(const std::string&, std::string&) override { return false; }
+    std::unique_ptr<IMachineLock> LockStocks(int) override { return nullptr; }
 
 private:
     struct Search : IDirectorySearch {
