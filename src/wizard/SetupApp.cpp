@@ -13,6 +13,7 @@ bool CSetupApp::InitInstance() {
     auto* data = new CSetupData;
     g_pSetupData = data;
     if (m_pEvents) data->m_pEvents = m_pEvents;
+    data->m_copySettings = m_copySettings;
     data->m_hIcon = Sys().ui->LoadIconResource(IDI_SETUP);
     data->SetTargetPath("C:\\");
     data->m_nInstallType = 0;

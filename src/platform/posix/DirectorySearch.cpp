@@ -114,6 +114,7 @@ private:
         entry.isDirectoryLink = false;
         entry.isLink = false;
         entry.size = 0;
+        entry.modified = 0;
     }
 
     void Describe(const dirent64& item, bool dots, FindEntry& entry) {
@@ -126,7 +127,7 @@ private:
             entry.isDirectory = true;
             return;
         case DT_REG:
-            if (fstatat(m_dir.Fd(), item.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) entry.size = Size(st);
+            if (fstatat(m_dir.Fd(), item.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) DescribeFile(st, entry);
             return;
         case DT_LNK:
             DescribeLink(item.d_name, entry);
@@ -139,7 +140,7 @@ private:
         if (fstatat(m_dir.Fd(), item.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
         if (S_ISLNK(st.st_mode)) DescribeLink(item.d_name, entry);
         else if (S_ISDIR(st.st_mode)) entry.isDirectory = true;
-        else entry.size = Size(st);
+        else DescribeFile(st, entry);
     }
 
     // A link to a directory is a directory link, never to be descended into; a link to a
@@ -152,8 +153,13 @@ private:
             entry.isDirectory = true;
             entry.isDirectoryLink = true;
         } else {
-            entry.size = Size(st);
+            DescribeFile(st, entry);
         }
+    }
+
+    static void DescribeFile(const struct stat& st, FindEntry& entry) {
+        entry.size = Size(st);
+        entry.modified = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_mtime) : 0;
     }
 
     static uint64_t Size(const struct stat& st) {

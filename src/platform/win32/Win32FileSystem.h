@@ -24,10 +24,10 @@ public:
     bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
     // CSIDL_COMMON_APPDATA ("C:\ProgramData", on older systems "...\All Users\Application Data").
     std::string CommonDataDirectory() override;
+    // A share or network drive; a CD or DVD drive; else the volume's seek-penalty property.
+    SourceKind SourceKindOf(const std::string& path) override;
 
 private:
-    // The two blocks CompareFiles reads into, made once for all comparisons.
-    std::vector<char> m_compareBlocks;
     // Compared by volume and file index, links followed.
     bool SameDirectory(const std::string& a, const std::string& b) override;
 };
