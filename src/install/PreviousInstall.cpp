@@ -99,7 +99,7 @@ bool CPreviousInstall::RemoveDropped(const ListedFile& file) const {
     std::string path = m_folder;
     size_t start = 0;
     for (size_t separator; (separator = file.path.find('\\', start)) != std::string::npos; start = separator + 1) {
-        path += "\\" + file.path.substr(start, separator - start);
+        path.append(1, '\\').append(file.path, start, separator - start);
         EntryStatus status;
         if (!fs.QueryEntry(path, status) || status.kind != EntryKind::kDirectory) return false;
     }
