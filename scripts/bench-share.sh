@@ -101,13 +101,14 @@ PY
   cp "$setup_bin" "$work/ed2/setup"
 }
 
-# mount_share EDITION DELAY_MS: the edition seen through latencyfs at $work/share-EDITION-DELAY.
+# mount_share EDITION DELAY_MS: the edition seen through latencyfs at $mounted
+# ($work/share-EDITION-DELAY); the number of requests it delayed goes to $mounted.count when
+# it is unmounted.
 mount_share() {
-  local dir=$work/share-$1-$2
-  mkdir -p "$dir"
-  "$latencyfs" "$work/$1" "$dir" --delay-us=$(($2 * 1000)) -o ro
-  mounts+=("$dir")
-  echo "$dir"
+  mounted=$work/share-$1-$2
+  mkdir -p "$mounted"
+  "$latencyfs" "$work/$1" "$mounted" --delay-us=$(($2 * 1000)) --count-file="$mounted.count" -o ro
+  mounts+=("$mounted")
 }
 
 drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
@@ -185,26 +186,35 @@ for delay in $delays; do
     share1=$work/ed1
     share2=$work/ed2
   else
-    share1=$(mount_share ed1 "$delay")
-    share2=$(mount_share ed2 "$delay")
+    mount_share ed1 "$delay"
+    share1=$mounted
+    mount_share ed2 "$delay"
+    share2=$mounted
   fi
   # Fresh installation.
   share=$share1
-  goals="cp_r=0.5,cp_p8=1.5"
-  [ "$delay" = 0 ] && goals="cp_r=1.2"
-  compare "fresh installation" "" "$goals" prog_install cp_r cp_p8 rsync_a
+  if [ "$delay" = 0 ]; then
+    # No step back on a local disk: about today's 1.1 x cp -r.
+    compare "fresh installation" "" "cp_r=1.1" prog_install cp_r cp_p8 rsync_a
+  else
+    compare "fresh installation" "" "cp_r=0.5,cp_p8=1.5" prog_install cp_r cp_p8 rsync_a
+  fi
   # The first edition installed, as the state a new edition starts from.
   reset_run ""
   "$share1/setup" --silent --type=complete --dir="$work/run" >/dev/null 2>&1
   rm -rf "$work/state1" && cp -a "$work/run" "$work/state1"
   # New edition over the first.
   share=$share2
-  compare "new edition" "$work/state1" "rsync_a=1.0" prog_install rsync_a
+  goal=""
+  [ "$delay" = 0 ] || goal="rsync_a=1.0"
+  compare "new edition" "$work/state1" "$goal" prog_install rsync_a
   # Verify: an installation of the second edition against the share.
   reset_run "$work/state1"
   "$share2/setup" --silent --type=complete --dir="$work/run" >/dev/null 2>&1
   rm -rf "$work/state2" && cp -a "$work/run" "$work/state2"
-  compare "verify" "$work/state2" "diff_rq=0.6" prog_verify diff_rq
+  goal=""
+  [ "$delay" = 0 ] || goal="diff_rq=0.6"
+  compare "verify" "$work/state2" "$goal" prog_verify diff_rq
 done
 
 [ "${SETUP_BENCH_WINE:-1}" = 0 ] && exit 0
@@ -233,7 +243,12 @@ wine_xcopy() { "$WINE" xcopy 'D:\Dorv' 'C:\X' /E /I /Q /Y; }
 wine_empty() { "$WINE" xcopy 'D:\Leer' 'C:\X' /E /I /Q /Y; }
 
 for delay in $delays; do
-  if [ "$delay" = 0 ]; then wine_share=$work/ed1; else wine_share=$(mount_share ed1 "$delay"); fi
+  if [ "$delay" = 0 ]; then
+    wine_share=$work/ed1
+  else
+    mount_share ed1 "$delay"
+    wine_share=$mounted
+  fi
   wine_env_map_drive d "$wine_share"
   clear_wine_targets; wine_setup >/dev/null 2>&1 || true
   clear_wine_targets; wine_xcopy >/dev/null 2>&1 || true

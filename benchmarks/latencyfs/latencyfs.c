@@ -3,9 +3,12 @@
  * file server does after a network round trip. Requests are served on several threads, so
  * requests in flight at once wait side by side, as on a share. Reading data is not delayed.
  *
- *   latencyfs SOURCE MOUNTPOINT [--delay-us=N] [FUSE options, e.g. -f]
+ *   latencyfs SOURCE MOUNTPOINT [--delay-us=N] [--count-file=FILE] [FUSE options, e.g. -f]
  *
- * The kernel is told to keep no names or statuses, so every request reaches it.
+ * With --count-file the number of delayed requests is written to FILE when it is unmounted.
+ * The kernel keeps names and statuses it was told for a second (FUSE's default), as a
+ * share's client does; opening a file, listing a folder and looking up a name it does not
+ * know always reach the server.
  */
 #define FUSE_USE_VERSION 31
 #define _GNU_SOURCE
@@ -15,6 +18,7 @@
 #include <fcntl.h>
 #include <fuse.h>
 #include <limits.h>
+#include <stdatomic.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -27,14 +31,19 @@
 static struct {
     char *source;
     unsigned delay_us;
+    char *count_file;
 } options;
 
 static const struct fuse_opt option_spec[] = {
     {"--delay-us=%u", offsetof(__typeof__(options), delay_us), 0},
+    {"--count-file=%s", offsetof(__typeof__(options), count_file), 0},
     FUSE_OPT_END,
 };
 
+static atomic_ulong requests;
+
 static void round_trip(void) {
+    atomic_fetch_add(&requests, 1);
     if (options.delay_us == 0) return;
     struct timespec wait = {options.delay_us / 1000000, (long)(options.delay_us % 1000000) * 1000};
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
@@ -49,11 +58,18 @@ static int source_path(char *out, const char *path) {
 
 static void *lfs_init(struct fuse_conn_info *conn, struct fuse_config *cfg) {
     (void)conn;
-    cfg->entry_timeout = 0;
-    cfg->attr_timeout = 0;
     cfg->negative_timeout = 0;
     cfg->use_ino = 1;
     return NULL;
+}
+
+static void lfs_destroy(void *data) {
+    (void)data;
+    if (!options.count_file) return;
+    FILE *out = fopen(options.count_file, "w");
+    if (!out) return;
+    fprintf(out, "%lu\n", atomic_load(&requests));
+    fclose(out);
 }
 
 static int lfs_getattr(const char *path, struct stat *st, struct fuse_file_info *fi) {
@@ -148,6 +164,7 @@ static int lfs_access(const char *path, int mask) {
 
 static const struct fuse_operations operations = {
     .init = lfs_init,
+    .destroy = lfs_destroy,
     .getattr = lfs_getattr,
     .readlink = lfs_readlink,
     .opendir = lfs_opendir,
