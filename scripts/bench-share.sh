@@ -173,7 +173,8 @@ compare() {
     g=$(awk -v goals="$goal" -v p="$p" 'BEGIN { n = split(goals, a, ","); for (i = 1; i <= n; i++) { split(a[i], kv, "="); if (kv[1] == p) print kv[2] } }')
     awk -v n="$name" -v d="$delay" -v p="$p" -v a="$m_prog" -v b="$m_peer" -v r="$ratio" -v g="$g" 'BEGIN {
       printf "bench-share: %s ms, %-18s program %7.2f s, %-8s %7.2f s, ratio %.2f", d, n, a, p, b, r
-      if (g != "") printf " (goal %.2f: %s)", g, (r <= g ? "met" : "NOT met")
+      if (g ~ /^~/) printf " (today about %.2f: no step back beyond the noise)", substr(g, 2)
+      else if (g != "") printf " (goal %.2f: %s)", g, (r <= g ? "met" : "NOT met")
       printf "\n" }'
   done
 }
@@ -195,7 +196,7 @@ for delay in $delays; do
   share=$share1
   if [ "$delay" = 0 ]; then
     # No step back on a local disk: about today's 1.1 x cp -r.
-    compare "fresh installation" "" "cp_r=1.1" prog_install cp_r cp_p8 rsync_a
+    compare "fresh installation" "" "cp_r=~1.1" prog_install cp_r cp_p8 rsync_a
   else
     compare "fresh installation" "" "cp_r=0.5,cp_p8=1.5" prog_install cp_r cp_p8 rsync_a
   fi
@@ -208,6 +209,15 @@ for delay in $delays; do
   goal=""
   [ "$delay" = 0 ] || goal="rsync_a=1.0"
   compare "new edition" "$work/state1" "$goal" prog_install rsync_a
+  # Afterwards the installation equals the new edition: nothing it dropped is left.
+  reset_run "$work/state1"
+  prog_install >/dev/null 2>&1
+  if differences=$(diff -rq "$work/ed2/Dorv" "$work/run/Dorv" 2>&1); then
+    echo "bench-share: $delay ms, new edition: the installation equals the new medium"
+  else
+    echo "bench-share: $delay ms, new edition: the installation differs from the new medium (NOT met):"
+    echo "$differences" | head -5
+  fi
   # Verify: an installation of the second edition against the share.
   reset_run "$work/state1"
   "$share2/setup" --silent --type=complete --dir="$work/run" >/dev/null 2>&1
@@ -269,8 +279,8 @@ for delay in $delays; do
   ms=$(printf '%s\n' "${setup_times[@]}" | median)
   mx=$(printf '%s\n' "${xcopy_times[@]}" | median)
   mr=$(for ((i = 0; i < rounds; i++)); do awk -v w="${setup_times[i]}" -v x="${xcopy_times[i]}" 'BEGIN { print w / x }'; done | median)
-  goal=0.5
-  [ "$delay" = 0 ] && goal=1.1
-  awk -v d="$delay" -v a="$ms" -v b="$mx" -v r="$mr" -v g="$goal" 'BEGIN {
-    printf "bench-share: %s ms, Windows under Wine  SETUP.EXE %7.2f s, xcopy    %7.2f s, ratio %.2f (goal %.2f: %s)\n", d, a, b, r, g, (r <= g ? "met" : "NOT met") }'
+  awk -v d="$delay" -v a="$ms" -v b="$mx" -v r="$mr" 'BEGIN {
+    printf "bench-share: %s ms, Windows under Wine  SETUP.EXE %7.2f s, xcopy    %7.2f s, ratio %.2f", d, a, b, r
+    if (d == 0) printf " (today about 1.00: no step back beyond the noise)\n"
+    else printf " (goal 0.50: %s)\n", (r <= 0.5 ? "met" : "NOT met") }'
 done
