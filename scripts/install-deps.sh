@@ -11,9 +11,9 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libfuse3-dev fuse3 rsync
   clang libclang-rt-14-dev
-  tmux
+  tmux ccache
   mingw-w64
-  xorriso genisoimage
+  xorriso genisoimage strace
   wine wine32:i386 wine64 xvfb xauth x11-utils imagemagick
   osslsigncode openssl
 )

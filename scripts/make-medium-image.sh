@@ -17,8 +17,14 @@
 # SETUP.EXE with its icon. It is ISO 9660 with Joliet (the names Windows shows) and Rock
 # Ridge; a medium with a file of 4 GiB or more or a name longer than Joliet takes gets a
 # UDF file system beside them (genisoimage), which Windows then reads instead.
+#
+# OUT.iso may not lie inside MEDIUM, and an existing OUT.iso is replaced only when this
+# script made it; either refusal ends with 1 and changes nothing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# The application id of every image made here: an existing output file is replaced only
+# when it carries it.
+image_mark="DORV SETUP MEDIUM IMAGE"
 
 label=DORV
 windows_build=$root/build/win32
@@ -33,7 +39,7 @@ while [ $# -gt 0 ]; do
     --setup) setup_program=${2:?--setup needs a program}; shift 2 ;;
     --setup=*) setup_program=${1#*=}; shift ;;
     --ignore-errors) ignore_errors=true; shift ;;
-    -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     --) shift; break ;;
     -*) echo "make-medium-image: unknown option $1" >&2; exit 2 ;;
     *) break ;;
@@ -51,6 +57,30 @@ if ! [[ $label =~ ^[A-Z0-9_]{1,16}$ ]]; then
   exit 2
 fi
 [ -f "$medium/Setup.ini" ] || { echo "make-medium-image: $medium has no Setup.ini" >&2; exit 2; }
+
+# The output never lands in the medium (it would become part of the next image, or replace
+# one of the medium's files), and only an image this script wrote is ever replaced. Folders
+# are compared as folders (device and inode), so a second path to the medium is caught too.
+out_dir=$(cd "$(dirname -- "$out")" 2>/dev/null && pwd -P) ||
+  { echo "make-medium-image: the folder of $out does not exist" >&2; exit 1; }
+medium_id=$(stat -L -c %d:%i "$medium")
+dir=$out_dir
+while :; do
+  if [ "$(stat -L -c %d:%i "$dir")" = "$medium_id" ]; then
+    echo "make-medium-image: refused: the image $out would lie inside the medium folder $medium; nothing was changed" >&2
+    exit 1
+  fi
+  [ "$dir" = / ] && break
+  dir=$(dirname -- "$dir")
+done
+if [ -e "$out" ] || [ -L "$out" ]; then
+  if [ -L "$out" ] || [ ! -f "$out" ] ||
+     [ "$(dd if="$out" bs=1 skip=32769 count=5 2>/dev/null)" != CD001 ] ||
+     [ "$(dd if="$out" bs=1 skip=$((32768 + 574)) count=${#image_mark} 2>/dev/null)" != "$image_mark" ]; then
+    echo "make-medium-image: refused: $out exists and is no image this script made; nothing was changed" >&2
+    exit 1
+  fi
+fi
 
 # The Windows program of the 32-bit build.
 if [ ! -f "$windows_build/SETUP.EXE" ] || [ ! -f "$windows_build/Setup32.dll" ]; then
@@ -101,12 +131,12 @@ if $needs_udf; then
   echo "make-medium-image: long names or files of 4 GiB or more: ISO 9660, Joliet and UDF"
   command -v genisoimage >/dev/null || { echo "make-medium-image: genisoimage is missing (scripts/install-deps.sh)" >&2; exit 1; }
   # The program files from the stage win over files of the same name in the medium.
-  genisoimage -quiet -V "$label" -J -joliet-long -r -udf -allow-limited-size -iso-level 3 \
+  genisoimage -quiet -V "$label" -A "$image_mark" -J -joliet-long -r -udf -allow-limited-size -iso-level 3 \
     -graft-points -o "$out" -exclude-list <(printf '%s\n' "$medium/SETUP.EXE" "$medium/Setup32.dll" "$medium/autorun.inf") \
     "/=$medium" "/=$stage"
 else
   command -v xorriso >/dev/null || { echo "make-medium-image: xorriso is missing (scripts/install-deps.sh)" >&2; exit 1; }
-  xorriso -report_about WARNING -outdev "$out" -volid "$label" -joliet on -rockridge on -compliance joliet_long_names \
+  xorriso -report_about WARNING -outdev "$out" -volid "$label" -application_id "$image_mark" -joliet on -rockridge on -compliance joliet_long_names \
     -map "$medium" / -map "$stage/SETUP.EXE" /SETUP.EXE -map "$stage/Setup32.dll" /Setup32.dll \
     -map "$stage/autorun.inf" /autorun.inf -commit >/dev/null
 fi

@@ -11,6 +11,11 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
+# Compiler output is cached (ccache): a second run, or a clone in another folder, compiles
+# only what changed. Paths below the checkout are hashed relative to it.
+export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+
 # Decided once, before anything is built: a machine where no Wine starts fails here.
 read -r wine_arch wine_loader < <(bash tests/e2e/wine-env.sh --arch) ||
   { echo "test.sh: the Windows tests cannot run on this machine (see above)" >&2; exit 1; }

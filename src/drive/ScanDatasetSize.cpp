@@ -1,9 +1,9 @@
 // Size of one stock's directory tree on the target drive, every file rounded to clusters.
 #include <string>
 
-#include "drive/CopyThreads.h"
+#include "model/CopyThreads.h"
 #include "drive/MeasureStock.h"
-#include "drive/StockTreeWalk.h"
+#include "model/StockTreeWalk.h"
 #include "model/SetupData.h"
 
 namespace setup {

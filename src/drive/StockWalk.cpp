@@ -20,8 +20,10 @@ bool WalkStockTree(const std::string& pattern, int64_t clusterSize, int64_t& siz
         if (entry.isDirectory) {
             // A linked directory is not walked: a cycle would never end, and a link into the
             // tree would count its files twice. A subdirectory that cannot be searched adds
-            // nothing, like an empty one.
-            if (!entry.isDirectoryLink) WalkStockTree(entry.fullPath + kAllEntries, clusterSize, size, count, watcher);
+            // nothing, like an empty one; a watcher is told of it.
+            if (!entry.isDirectoryLink && !WalkStockTree(entry.fullPath + kAllEntries, clusterSize, size, count, watcher) &&
+                watcher)
+                watcher->DirectoryNotSearched(entry);
             continue;
         }
         // Every file takes the clusters its length fills plus one more, and the sum is kept

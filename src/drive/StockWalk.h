@@ -17,6 +17,9 @@ public:
     virtual void DirectoryLeft() = 0;
     // Every entry except "." and "..", files and directories, links included.
     virtual void Entry(const FindEntry& entry) = 0;
+    // A directory below the walked one that cannot be searched (unreadable, or its path too
+    // long for a search); the walk goes on without it.
+    virtual void DirectoryNotSearched(const FindEntry& /*directory*/) {}
 };
 
 // Walks the tree of a search pattern "directory\*.*": every file adds its length rounded to

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "install/StockRecord.h"
 #include "model/MediumLayout.h"
 #include "model/SetupData.h"
 #include "model/RegistryLayout.h"
@@ -9,27 +10,6 @@
 
 namespace setup {
 
-namespace {
-
-long SetString(IRegistry& registry, RegistryKey key, const char* name, const std::string& text) {
-    // The stored length counts the terminating NUL.
-    return registry.SetValue(key, name, kRegSz, reinterpret_cast<const unsigned char*>(text.c_str()),
-                             static_cast<uint32_t>(text.size() + 1));
-}
-
-long SetDword(IRegistry& registry, RegistryKey key, const char* name, int32_t number) {
-    // Little-endian, as a DWORD lies in memory on Windows, whatever the host's byte order.
-    const uint32_t value = static_cast<uint32_t>(number);
-    const unsigned char bytes[4] = {
-        static_cast<unsigned char>(value & 0xFF),
-        static_cast<unsigned char>((value >> 8) & 0xFF),
-        static_cast<unsigned char>((value >> 16) & 0xFF),
-        static_cast<unsigned char>((value >> 24) & 0xFF),
-    };
-    return registry.SetValue(key, name, kRegDword, bytes, sizeof bytes);
-}
-
-}  // namespace
 
 CConfigureWaitDlg::CConfigureWaitDlg() : CDialog(IDD_CONFIGURE_WAIT) {}
 
@@ -83,6 +63,16 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
         }
 
         const long result = WriteStockValues(dataset->m_strSection, directory, maker, dataset->m_nStockNumber);
+        // A stock registered where it lies gets a record that says so: removing it later
+        // deletes only its key, repairing it only registers it again.
+        if (result == 0 && g_bRegisterInPlace) {
+            StockRecord record;
+            record.section = dataset->m_strSection;
+            record.kind = RecordKind::kInPlace;
+            record.folder = directory;
+            record.identity = IdentityOf(directory);
+            data.m_pEvents->FileListWritten(record.section, WriteStockRecord(record));
+        }
         Outcome outcome{{dataset->m_strSection, maker, result, {}}, result != 0};
         if (outcome.failed) outcome.failure.reason = RegistryFailureReason(result, registry.LastFailureDetail());
         outcomes.push_back(std::move(outcome));
@@ -105,27 +95,6 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
     ui.RestoreWaitCursor();
     ui.EndWaitCursor();
     return failures;
-}
-
-long WriteStockValues(const std::string& section, const std::string& directory, const std::string& maker,
-                      int32_t stockNumber) {
-    IRegistry& registry = *Sys().registry;
-    // A key that can be neither created nor opened leaves no handle: that stock's values
-    // are not written at all (never into some other key). Otherwise all three values are
-    // written and the key closed whatever each call answers; the first failure counts (on
-    // some registries closing is the writing).
-    RegistryKey key = nullptr;
-    long result = registry.CreateKey(StockKeyPath(section), key);
-    if (result == 0) {
-        const long results[] = {  // a braced list runs its calls in this order
-            SetString(registry, key, "Pfad", directory),
-            SetString(registry, key, "Herstellername", maker),
-            SetDword(registry, key, "Bestandsnummer", stockNumber),
-            registry.CloseKey(key),
-        };
-        for (const long each : results) result = result ? result : each;
-    }
-    return result;
 }
 
 std::vector<RegistryFailure> RegisterSelectedDatasets() {

@@ -23,11 +23,6 @@ private:
     std::vector<RegistryFailure> m_failures;
 };
 
-// Writes the three values of one stock's key, "Pfad", "Herstellername" and "Bestandsnummer",
-// creating the key when it is missing; 0, or the first failure of the registry.
-long WriteStockValues(const std::string& section, const std::string& directory, const std::string& maker,
-                      int32_t stockNumber);
-
 // Runs the wait box; when stocks could not be registered, reports them all in one message
 // once the box has closed, and tells the run's events which. Returns them.
 std::vector<RegistryFailure> RegisterSelectedDatasets();

@@ -3,12 +3,12 @@
 #include <unordered_set>
 
 #include "base/TextCase.h"
-#include "drive/CopyThreads.h"
-#include "drive/StockTreeWalk.h"
+#include "model/CopyThreads.h"
+#include "model/StockTreeWalk.h"
 #include "install/ConfigureWaitDlg.h"
 #include "install/CopyPathBuffer.h"
 #include "install/FilesInFlight.h"
-#include "install/InstalledFileList.h"
+#include "install/StockRecord.h"
 #include "model/MediumLayout.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
@@ -253,7 +253,7 @@ void CCopyEngine::Finish(const FileCopyJob& job) {
 void CCopyEngine::RemoveDropped(const StockTree& tree) {
     if (!m_previous.Usable()) return;
     IRunEvents& events = *g_pSetupData->m_pEvents;
-    for (const ListedFile* file : m_previous.Dropped(tree)) {
+    for (const RecordedFile* file : m_previous.Dropped(tree)) {
         if (!m_previous.RemoveDropped(*file)) continue;
         m_removedFiles.push_back(file->path);
         events.DroppedFileRemoved(m_stockDestination + file->path);
@@ -262,33 +262,51 @@ void CCopyEngine::RemoveDropped(const StockTree& tree) {
 
 void CCopyEngine::RecordStockFiles(const std::string& section, const std::string& target) {
     IFileSystem& fs = *Sys().fs;
-    InstalledFileList list;
-    list.folder = StockDirectory(target, section);
-    const auto describe = [&fs](const std::string& path, ListedFile& file) {
+    StockRecord record;
+    record.section = section;
+    record.kind = RecordKind::kInstalled;
+    record.folder = StockDirectory(target, section);
+    record.identity = IdentityOf(record.folder);
+    const auto describe = [&fs](const std::string& path, RecordedFile& file) {
         EntryStatus status;
         if (!fs.QueryEntry(path, status) || status.kind != EntryKind::kFile) return false;
         file.size = status.size;
         file.modified = status.modified;
         return true;
     };
-    ListedFile database{InstalledDatabaseFile(target), 0, 0};
-    if (describe(database.path, database)) list.database = database;
+    RecordedFile database{InstalledDatabaseFile(target), 0, 0};
+    if (describe(database.path, database)) record.database = database;
     std::unordered_set<std::string> handled;
+    const auto noteFolders = [&record](const std::string& relative) {
+        // The folders that hold the installation's files were made for them.
+        for (size_t end = relative.find('\\'); end != std::string::npos; end = relative.find('\\', end + 1)) {
+            const std::string folder = relative.substr(0, end);
+            bool known = false;
+            for (const std::string& each : record.folders) known = known || EqualsNoCase(each, folder);
+            if (!known) record.folders.push_back(folder);
+        }
+    };
     for (const std::string& relative : m_stockFiles) {
         handled.insert(FoldedPath(relative));
-        ListedFile file{relative, 0, 0};
-        if (describe(m_stockDestination + relative, file)) list.files.push_back(std::move(file));
+        RecordedFile file{relative, 0, 0};
+        if (!describe(m_stockDestination + relative, file)) continue;
+        noteFolders(relative);
+        record.files.push_back(std::move(file));
     }
     // What the earlier installation put there and this one neither replaced nor removed (a
-    // file that failed, or that the copy did not reach) stays recorded while it is unchanged.
+    // file that failed, or that the copy did not reach) stays recorded while it is unchanged,
+    // and so do the folders it made.
     if (m_previous.Usable()) {
         for (const std::string& removed : m_removedFiles) handled.insert(FoldedPath(removed));
-        for (const ListedFile& file : m_previous.Record().files)
+        for (const RecordedFile& file : m_previous.Record().files)
             if (!handled.count(FoldedPath(file.path)) &&
-                CPreviousInstall::StillAsRecorded(m_stockDestination + file.path, file))
-                list.files.push_back(file);
+                CPreviousInstall::StillAsRecorded(m_stockDestination + file.path, file)) {
+                noteFolders(file.path);
+                record.files.push_back(file);
+            }
+        for (const std::string& folder : m_previous.Record().folders) noteFolders(folder + "\\");
     }
-    g_pSetupData->m_pEvents->FileListWritten(section, WriteFileList(section, list));
+    g_pSetupData->m_pEvents->FileListWritten(section, WriteStockRecord(record));
 }
 
 }  // namespace setup

@@ -1,7 +1,7 @@
 #pragma once
 // Copies the database file and every selected stock's tree onto the disk, reporting on the
 // copy progress page, and ends by running the registry wait box. The files of a stock are
-// copied several at a time (drive/CopyThreads.h), from the tree the size scan found, and
+// copied several at a time (model/CopyThreads.h), from the tree the size scan found, and
 // reported in catalogue order. A stock installed over its own earlier installation leaves
 // the files that are unchanged on both sides and removes those the medium no longer has.
 #include <memory>
@@ -57,7 +57,7 @@ private:
     void Finish(const FileCopyJob& job);
     // Removes what the earlier installation put there and the medium no longer has.
     void RemoveDropped(const StockTree& tree);
-    // Records what the stock's folder now holds of this installation (InstalledFileList.h).
+    // Records what the stock's folder now holds of this installation (StockRecord.h).
     void RecordStockFiles(const std::string& section, const std::string& target);
 
     ICopyPage& m_page;

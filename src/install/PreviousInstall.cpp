@@ -51,48 +51,49 @@ void CPreviousInstall::Load(const std::string& section, const std::string& stock
     m_usable = false;
     m_byName.clear();
     m_folder = WithoutTrailingBackslash(stockFolder);
-    bool missing = false;
     std::string problem;
-    InstalledFileList record;
-    if (!ReadFileList(section, record, missing, problem)) return;
+    StockRecord record;
+    if (ReadStockRecord(section, record, problem) != RecordRead::kRead) return;
+    if (record.kind != RecordKind::kInstalled || record.beingRemoved) return;
     // The record must name this very folder, and the folder must be a folder, not a link.
     IFileSystem& fs = *Sys().fs;
     EntryStatus status;
     if (!fs.QueryEntry(m_folder, status) || status.kind != EntryKind::kDirectory) return;
     if (!fs.SameDirectory(record.folder, m_folder)) return;
+    if (record.identity && IdentityOf(m_folder) != record.identity) return;
     m_record = std::move(record);
     for (size_t i = 0; i < m_record.files.size(); ++i) m_byName.emplace(FoldedPath(m_record.files[i].path), i);
     m_usable = true;
 }
 
-const ListedFile* CPreviousInstall::Find(const std::string& relative) const {
+const RecordedFile* CPreviousInstall::Find(const std::string& relative) const {
     if (!m_usable) return nullptr;
     const auto found = m_byName.find(FoldedPath(relative));
     return found == m_byName.end() ? nullptr : &m_record.files[found->second];
 }
 
 bool CPreviousInstall::RecordedAs(const std::string& relative, uint64_t size, int64_t modified) const {
-    const ListedFile* file = Find(relative);
+    const RecordedFile* file = Find(relative);
     return file && file->size == size && file->modified == modified;
 }
 
-bool CPreviousInstall::StillAsRecorded(const std::string& path, const ListedFile& recorded) {
+bool CPreviousInstall::StillAsRecorded(const std::string& path, const RecordedFile& recorded) {
     EntryStatus status;
     return Sys().fs->QueryEntry(path, status) && status.kind == EntryKind::kFile && status.size == recorded.size &&
            status.modified == recorded.modified;
 }
 
-std::vector<const ListedFile*> CPreviousInstall::Dropped(const StockTree& tree) const {
-    std::vector<const ListedFile*> dropped;
+std::vector<const RecordedFile*> CPreviousInstall::Dropped(const StockTree& tree) const {
+    std::vector<const RecordedFile*> dropped;
     if (!m_usable) return dropped;
     std::unordered_set<std::string> onMedium;
     CollectFiles(tree.root, "", onMedium);
-    for (const ListedFile& file : m_record.files)
+    for (const RecordedFile& file : m_record.files)
         if (!onMedium.count(FoldedPath(file.path)) && !BelowUnreadable(tree.root, file.path)) dropped.push_back(&file);
     return dropped;
 }
 
-bool CPreviousInstall::RemoveDropped(const ListedFile& file) const {
+bool CPreviousInstall::RemoveDropped(const RecordedFile& file) const {
     if (!m_usable || !IsInsidePath(file.path)) return false;
     IFileSystem& fs = *Sys().fs;
     // Every folder on the way must be a plain folder.

@@ -3,13 +3,14 @@
 // it put there with their size and time. A new edition installed over it leaves a file
 // that is unchanged on both sides, and removes the files the new edition no longer has,
 // as far as they are unchanged since. Only a record that can be read and names the same
-// folder (by identity, not by text) counts; otherwise the whole stock is copied.
+// folder (by identity, not by text) counts, of an installation that is not being removed;
+// otherwise the whole stock is copied.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "install/InstalledFileList.h"
+#include "install/StockRecord.h"
 #include "model/StockTree.h"
 
 namespace setup {
@@ -21,24 +22,24 @@ public:
     bool Usable() const { return m_usable; }
 
     // The recorded file at relative (any letter case); null when the record has none.
-    const ListedFile* Find(const std::string& relative) const;
+    const RecordedFile* Find(const std::string& relative) const;
     // Whether the file at relative was recorded with this size and time.
     bool RecordedAs(const std::string& relative, uint64_t size, int64_t modified) const;
     // Whether the installed file at path is a plain file of the size and time recorded.
-    static bool StillAsRecorded(const std::string& path, const ListedFile& recorded);
+    static bool StillAsRecorded(const std::string& path, const RecordedFile& recorded);
 
     // The recorded files that the medium's tree no longer holds, in the record's order.
-    std::vector<const ListedFile*> Dropped(const StockTree& tree) const;
+    std::vector<const RecordedFile*> Dropped(const StockTree& tree) const;
     // Deletes a dropped file when it is still as recorded, and only through plain folders
     // below the stock's folder (a folder replaced by a link is not gone through).
-    bool RemoveDropped(const ListedFile& file) const;
+    bool RemoveDropped(const RecordedFile& file) const;
 
-    const InstalledFileList& Record() const { return m_record; }
+    const StockRecord& Record() const { return m_record; }
 
 private:
     bool m_usable = false;
     std::string m_folder;  // the stock's folder, without a trailing backslash
-    InstalledFileList m_record;
+    StockRecord m_record;
     std::unordered_map<std::string, size_t> m_byName;  // folded relative path -> index
 };
 

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "base/PathText.h"
 #include "run/CommandLine.h"
+#include "run/ExitCode.h"
 #include "run/HelpText.h"
 #include "wizard/SetupApp.h"
 #include "model/SetupData.h"
@@ -39,6 +41,7 @@
 #include "platform/posix/PosixRequestedFiles.h"
 #include "platform/posix/PosixSystemInfo.h"
 #include "platform/posix/RegistryFile.h"
+#include "base/ControlCharacters.h"
 #include "base/Cp1252.h"
 #include "res/Strings.h"
 
@@ -96,11 +99,6 @@ struct LinuxPlatform {
     }
 };
 
-bool LooksLikeDosPath(const std::string& path) {
-    return (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) ||
-           path.starts_with("\\\\");
-}
-
 // The options of the arguments, with the texts the program works on in Windows-1252: the
 // target as a DOS path (a full Linux path is taken through the DOS view; a relative one is
 // left as it is, to be refused), the stocks converted. The log and the answer files stay
@@ -112,30 +110,69 @@ setup::SetupOptions LinuxOptions(int argc, char** argv) {
     for (std::string& problem : options.problems) problem = setup::Utf8ToCp1252(problem);
     setup::SetupAnswers& answers = options.answers;
     if (answers.dir)
-        answers.dir = LooksLikeDosPath(*answers.dir) || !answers.dir->starts_with('/')
+        answers.dir = setup::StartsWithDriveOrShare(*answers.dir) || !answers.dir->starts_with('/')
                           ? setup::Utf8ToCp1252(*answers.dir)
                           : setup::posix::ToDosPath(*answers.dir);
     if (answers.stocks)
         for (std::string& stock : *answers.stocks) stock = setup::Utf8ToCp1252(stock);
     if (options.checkMedium && !options.checkMedium->empty())
-        options.checkMedium = LooksLikeDosPath(*options.checkMedium) ? setup::Utf8ToCp1252(*options.checkMedium)
+        options.checkMedium = setup::StartsWithDriveOrShare(*options.checkMedium) ? setup::Utf8ToCp1252(*options.checkMedium)
                                                                      : setup::posix::ToDosPath(*options.checkMedium);
     return options;
 }
 
-// The log named by the options; without one, standard error for a run without questions
-// and none for the wizard in the terminal. False when a named log cannot be opened.
-bool OpenLog(const setup::SetupOptions& options, std::unique_ptr<setup::posix::PosixLogFile>& log) {
-    if (!options.logFile) {
-        if (options.Unattended()) log = setup::posix::PosixLogFile::StandardError();
+// The log of a run with switches: the file named by --log, or else standard error when
+// toStandardError, or none. Only a named log is kept for certain (standard error may go
+// with the terminal); when it cannot be written on, a warning goes to standard error once,
+// and the run ends with 1 in place of 0 (CRunFrame). False when a named log cannot be
+// opened: nothing is done at all.
+class RunLog {
+public:
+    bool Open(const setup::SetupOptions& options, bool toStandardError) {
+        if (!options.logFile) {
+            if (toStandardError) m_file = setup::posix::PosixLogFile::StandardError();
+        } else {
+            std::string error;
+            m_file = setup::posix::PosixLogFile::Open(*options.logFile, error);
+            if (!m_file) {
+                Print(stderr, "setup: Das Protokoll \"" + setup::Utf8ToCp1252(*options.logFile) +
+                                  "\" lässt sich nicht öffnen: " + setup::Utf8ToCp1252(error) + "\n");
+                return false;
+            }
+        }
+        m_log = std::make_unique<setup::CSetupLog>(m_file.get(), options.logFile.has_value());
+        m_log->onFailure = [name = options.logFile] {
+            Print(stderr, "setup: Warnung: Das Protokoll" +
+                              (name ? " \"" + setup::Utf8ToCp1252(*name) + "\"" : std::string()) +
+                              " lässt sich nicht weiterschreiben; der Lauf geht weiter und endet mit Exitcode 1, "
+                              "wenn sonst alles gelingt.\n");
+        };
         return true;
     }
-    std::string error;
-    log = setup::posix::PosixLogFile::Open(*options.logFile, error);
-    if (log) return true;
-    Print(stderr, "setup: Das Protokoll \"" + setup::Utf8ToCp1252(*options.logFile) +
-                      "\" lässt sich nicht öffnen: " + setup::Utf8ToCp1252(error) + "\n");
-    return false;
+    setup::CSetupLog& Log() { return *m_log; }
+
+private:
+    std::unique_ptr<setup::posix::PosixLogFile> m_file;
+    std::unique_ptr<setup::CSetupLog> m_log;
+};
+
+// Lines for standard output (the plan, the status table, the findings), with control
+// characters blanked and tabs kept: a closed pipe or a full disk loses them, the run keeps
+// its exit code, which tells its result (a named log holds the same lines), and warns.
+void PrintResult(std::FILE* out, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) Print(out, setup::BlankControlCharacters(line, true) + "\n");
+    if (std::fflush(out) != 0 || std::ferror(out))
+        Print(stderr, std::string("setup: Warnung: Die ") + (out == stdout ? "Standardausgabe" : "Fehlerausgabe") +
+                          " lässt sich nicht schreiben.\n");
+}
+
+// The text of --help or --version, the whole of such a run: when it cannot be written, the
+// run ends with 1.
+int PrintOnly(const std::string& text) {
+    Print(stdout, text);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return setup::kExitInstalled;
+    Print(stderr, "setup: Die Standardausgabe lässt sich nicht schreiben.\n");
+    return setup::kExitCannotStart;
 }
 
 void ConfigureRun(setup::CInstallRun& run) {
@@ -144,22 +181,8 @@ void ConfigureRun(setup::CInstallRun& run) {
 }
 
 int RunUnattended(const setup::SetupOptions& options) {
-    std::unique_ptr<setup::posix::PosixLogFile> logFile;
-    if (!OpenLog(options, logFile)) return 1;
-    // The standard error output as the log may go with the terminal; only a named log is kept
-    // for certain.
-    setup::CSetupLog log(logFile.get(), options.logFile.has_value());
-    log.onFailure = [&options] {
-        Print(stderr, "setup: Warnung: Das Protokoll" +
-                          (options.logFile ? " \"" + setup::Utf8ToCp1252(*options.logFile) + "\"" : std::string()) +
-                          " lässt sich nicht weiterschreiben; der Lauf geht weiter und endet mit Exitcode 1, "
-                          "wenn sonst alles gelingt.\n");
-    };
-
-    // A dropped remote shell ends the run as "Abbrechen" does; output nobody reads any more
-    // (a closed pipe) is dropped instead of ending the run.
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, StopOnSignal);
-    std::signal(SIGPIPE, SIG_IGN);
+    RunLog log;
+    if (!log.Open(options, true)) return 1;
     setup::headless::ProgressPrinter progress(isatty(STDERR_FILENO) != 0,
                                               [](const std::string& text) { Print(stderr, text); });
     setup::headless::UnattendedUi ui(&g_stopRequested);
@@ -169,7 +192,7 @@ int RunUnattended(const setup::SetupOptions& options) {
     LinuxPlatform operations;
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
-    setup::CInstallRun run(options, log);
+    setup::CInstallRun run(options, log.Log());
     ConfigureRun(run);
     if (!options.plan)
         run.onStockStarting = [&progress](const setup::CDataset& stock) {
@@ -177,22 +200,17 @@ int RunUnattended(const setup::SetupOptions& options) {
         };
     const int code = run.Run();
     progress.Finish();
-    for (const std::string& line : run.PlanLines()) Print(stdout, setup::OneLine(line) + "\n");
+    std::vector<std::string> plan;
+    for (const std::string& line : run.PlanLines()) plan.push_back(setup::OneLine(line));
+    PrintResult(stdout, plan);
     return code;
 }
 
 // Status, verify, repair or remove: always without questions, progress on standard error,
 // the status table on standard output.
 int RunMaintenance(const setup::SetupOptions& options) {
-    std::unique_ptr<setup::posix::PosixLogFile> logFile;
-    if (options.logFile) {
-        if (!OpenLog(options, logFile)) return 1;
-    } else {
-        logFile = setup::posix::PosixLogFile::StandardError();
-    }
-    setup::CSetupLog log(logFile.get());
-
-    for (int signal : {SIGTERM, SIGINT}) std::signal(signal, StopOnSignal);
+    RunLog log;
+    if (!log.Open(options, true)) return 1;
     setup::headless::ProgressPrinter progress(isatty(STDERR_FILENO) != 0,
                                               [](const std::string& text) { Print(stderr, text); });
     setup::headless::UnattendedUi ui(&g_stopRequested);
@@ -201,21 +219,20 @@ int RunMaintenance(const setup::SetupOptions& options) {
     LinuxPlatform operations;
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
-    setup::CMaintenanceRun run(options, log);
+    setup::CMaintenanceRun run(options, log.Log());
     const std::string verb = options.maintenance == setup::Maintenance::Repair ? "Repariere" : "Prüfe";
     run.onStockStarting = [&](const std::string& section, int files) { progress.StockStarting(section, files, verb); };
     const int code = run.Run();
     progress.Finish();
-    for (const std::string& line : run.Table()) Print(stdout, line + "\n");
+    PrintResult(stdout, run.Table());
     return code;
 }
 
 // The check of a medium: the findings and the summary on standard output, into the log
 // when one is named.
 int RunCheck(const setup::SetupOptions& options) {
-    std::unique_ptr<setup::posix::PosixLogFile> logFile;
-    if (options.logFile && !OpenLog(options, logFile)) return 1;
-    setup::CSetupLog log(logFile.get());
+    RunLog log;
+    if (!log.Open(options, false)) return 1;
     setup::headless::UnattendedUi ui;
     setup::headless::CancelledFolderDialog folders;
     LinuxPlatform operations;
@@ -224,9 +241,9 @@ int RunCheck(const setup::SetupOptions& options) {
     std::string medium = options.checkMedium->empty() ? setup::SourceDirectoryOf(operations.fs.ModuleFileName())
                                                       : *options.checkMedium;
     if (!medium.empty() && medium.back() != '\\') medium += '\\';
-    const setup::MediumCheckReport report = setup::RunMediumCheck(options, medium, log);
-    for (const std::string& line : report.findings) Print(stdout, line + "\n");
-    for (const std::string& line : report.summary) Print(report.exitCode == 1 ? stderr : stdout, line + "\n");
+    const setup::MediumCheckReport report = setup::RunMediumCheck(options, medium, log.Log());
+    PrintResult(stdout, report.findings);
+    PrintResult(report.exitCode == 1 ? stderr : stdout, report.summary);
     return report.exitCode;
 }
 
@@ -252,8 +269,10 @@ int RunInTerminal(const TerminalText& terminal, const setup::SetupOptions* optio
                                std::string(term && *term ? term : "nicht gesetzt") + ").");
         return 1;
     }
-    std::unique_ptr<setup::posix::PosixLogFile> logFile;
-    if (options && !OpenLog(*options, logFile)) return 1;
+    RunLog log;
+    if (options && !log.Open(*options, false)) return 1;
+    // The warning would only spoil the screen; the exit code still tells.
+    if (options) log.Log().onFailure = nullptr;
     if (newtInit() != 0) {
         Complain(terminal, "Das Terminal lässt sich nicht einrichten.");
         return 1;
@@ -268,8 +287,7 @@ int RunInTerminal(const TerminalText& terminal, const setup::SetupOptions* optio
         setup::ScopedPlatform inForce(operations.With(ui, folders));
         if (options) {
             // Answers given in advance, an answer file to record or a log: the same wizard.
-            setup::CSetupLog log(logFile.get());
-            setup::CInstallRun run(*options, log);
+            setup::CInstallRun run(*options, log.Log());
             ConfigureRun(run);
             // The same exit code as without questions, the one the log ends with.
             code = run.Run();
@@ -286,18 +304,21 @@ int RunInTerminal(const TerminalText& terminal, const setup::SetupOptions* optio
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    // Output nobody reads any more (a closed pipe) and a file at its size limit (ulimit -f)
+    // are write errors that the run handles, never its end.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     const TerminalText terminal(setup::newtui::DetectTerminalCharset());
     if (argc <= 1) return RunInTerminal(terminal, nullptr);
 
     const setup::SetupOptions options = LinuxOptions(argc, argv);
-    if (options.help) {
-        Print(stdout, setup::HelpText(setup::CommandLineStyle::Gnu));
-        return 0;
-    }
-    if (options.version) {
-        Print(stdout, STR_PROGRAM_VERSION "\n");
-        return 0;
-    }
+    const bool inTerminal = !options.help && !options.version && options.maintenance == setup::Maintenance::None &&
+                            !options.checkMedium && !options.Unattended();
+    // Every run without the terminal: a dropped remote shell ends it as "Abbrechen" does.
+    if (!inTerminal)
+        for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, StopOnSignal);
+    if (options.help) return PrintOnly(setup::HelpText(setup::CommandLineStyle::Gnu));
+    if (options.version) return PrintOnly(STR_PROGRAM_VERSION "\n");
     if (options.maintenance != setup::Maintenance::None) return RunMaintenance(options);
     if (options.checkMedium) return RunCheck(options);
     if (options.Unattended()) return RunUnattended(options);

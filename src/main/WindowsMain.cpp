@@ -59,6 +59,20 @@ struct WindowsPlatform {
     }
 };
 
+// The log named by /LOG, opened for every kind of run alike. False when it cannot be
+// opened: nothing is done at all, and a run with windows says why.
+bool OpenLog(const setup::SetupOptions& options, bool tellUser, std::unique_ptr<setup::win32::Win32LogFile>& logFile) {
+    if (!options.logFile) return true;
+    std::string reason;
+    logFile = setup::win32::Win32LogFile::Open(*options.logFile, reason);
+    if (logFile) return true;
+    // A run without questions whose log is missing could not be checked afterwards.
+    if (tellUser)
+        ShowBox("Das Protokoll \"" + *options.logFile + "\" lässt sich nicht öffnen." +
+                (reason.empty() ? "" : "\n" + reason));
+    return false;
+}
+
 // Status, verify, repair or remove. Without /SILENT or /VERYSILENT the check page and a
 // message at the end show; /SILENT shows the check page alone, /VERYSILENT nothing.
 int RunMaintenance(const setup::SetupOptions& options, setup::CSetupLog& log) {
@@ -93,17 +107,7 @@ int RunWithOptions(setup::SetupOptions options) {
     const bool interactive = !options.Unattended();
 
     std::unique_ptr<setup::win32::Win32LogFile> logFile;
-    if (options.logFile) {
-        std::string reason;
-        logFile = setup::win32::Win32LogFile::Open(*options.logFile, reason);
-        if (!logFile) {
-            // A run without questions whose log is missing could not be checked afterwards.
-            if (interactive)
-                ShowBox("Das Protokoll \"" + *options.logFile + "\" lässt sich nicht öffnen." +
-                        (reason.empty() ? "" : "\n" + reason));
-            return setup::kExitCannotStart;
-        }
-    }
+    if (!OpenLog(options, interactive, logFile)) return setup::kExitCannotStart;
     if (interactive && !options.problems.empty()) {
         std::string text;
         for (const std::string& problem : options.problems) text += problem + "\n";
@@ -141,16 +145,7 @@ int RunWithOptions(setup::SetupOptions options) {
 int RunCheck(setup::SetupOptions options) {
     const bool silent = options.mode != setup::RunMode::Interactive;
     std::unique_ptr<setup::win32::Win32LogFile> logFile;
-    if (options.logFile) {
-        std::string reason;
-        logFile = setup::win32::Win32LogFile::Open(*options.logFile, reason);
-        if (!logFile) {
-            if (!silent)
-                ShowBox("Das Protokoll \"" + *options.logFile + "\" lässt sich nicht öffnen." +
-                        (reason.empty() ? "" : "\n" + reason));
-            return setup::kExitCannotStart;
-        }
-    }
+    if (!OpenLog(options, !silent, logFile)) return setup::kExitCannotStart;
     setup::CSetupLog log(logFile.get());
     WindowsPlatform operations;
     setup::headless::UnattendedUi quiet;

@@ -23,6 +23,11 @@ struct FindEntry {
     bool isLink = false;
     uint64_t size = 0;     // length of a file in bytes, all 64 bits
     int64_t modified = 0;  // of a file: last write, seconds since 1970 (UTC)
+    // Neither file nor directory nor link: a FIFO, a device or a socket (of no length).
+    bool isOther = false;
+    // A file the running user may not read, as far as its permissions tell at a glance;
+    // false where the backend cannot tell without opening it.
+    bool unreadable = false;
 };
 
 // One running directory search. Delivers every entry once, in the order the file system
@@ -70,6 +75,22 @@ inline constexpr int kFilesEqual = 0;
 inline constexpr int kFilesDiffer = 1;
 inline constexpr int kFirstUnreadable = 2;   // the first file cannot be opened or read
 inline constexpr int kSecondUnreadable = 3;  // the second file cannot be opened or read
+
+// Which folder a path reaches, whatever path leads there: device and inode on Linux,
+// volume serial number and file index on Windows (the same through a drive letter and its
+// UNC path).
+struct FolderIdentity {
+    uint64_t volume = 0;
+    uint64_t index = 0;
+    bool operator==(const FolderIdentity&) const = default;
+};
+
+// A lock held by one run on the whole machine while it changes installed stocks; let go
+// when destroyed.
+class IMachineLock {
+public:
+    virtual ~IMachineLock() = default;
+};
 
 // What reading from a folder costs, which decides how many files are read at once.
 enum class SourceKind {
@@ -125,6 +146,27 @@ public:
     // True when both paths name the same existing directory, however they reach it (another
     // drive mapped to it, a link, another letter case). This default compares the texts.
     virtual bool SameDirectory(const std::string& a, const std::string& b);
+
+    // The identity of the existing folder at path (a link to a folder is followed); false
+    // when nothing, or no folder, is there or it cannot be asked.
+    virtual bool IdentifyFolder(const std::string& /*path*/, FolderIdentity& /*identity*/) { return false; }
+    // Makes the folder for the records of the installations (and the folders above it),
+    // writable only by administrators and the system where the file system keeps owners
+    // (set when the folder is made). True when it is there afterwards.
+    virtual bool MakeRecordDirectory(const std::string& /*path*/) { return false; }
+    // Whether a record file may be believed: a regular file owned by the running user,
+    // an administrator or the system, and not writable by anyone else.
+    virtual bool IsTrustedRecordFile(const std::string& /*path*/) { return false; }
+    // A registry text of type REG_EXPAND_SZ with its %NAME% references replaced; false
+    // when one of them is not set.
+    virtual bool ExpandVariables(const std::string& text, std::string& expanded) {
+        expanded = text;
+        return text.find('%') == std::string::npos;
+    }
+    // The machine-wide lock of the runs that install, repair or remove stocks, waiting at
+    // most waitMilliseconds for it; null when another run holds it that long or it cannot
+    // be had.
+    virtual std::unique_ptr<IMachineLock> LockStocks(int /*waitMilliseconds*/) { return nullptr; }
 };
 
 }  // namespace setup

@@ -10,6 +10,7 @@ namespace setup {
 using RegistryKey = void*;
 
 inline constexpr uint32_t kRegSz = 1;
+inline constexpr uint32_t kRegExpandSz = 2;
 inline constexpr uint32_t kRegDword = 4;
 
 // Results the layers above tell apart (the values of the Windows error codes); any other

@@ -15,7 +15,7 @@ bool NeedsQuotes(const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> SplitStockList(std::string_view text) {
+std::vector<std::string> SplitStockList(std::string_view text, bool* unclosedQuote) {
     std::vector<std::string> names;
     std::string name;
     size_t kept = 0;  // length of name without the blanks that follow its last character
@@ -51,6 +51,7 @@ std::vector<std::string> SplitStockList(std::string_view text) {
         }
     }
     finish();
+    if (unclosedQuote) *unclosedQuote = quoted;
     return names;
 }
 

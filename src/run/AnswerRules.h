@@ -13,8 +13,8 @@ namespace setup {
 
 // A comma-separated list of section names, each trimmed of blanks; empty names dropped.
 // A name in double quotes may hold commas and blanks; two double quotes inside quotes
-// stand for one.
-std::vector<std::string> SplitStockList(std::string_view text);
+// stand for one. unclosedQuote, when given, tells whether the text ends inside quotes.
+std::vector<std::string> SplitStockList(std::string_view text, bool* unclosedQuote = nullptr);
 
 // The names as SplitStockList reads them back: a name is quoted when it has to be.
 std::string JoinStockList(const std::vector<std::string>& names);

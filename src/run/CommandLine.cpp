@@ -128,8 +128,12 @@ void Apply(SetupOptions& options, Switch which, std::string_view value, CommandL
             break;
         }
         case Switch::Stocks: {
-            std::vector<std::string> stocks = SplitStockList(value);
-            if (stocks.empty())
+            bool unclosedQuote = false;
+            std::vector<std::string> stocks = SplitStockList(value, &unclosedQuote);
+            if (unclosedQuote)
+                options.problems.push_back("Im Wert von " + Spelled(Switch::Stocks, style) +
+                                           " ist ein Anführungszeichen nicht geschlossen: " + std::string(value));
+            else if (stocks.empty())
                 options.problems.push_back("Dem Schalter " + Spelled(Switch::Stocks, style) + " fehlt sein Wert.");
             else
                 answers.stocks = std::move(stocks);

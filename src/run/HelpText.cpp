@@ -56,10 +56,13 @@ std::string HelpText(CommandLineStyle style) {
     const std::string indent = windows ? "" : "  ";
     const std::string verify = windows ? "/VERIFY" : "--verify";
     const std::string remove = windows ? "/REMOVE" : "--remove";
-    text += "\n" + indent + "Nach " + verify + " heißt 0 alles gleich, 7 Unterschiede (im Protokoll).\n" + indent +
-            "Nach " + remove + " heißt 0 entfernt, 2 nicht registriert, 4 Dateien bleiben, 6 Registry-Schlüssel bleibt.\n";
-    text += std::string(windows ? "" : "  ") +
-            "(1 auch, wenn das Protokoll nicht bis zum Ende geschrieben werden konnte)\n";
+    const std::string repair = windows ? "/REPAIR" : "--repair";
+    text += "\n" + indent + "Nach " + verify + " heißt 0 alles gleich, 7 Unterschiede oder nicht Geprüftes (im Protokoll).\n" +
+            indent + "Nach " + repair + " heißt 0 repariert, 4 nicht alles repariert (im Protokoll).\n" + indent + "Nach " +
+            remove + " heißt 0 entfernt, 2 nicht registriert, 4 Dateien bleiben, 6 Registry-Schlüssel bleibt.\n";
+    text += indent + "(1 auch, wenn das Protokoll nicht bis zum Ende geschrieben werden konnte, wenn ein anderes\n" + indent +
+            "Setup gerade Datenbestände installiert, repariert oder entfernt, oder wenn das Medium keinen der\n" + indent +
+            "registrierten Datenbestände anbietet)\n";
     return text;
 }
 

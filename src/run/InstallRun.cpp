@@ -8,10 +8,11 @@
 #include "run/LoggingUserInterface.h"
 #include "model/MediumLayout.h"
 #include "run/RegistryRecorder.h"
+#include "run/RunFrame.h"
+#include "install/StockLock.h"
 #include "wizard/SetupApp.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
-#include "res/Strings.h"
 
 namespace setup {
 
@@ -38,20 +39,14 @@ SetupAnswers Merge(SetupAnswers base, const SetupAnswers& over) {
 }  // namespace
 
 int CInstallRun::Run() {
-    m_log.Line(STR_PROGRAM_VERSION ", gestartet mit: " +
-               (m_options.commandLine.empty() ? std::string("(keine Schalter)") : m_options.commandLine));
-    if (!m_options.problems.empty()) {
-        for (const std::string& problem : m_options.problems) m_log.Line("Fehler: " + problem);
+    CRunFrame frame(m_options, m_log);
+    if (!frame.Start() || !PrepareAnswers()) {
         m_refused = true;
-        return Finish(kExitCannotStart);
-    }
-    if (!PrepareAnswers()) {
-        m_refused = true;
-        return Finish(kExitCannotStart);
+        return frame.Finish(kExitCannotStart);
     }
     RunWizard();
     for (const std::string& line : m_plan) m_log.Line(line);
-    return Finish(ExitCode());
+    return frame.Finish(ExitCode());
 }
 
 bool CInstallRun::PrepareAnswers() {
@@ -94,17 +89,9 @@ void CInstallRun::RunWizard() {
     }
 }
 
-int CInstallRun::Finish(int code) {
-    // A run that went through but whose log could not be kept is not reported as a success.
-    if (code == kExitInstalled && m_log.Failed()) code = kExitCannotStart;
-    m_log.Line("Ende mit Exitcode " + std::to_string(code) + ": " + ExitCodeMeaning(code));
-    if (code == kExitInstalled && m_log.Failed()) code = kExitCannotStart;
-    return code;
-}
-
 // The one place where what happened becomes the exit code.
 int CInstallRun::ExitCode() const {
-    if (!m_catalogueRead || m_refused || m_targetRefused || m_answersNotSaved) return kExitCannotStart;
+    if (!m_catalogueRead || m_refused || m_targetRefused || m_answersNotSaved || m_lockedOut) return kExitCannotStart;
     if (m_spaceShort) return kExitNoSpace;
     const bool registryFailed = m_stocksNotRegistered > 0;
     if (m_copyResult) {
@@ -164,6 +151,13 @@ bool CInstallRun::InstallStarting(const CSetupData& data) {
     }
     if (m_options.plan) {
         m_log.Line("Probelauf: nichts wird kopiert oder registriert");
+        return false;
+    }
+    // One run at a time installs, repairs or removes stocks on this machine.
+    m_stockLock = Sys().fs->LockStocks(kStockLockWaitMilliseconds);
+    if (!m_stockLock) {
+        m_lockedOut = true;
+        Sys().ui->ShowMessage(kLockedOutMessage);
         return false;
     }
     // Nothing is installed when the answers asked for cannot be recorded.

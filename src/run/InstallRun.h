@@ -4,12 +4,14 @@
 // registry and every message recorded in the log, an answer file recorded when the copy
 // starts, the plan of a dry run, and the exit code.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "model/RunEvents.h"
 #include "model/SetupOptions.h"
+#include "platform/FileSystem.h"
 #include "platform/RequestedFiles.h"
 #include "run/SetupLog.h"
 
@@ -57,7 +59,6 @@ private:
     void MakePlan(const CSetupData& data, std::optional<int64_t> requiredK, std::optional<int32_t> freeK);
     bool SaveAnswers(const CSetupData& data);
     int ExitCode() const;
-    int Finish(int code);
 
     const SetupOptions& m_options;
     CSetupLog& m_log;
@@ -79,6 +80,9 @@ private:
     int m_failedFiles = 0;
     size_t m_stocksNotRegistered = 0;
     std::vector<std::string> m_plan;
+    // Held from the start of the copy (or the registering in place) to the run's end.
+    std::unique_ptr<IMachineLock> m_stockLock;
+    bool m_lockedOut = false;
 };
 
 }  // namespace setup

@@ -2,19 +2,9 @@
 
 #include <ctime>
 
+#include "base/ControlCharacters.h"
+
 namespace setup {
-
-namespace {
-
-// The control characters of ASCII, and the bytes Windows-1252 leaves undefined, which
-// become the C1 control characters of Unicode (0x90 starts a device control string, 0x9D
-// an operating system command on some terminals).
-bool IsControl(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
-}
-
-}  // namespace
 
 std::string OneLine(const std::string& text) {
     std::string line;
@@ -25,7 +15,7 @@ std::string OneLine(const std::string& text) {
         if (c == '\r' && i + 1 < end && text[i + 1] == '\n') continue;
         if (c == '\n' || c == '\r')
             line += " / ";
-        else if (IsControl(c))
+        else if (IsControlCharacter(c))
             line += ' ';
         else
             line += c;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/PathText.h"
 #include "model/MediumLayout.h"
 #include "model/SetupData.h"
 #include "base/TextCase.h"
@@ -12,15 +13,6 @@
 namespace setup {
 
 namespace {
-
-// A full path: a drive letter, a colon and a backslash, or a network path.
-bool IsFullPath(const std::string& path) {
-    const auto letter = static_cast<unsigned char>(path.empty() ? 0 : path[0]);
-    const bool drive = path.size() >= 3 && ((letter | 0x20) >= 'a' && (letter | 0x20) <= 'z') && path[1] == ':' &&
-                       (path[2] == '\\' || path[2] == '/');
-    const bool network = path.size() >= 3 && path[0] == '\\' && path[1] == '\\' && path[2] != '\\';
-    return drive || network;
-}
 
 // Why a named stock cannot be installed; empty when it can.
 std::string StockProblem(const CSetupData& data, const std::string& name) {

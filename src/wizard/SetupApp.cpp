@@ -5,6 +5,7 @@
 #include "platform/ProgramName.h"
 #include "wizard/PresetAnswers.h"
 #include "wizard/WelcomePage.h"
+#include "wizard/WizardLock.h"
 
 namespace setup {
 
@@ -12,7 +13,10 @@ bool CSetupApp::InitInstance() {
     // No dialog of the program hosts an ActiveX control, so there is nothing to enable for them.
     auto* data = new CSetupData;
     g_pSetupData = data;
-    if (m_pEvents) data->m_pEvents = m_pEvents;
+    // A run with switches listens itself and takes the machine-wide lock; a plain run takes
+    // it through the wizard's own listener, held until the wizard ends.
+    WizardLock lock;
+    data->m_pEvents = m_pEvents ? m_pEvents : &lock;
     data->m_copySettings = m_copySettings;
     data->m_hIcon = Sys().ui->LoadIconResource(IDI_SETUP);
     data->SetTargetPath("C:\\");

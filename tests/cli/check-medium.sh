@@ -50,4 +50,47 @@ grep -q 'Setup.ini fehlt, ist nicht lesbar oder hat keinen Abschnitt' "$ERR" || 
 CODE=$?
 expect_code 1 "--check-medium --stocks"
 expect_nothing_done
+
+# What the copy cannot read is an error of the medium: a FIFO as the database file, a FIFO and
+# a socket in a stock, a file and a folder without the right to read them (checked as a user
+# other than root, whom permissions do not stop), and a folder deeper than a search reaches
+# (here beyond the longest path Linux opens). Names are printed without control characters.
+rm -rf "$MEDIUM" && cp -r "$ROOT/examples/medium" "$MEDIUM" && cp "$SETUP_BIN" "$MEDIUM/setup"
+rm "$MEDIUM/Dorv/Dorv_cbp.mdw" && mkfifo "$MEDIUM/Dorv/Dorv_cbp.mdw"
+mkfifo "$MEDIUM/Dorv/Glasora/Sanitaer/rohr.dat"
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$MEDIUM/Dorv/Glasora/Texturen/weiss.sock"
+echo geheim >"$MEDIUM/Dorv/Norholz/Kataloge/geheim.dat" && chmod 000 "$MEDIUM/Dorv/Norholz/Kataloge/geheim.dat"
+mkdir "$MEDIUM/Dorv/Norholz/Verschlossen" && echo x >"$MEDIUM/Dorv/Norholz/Verschlossen/a.dat"
+chmod 000 "$MEDIUM/Dorv/Norholz/Verschlossen"
+touch "$MEDIUM/Dorv/Norholz/Grafik/$(printf 'bild\033[2J\033]0;x\007.bmp')"
+python3 - "$MEDIUM/Dorv/Brausfeld" <<'PY'
+import os, sys
+fd = os.open(sys.argv[1], os.O_RDONLY)
+for level in range(20):  # 20 folders of 240 characters: far beyond 4096
+    os.mkdir("T" * 240, dir_fd=fd)
+    child = os.open("T" * 240, os.O_RDONLY, dir_fd=fd)
+    os.close(fd)
+    fd = child
+os.close(os.open("tief.dat", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd))
+PY
+chmod a+rx "$WORK"
+as_user=()
+[ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+(cd "$MEDIUM" && "${as_user[@]}" "$MEDIUM/setup" --check-medium 0<&- >"$OUT" 2>"$ERR")
+CODE=$?
+chmod 755 "$MEDIUM/Dorv/Norholz/Verschlossen"
+expect_code 7 "a medium with what cannot be read"
+for finding in \
+    'Fehler: Die Datenbankdatei ist keine gewöhnliche Datei (FIFO, Gerät oder Socket) | Dorv\Dorv_cbp.mdw | Setup: bricht jede Installation auf die Festplatte mit "Schwerwiegender Fehler beim Kopieren!" ab' \
+    'Fehler: Keine gewöhnliche Datei (FIFO, Gerät oder Socket) | Dorv\Glasora\Sanitaer\rohr.dat | Setup: kann sie nicht kopieren und meldet sie als nicht kopiert' \
+    'Fehler: Keine gewöhnliche Datei (FIFO, Gerät oder Socket) | Dorv\Glasora\Texturen\weiss.sock | Setup: kann sie nicht kopieren und meldet sie als nicht kopiert' \
+    'Fehler: Datei nicht lesbar (keine Leserechte) | Dorv\Norholz\Kataloge\geheim.dat | Setup: kann sie nicht kopieren und meldet sie als nicht kopiert' \
+    'Fehler: Ordner nicht lesbar | Dorv\Norholz\Verschlossen | Setup: übergeht ihn: was darin liegt, wird weder gemessen noch kopiert'; do
+    grep -qxF "$finding" "$OUT" || fail "missing: $finding"
+done
+grep -q '^Fehler: Ordner liegt tiefer, als eine Verzeichnissuche reicht ([0-9]* Zeichen mit \\\*\.\*, höchstens 259) | Dorv\\Brausfeld\\TTT' "$OUT" ||
+    fail "no finding for the folder too deep"
+grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$OUT" && fail "control characters on standard output: $(grep -n $'\x1b' "$OUT" | cat -A | head -3)"
+grep -qF 'bild [2J ]0;x .bmp' "$OUT" || fail "the name with control characters is not shown blanked"
+echo "unreadable and special entries: ok"
 echo "check medium: ok"

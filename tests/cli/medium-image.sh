@@ -63,4 +63,23 @@ install_from "$tree" "$WORK/from-disc"
 diff -r "$WORK/from-folder.c" "$WORK/from-disc.c" >/dev/null || fail "the installed files differ"
 cmp -s "$WORK/from-folder.reg" "$WORK/from-disc.reg" || fail "the registry differs"
 [ -d "$WORK/from-disc.c/Planung/Dorv/Glasora" ] || fail "nothing was installed"
+
+# The output is refused (exit 1, nothing changed) inside the medium, by any path to it, and
+# over an existing file that is no image of this script; an image of its own is replaced.
+cp -r "$ROOT/examples/medium" "$WORK/guarded"
+ln -s "$WORK/guarded" "$WORK/guarded-link"
+printf 'nur ein Text\n' >"$WORK/notes.iso"
+xorriso -report_about SORRY -outdev "$WORK/foreign.iso" -map "$ROOT/examples/medium/Dorv.txt" /Dorv.txt -commit >/dev/null 2>&1 ||
+    fail "cannot make a foreign image"
+before=$(cd "$WORK" && find guarded notes.iso foreign.iso -printf '%p %s %T@\n' | sort; md5sum guarded/Setup.ini notes.iso foreign.iso)
+for out in "$WORK/guarded/Setup.ini" "$WORK/guarded/Dorv/planung.iso" "$WORK/guarded/planung.iso" \
+           "$WORK/guarded-link/Dorv/Glasora/planung.iso" "$WORK/notes.iso" "$WORK/foreign.iso" "$WORK/guarded/Dorv"; do
+    image "$WORK/guarded" "$out"
+    CODE=$?
+    expect_code 1 "an image written to $out"
+    grep -q '^make-medium-image: refused: ' "$ERR" || fail "the refusal for $out does not say so: $(cat "$ERR")"
+done
+after=$(cd "$WORK" && find guarded notes.iso foreign.iso -printf '%p %s %T@\n' | sort; md5sum guarded/Setup.ini notes.iso foreign.iso)
+[ "$before" = "$after" ] || fail "a refused image changed something: $(diff <(echo "$before") <(echo "$after"))"
+image "$WORK/guarded" "$WORK/medium.iso" || fail "an image of this script was not replaced: $(cat "$ERR")"
 echo "medium image: ok"

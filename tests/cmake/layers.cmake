@@ -1,6 +1,8 @@
-# The source tree keeps its layers: no include points up a layer, no two files include each
-# other (tests/layers/check-layers.py).
+# The source tree keeps its layers (tests/layers/check-layers.py), and the check itself
+# catches each fault planted into a small tree (tests/layers/planted-faults.py).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME layers COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/layers/check-layers.py
          ${CMAKE_CURRENT_SOURCE_DIR})
-set_tests_properties(layers PROPERTIES LABELS layers)
+add_test(NAME layers_planted_faults COMMAND ${Python3_EXECUTABLE}
+         ${CMAKE_CURRENT_SOURCE_DIR}/tests/layers/planted-faults.py)
+set_tests_properties(layers layers_planted_faults PROPERTIES LABELS layers)

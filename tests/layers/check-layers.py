@@ -1,8 +1,16 @@
 #!/usr/bin/env python3
-"""Fails when the source tree leaves its layers: an include in src/ or res/ that points to a
-higher layer, a folder that is no layer, or files that include each other (directly or in a
-longer loop). A source and its header count as one: a.cpp including b.h and b.cpp including
-a.h is a loop.
+"""Fails when the source tree leaves its layers. Every include of a project file, in either
+form ("..." or <...>), is checked against these rules:
+
+- it points to the same layer or a lower one, never up;
+- folders of one rank do not include each other (drive and install; wizard, upkeep and
+  mediumcheck), and neither do two sub-folders of one folder (one feature never another);
+- the seam (the files directly in platform/) never includes a backend, a backend never
+  another one, and above the seam only the entry points (main/) reach a backend, except the
+  portable headless one that runs without a screen use;
+- no files include each other, directly or in a longer loop (a source and its header count
+  as one: a.cpp including b.h and b.cpp including a.h is a loop);
+- every folder of src/ is a layer.
 
     check-layers.py [ROOT]     (ROOT: the repository, default the current directory)
 """
@@ -11,9 +19,12 @@ import re
 import sys
 
 # Lowest first; an include may point to its own layer or a lower one.
-RANK = {"base": 0, "res": 0, "platform": 1, "dll": 1, "model": 2, "drive": 3, "install": 3,
-        "wizard": 4, "run": 5, "main": 6}
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+RANK = {"base": 0, "res": 0, "dll": 0, "platform": 1, "model": 2, "drive": 3, "install": 3,
+        "upkeep": 4, "mediumcheck": 4, "wizard": 4, "run": 5, "main": 6}
+BACKENDS = {"win32", "posix", "newt", "headless"}
+# The backend that layers above the seam may use: it needs no screen and no operating system.
+PORTABLE_BACKENDS = {"headless"}
+INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([^">]+)[">]', re.M)
 
 
 def sources(root):
@@ -21,13 +32,43 @@ def sources(root):
         for folder, _, names in os.walk(os.path.join(root, top)):
             for name in sorted(names):
                 if name.endswith((".h", ".cpp")):
-                    path = os.path.relpath(os.path.join(folder, name), root)
+                    path = os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
                     # Includes are written from src/ (or from the root for res/).
                     yield path, path[4:] if path.startswith("src/") else path
 
 
 def unit(name):
     return os.path.splitext(name)[0]
+
+
+def folders(name):
+    """The folders of a file, top first: "platform/posix/DosPath.h" -> ["platform", "posix"]."""
+    return name.split("/")[:-1]
+
+
+def backend(parts):
+    return parts[1] if len(parts) > 1 and parts[0] == "platform" and parts[1] in BACKENDS else None
+
+
+def rule_broken(name, target):
+    """Why the include of target from name leaves the layers, or None."""
+    own, other = folders(name), folders(target)
+    layer, target_layer = own[0], other[0]
+    if RANK[target_layer] > RANK[layer]:
+        return f"from layer '{layer}' up to '{target_layer}'"
+    if layer != target_layer and RANK[target_layer] == RANK[layer]:
+        return f"'{layer}' and '{target_layer}' stand side by side and do not include each other"
+    own_backend, target_backend = backend(own), backend(other)
+    if target_backend:
+        if layer == "platform" and not own_backend:
+            return f"the seam includes the backend '{target_backend}'"
+        if own_backend and own_backend != target_backend:
+            return f"the backend '{own_backend}' includes the backend '{target_backend}'"
+        if layer not in ("platform", "main") and target_backend not in PORTABLE_BACKENDS:
+            return f"'{layer}' reaches past the seam into the backend '{target_backend}'"
+    if layer == target_layer and len(own) > 1 and len(other) > 1 and own[1] != other[1] and not own_backend:
+        return f"'{'/'.join(own[:2])}' and '{'/'.join(other[:2])}' are features side by side"
+    return None
 
 
 def loops(edges):
@@ -62,24 +103,31 @@ def loops(edges):
     return found
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else "."
+def check(root):
+    """The problems of the tree at root, one line each."""
     problems, edges = [], {}
     for path, name in sources(root):
         layer = name.split("/")[0]
-        if layer not in RANK:
+        if layer not in RANK or len(folders(name)) == 0:
             problems.append(f"{path}: folder '{layer}' is no layer")
             continue
         with open(os.path.join(root, path), encoding="latin-1") as f:
             included = INCLUDE.findall(f.read())
         for target in included:
-            target_layer = target.split("/")[0]
-            if target_layer in RANK and RANK[target_layer] > RANK[layer]:
-                problems.append(f"{path} includes {target}: from layer '{layer}' up to '{target_layer}'")
+            if target.split("/")[0] not in RANK or "/" not in target:
+                continue  # a system or library header
+            why = rule_broken(name, target)
+            if why:
+                problems.append(f"{path} includes {target}: {why}")
             if unit(target) != unit(name):
                 edges.setdefault(unit(name), set()).add(unit(target))
     for group in loops(edges):
         problems.append("include each other: " + ", ".join(group))
+    return problems
+
+
+def main():
+    problems = check(sys.argv[1] if len(sys.argv) > 1 else ".")
     for problem in problems:
         print(problem)
     if problems:

@@ -185,7 +185,76 @@ bool FakeFileSystem::SameDirectory(const std::string& a, const std::string& b) {
     return m_inner ? m_inner->SameDirectory(a, b) : IFileSystem::SameDirectory(a, b);
 }
 
-FakeFileSystem::Node* FakeFileSystem::Lookup(const std::string& path) const {
+std::string FakeFileSystem::Resolve(const std::string& path) const {
+    if (path.size() < 2 || path[1] != ':') return path;
+    const auto alias = m_aliases.find(static_cast<char>(std::toupper(static_cast<unsigned char>(path[0]))));
+    return alias == m_aliases.end() ? path : Resolve(alias->second + "\\" + path.substr(2));
+}
+
+bool FakeFileSystem::IdentifyFolder(const std::string& path, FolderIdentity& identity) {
+    if (m_inner) return m_inner->IdentifyFolder(path, identity);
+    const Node* node = Lookup(path);
+    if (!node || !node->directory || node->directoryLink) return false;
+    identity.volume = 1;
+    identity.index = reinterpret_cast<uintptr_t>(node);
+    return true;
+}
+
+bool FakeFileSystem::MakeRecordDirectory(const std::string& path) {
+    if (m_inner) return m_inner->MakeRecordDirectory(path);
+    Node* node = MakePath(path);
+    return node->directory && !node->directoryLink;
+}
+
+bool FakeFileSystem::IsTrustedRecordFile(const std::string& path) {
+    if (m_inner) return m_inner->IsTrustedRecordFile(path);
+    for (const std::string& untrusted : untrustedRecords)
+        if (SameName(untrusted, path)) return false;
+    const Node* node = Lookup(path);
+    return node && !node->directory && !node->fileLink;
+}
+
+bool FakeFileSystem::ExpandVariables(const std::string& text, std::string& expanded) {
+    if (m_inner) return m_inner->ExpandVariables(text, expanded);
+    expanded.clear();
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t open = text.find('%', pos);
+        if (open == std::string::npos) break;
+        const size_t close = text.find('%', open + 1);
+        if (close == std::string::npos) return false;
+        const auto value = variables.find(text.substr(open + 1, close - open - 1));
+        if (value == variables.end()) return false;
+        expanded += text.substr(pos, open - pos) + value->second;
+        pos = close + 1;
+    }
+    expanded += text.substr(pos);
+    return true;
+}
+
+namespace {
+
+class FakeLock final : public IMachineLock {
+public:
+    explicit FakeLock(bool& held) : m_held(held) { m_held = true; }
+    ~FakeLock() override { m_held = false; }
+
+private:
+    bool& m_held;
+};
+
+}  // namespace
+
+std::unique_ptr<IMachineLock> FakeFileSystem::LockStocks(int waitMilliseconds) {
+    ++lockRequests;
+    if (lockHeldElsewhere) return nullptr;
+    if (m_inner) return m_inner->LockStocks(waitMilliseconds);
+    if (lockHeld) return nullptr;
+    return std::make_unique<FakeLock>(lockHeld);
+}
+
+FakeFileSystem::Node* FakeFileSystem::Lookup(const std::string& dosPath) const {
+    const std::string path = Resolve(dosPath);
     const std::vector<std::string> parts = Split(path);
     if (parts.empty() || parts[0].size() != 2 || parts[0][1] != ':') return nullptr;
     auto drive = m_drives.find(static_cast<char>(std::toupper(static_cast<unsigned char>(parts[0][0]))));
@@ -198,7 +267,8 @@ FakeFileSystem::Node* FakeFileSystem::Lookup(const std::string& path) const {
     return node;
 }
 
-FakeFileSystem::Node* FakeFileSystem::MakePath(const std::string& path) {
+FakeFileSystem::Node* FakeFileSystem::MakePath(const std::string& dosPath) {
+    const std::string path = Resolve(dosPath);
     const std::vector<std::string> parts = Split(path);
     auto& root = m_drives[static_cast<char>(std::toupper(static_cast<unsigned char>(parts.at(0)[0])))];
     if (!root) {

@@ -66,6 +66,9 @@ public:
     void Remove(const std::string& path);
     // A link to a file: a search reports it as that file, of this length, marked as a link.
     void AddFileLink(const std::string& path, uint64_t size);
+    // Drive letter reaching the folder target (a drive mapped to a folder or a share):
+    // "S:\x" is then target + "\x", the same entries under another name.
+    void AddDriveAlias(char letter, const std::string& target) { m_aliases[static_cast<char>(std::toupper(letter))] = target; }
 
     // The node at a path; null when missing.
     const Node* Find(const std::string& path) const;
@@ -76,6 +79,14 @@ public:
     std::string modulePath = "D:\\SETUP.EXE";
     // What CommonDataDirectory answers.
     std::string commonDataPath = "C:\\ProgramData";
+    // Record files IsTrustedRecordFile refuses (as written, compared without regard to case).
+    std::set<std::string> untrustedRecords;
+    // What ExpandVariables knows.
+    std::map<std::string, std::string> variables;
+    // Whether another run holds the machine-wide lock; how often it was asked for.
+    bool lockHeldElsewhere = false;
+    int lockRequests = 0;
+    bool lockHeld = false;  // by this process, now
 
     // Faults. A failing call does nothing and reports what the real one reports when it
     // fails (false, null, an empty path). The path of a call is the search pattern, the
@@ -112,6 +123,12 @@ public:
     bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
     std::string CommonDataDirectory() override { return commonDataPath; }
     bool SameDirectory(const std::string& a, const std::string& b) override;
+    // The folder's node stands for its identity.
+    bool IdentifyFolder(const std::string& path, FolderIdentity& identity) override;
+    bool MakeRecordDirectory(const std::string& path) override;
+    bool IsTrustedRecordFile(const std::string& path) override;
+    bool ExpandVariables(const std::string& text, std::string& expanded) override;
+    std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds) override;
 
 private:
     // Logs the call and tells whether it is to fail.
@@ -129,7 +146,11 @@ private:
     // log; the test's callbacks run under it too.
     mutable std::recursive_mutex m_mutex;
     IFileSystem* m_inner = nullptr;
+    // The path with an aliased drive replaced by its folder.
+    std::string Resolve(const std::string& path) const;
+
     std::map<char, std::unique_ptr<Node>> m_drives;
+    std::map<char, std::string> m_aliases;
     std::set<std::pair<Call, std::string>> m_failing;
     std::set<Call> m_failingEvery;
     std::vector<std::pair<Call, std::string>> m_calls;

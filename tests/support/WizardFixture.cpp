@@ -124,6 +124,13 @@ std::vector<std::string> WizardFixture::FilesBelow(const fs::path& dir) {
     return files;
 }
 
+std::vector<std::string> WizardFixture::RecordFiles(const std::vector<std::string>& sections) {
+    std::vector<std::string> files;
+    for (const std::string& section : sections) files.push_back("ProgramData/Kelvaro/Dateilisten/" + section + ".txt");
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 std::string Text(const headless::HeadlessDialogWindow& page, int id) { return page.GetItemText(id); }
 
 }  // namespace setup::testing

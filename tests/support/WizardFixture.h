@@ -46,7 +46,13 @@ protected:
     std::string RegistryValue(const std::string& stock, const std::string& name) const;
     // Every file below dir, as paths relative to it, sorted.
     static std::vector<std::string> FilesBelow(const std::filesystem::path& dir);
+    // The record files of stocks below drive C: (where the tests' common data folder lies),
+    // as FilesBelow names them, sorted.
+    static std::vector<std::string> RecordFiles(const std::vector<std::string>& sections);
     static std::string ReadFile(const std::filesystem::path& file);
+
+    // The file system the wizard sees, for its switches (the machine-wide lock, ...).
+    test::FakeFileSystem& Fs() { return *m_fs; }
 
     headless::ScriptedUi ui;
     headless::ScriptedFolderDialog folders;

@@ -5,17 +5,15 @@
 #include "platform/Platform.h"
 #include "platform/newt/FolderChooser.h"
 #include "platform/newt/FolderNavigator.h"
-#include "platform/posix/DosPath.h"
 
 namespace setup::newtui {
 
 namespace {
 
-// The roots of the drives the DOS view maps to a directory that can be listed.
+// The roots of the drives that can be listed: an unmapped drive has nothing to search.
 std::vector<std::string> MappedDrives(IFileSystem& fs) {
     std::vector<std::string> drives;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        if (!posix::DriveDirectory(letter)) continue;
         const std::string root = std::string(1, letter) + ":\\";
         if (fs.FindFirst(root + "*.*")) drives.push_back(root);
     }

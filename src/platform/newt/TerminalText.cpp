@@ -6,7 +6,7 @@
 #include <array>
 #include <cctype>
 
-#include "platform/posix/DosPath.h"
+#include "base/ControlCharacters.h"
 #include "base/Cp1252.h"
 
 namespace setup::newtui {
@@ -53,7 +53,7 @@ std::string TerminalText::Fold(const std::string& cp1252) const {
         const auto c = static_cast<unsigned char>(ch);
         if (c == '\n' || c == '\r' || c == '\t') {
             out += ch;  // line breaks and tabs are laid out by the line splitter
-        } else if (c < 0x20 || c == 0x7F) {
+        } else if (IsControlCharacter(ch)) {
             out += ' ';
         } else if (c < 0x80) {
             out += ch;

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <vector>
 
 #include "base/Cp1252.h"
 #include "platform/posix/DosPath.h"
@@ -14,6 +16,24 @@
 
 namespace setup::posix {
 namespace {
+
+// Whether the running user may read a file, by its permission bits: root reads anything, the
+// owner by the owner's bits, a member of its group by the group's, anyone else by the rest.
+// (An access list may say more; the search asks nothing beyond the status it has.)
+bool MayRead(const struct stat& st) {
+    static const uid_t user = geteuid();
+    static const std::vector<gid_t> groups = [] {
+        std::vector<gid_t> list(static_cast<size_t>(std::max(getgroups(0, nullptr), 0)) + 1);
+        const int n = getgroups(static_cast<int>(list.size() - 1), list.data());
+        list.resize(static_cast<size_t>(std::max(n, 0)));
+        list.push_back(getegid());
+        return list;
+    }();
+    if (user == 0) return true;
+    if (st.st_uid == user) return (st.st_mode & S_IRUSR) != 0;
+    if (std::find(groups.begin(), groups.end(), st.st_gid) != groups.end()) return (st.st_mode & S_IRGRP) != 0;
+    return (st.st_mode & S_IROTH) != 0;
+}
 
 bool MatchFrom(const char* mask, const char* name) {
     // Iterative wildcard match with one back-tracking point for the last '*'.
@@ -113,8 +133,19 @@ private:
         entry.isDirectory = true;
         entry.isDirectoryLink = false;
         entry.isLink = false;
+        entry.isOther = false;
+        entry.unreadable = false;
         entry.size = 0;
         entry.modified = 0;
+    }
+
+    // A file's length and time, whether it is no regular file, and whether its permissions
+    // let the running user read it, from the status the search asks for anyway.
+    static void DescribeFile(const struct stat& st, FindEntry& entry) {
+        entry.size = Size(st);
+        entry.modified = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_mtime) : 0;
+        entry.isOther = !S_ISREG(st.st_mode);
+        entry.unreadable = S_ISREG(st.st_mode) && !MayRead(st);
     }
 
     void Describe(const dirent64& item, bool dots, FindEntry& entry) {
@@ -135,6 +166,7 @@ private:
         case DT_UNKNOWN:
             break;
         default:  // fifo, socket, device: a file of no length
+            entry.isOther = true;
             return;
         }
         if (fstatat(m_dir.Fd(), item.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
@@ -155,11 +187,6 @@ private:
         } else {
             DescribeFile(st, entry);
         }
-    }
-
-    static void DescribeFile(const struct stat& st, FindEntry& entry) {
-        entry.size = Size(st);
-        entry.modified = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_mtime) : 0;
     }
 
     static uint64_t Size(const struct stat& st) {

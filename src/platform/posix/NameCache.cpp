@@ -10,6 +10,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "base/PathText.h"
 #include "base/Cp1252.h"
 #include "platform/posix/HostPath.h"
 #include "base/TextCase.h"
@@ -45,12 +46,6 @@ std::optional<Stamp> StampOf(const std::string& dir) {
     struct stat st {};
     if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
     return StampOf(st);
-}
-
-std::string Folded(std::string_view cp1252) {
-    std::string folded(cp1252);
-    for (char& c : folded) c = UpperCase(c);
-    return folded;
 }
 
 struct KeptDirectory {

@@ -52,6 +52,17 @@ public:
     bool SameDirectory(const std::string& a, const std::string& b) override;
     // See SourceKind.h.
     SourceKind SourceKindOf(const std::string& path) override;
+    // The rest of the operations for looking after installed stocks (PosixStockSupport.cpp).
+    // Device and inode, links followed.
+    bool IdentifyFolder(const std::string& path, FolderIdentity& identity) override;
+    // mkdir with mode 0755 (the owner alone writes).
+    bool MakeRecordDirectory(const std::string& path) override;
+    // lstat: a regular file of the running user or root, not writable by group or others.
+    bool IsTrustedRecordFile(const std::string& path) override;
+    // %NAME% from the environment.
+    bool ExpandVariables(const std::string& text, std::string& expanded) override;
+    // An fcntl lock on "<registry file>.bestaende.lock", beside the registry file.
+    std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds) override;
 
 private:
     // What FileExists found last on this thread, until the thread's next call: copies on

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "base/PathText.h"
 #include "base/Cp1252.h"
 #include "base/TextCase.h"
 #include "platform/posix/RegFileParse.h"
@@ -30,13 +31,6 @@ bool IsPlainString(const std::string& data) {
         if (data[i] == '\0' || data[i] == '\r' || data[i] == '\n') return false;
     }
     return true;
-}
-
-// A name in the form in which names are compared: Windows-1252, upper case.
-std::string Folded(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded) c = UpperCase(c);
-    return folded;
 }
 
 // The folded form of a name from the file; nothing when it has a character that no name

@@ -193,7 +193,12 @@ std::optional<std::string> RemoveRegKeySections(const std::string& bytes, const 
         std::string name;
         if (section.deletion || !RegFileTextAsCp1252(decoded->encoding, section.name, name) || Upper(name) != wanted)
             continue;
-        const size_t end = i + 1 < file->sections.size() ? file->sections[i + 1].keyLine : file->lines.size();
+        // The key line, its entries with whatever stands between them, and the blank lines
+        // that close the section; a comment after its last entry may speak of what follows,
+        // so it stays, and so does every line before the key line.
+        const size_t next = i + 1 < file->sections.size() ? file->sections[i + 1].keyLine : file->lines.size();
+        size_t end = section.entries.empty() ? section.keyLine + 1 : section.entries.back().last + 1;
+        while (end < next && Trim(LineText(text, file->lines[end])).empty()) ++end;
         for (size_t line = section.keyLine; line < end; ++line) removed[line] = true;
         found = true;
     }

@@ -24,8 +24,8 @@ struct RegKeyContents {
 std::map<std::string, RegKeyContents> ReadRegKeys(const std::string& bytes);
 
 // The file's bytes without the sections of key fullKey ("HKEY_LOCAL_MACHINE\..."), each
-// from its key line to the next key line, in the file's own encoding; every other byte
-// stays. Nothing when there is no such section or the bytes are no registry file.
+// from its key line to its last entry and the blank lines after it, in the file's own
+// encoding; every other byte stays, comments and blank lines before the next key included. Nothing when there is no such section or the bytes are no registry file.
 std::optional<std::string> RemoveRegKeySections(const std::string& bytes, const std::string& fullKey);
 
 }  // namespace setup::posix

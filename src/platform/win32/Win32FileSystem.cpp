@@ -47,6 +47,9 @@ public:
         entry.isDirectoryLink = entry.isDirectory && entry.isLink;
         entry.size = (static_cast<uint64_t>(m_data.nFileSizeHigh) << 32) | m_data.nFileSizeLow;
         entry.modified = entry.isDirectory ? 0 : UnixSeconds(m_data.ftLastWriteTime);
+        // A directory search lists no devices, and only opening a file tells its access.
+        entry.isOther = false;
+        entry.unreadable = false;
         m_hasEntry = FindNextFileA(m_handle, &m_data) != 0;
         return true;
     }

@@ -26,6 +26,19 @@ public:
     std::string CommonDataDirectory() override;
     // A share or network drive; a CD or DVD drive; else the volume's seek-penalty property.
     SourceKind SourceKindOf(const std::string& path) override;
+    // The rest of the operations for looking after installed stocks (Win32StockSupport.cpp).
+    // Volume serial number and file index (GetFileInformationByHandle).
+    bool IdentifyFolder(const std::string& path, FolderIdentity& identity) override;
+    // The last folder is made with an access list of its own: administrators and the system
+    // have full control, users may read (by default every user may create files in the
+    // common application data folder).
+    bool MakeRecordDirectory(const std::string& path) override;
+    // Owned by the administrators, the system or the running user; a file system without
+    // owners (FAT) or Windows without security (95, 98) has none to check.
+    bool IsTrustedRecordFile(const std::string& path) override;
+    bool ExpandVariables(const std::string& text, std::string& expanded) override;
+    // A named mutex ("Global\DorvSetupBestaende"; without the prefix where Windows knows none).
+    std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds) override;
 
 private:
     // Compared by volume and file index, links followed.

@@ -1,20 +1,27 @@
 #include "run/maintenance/MaintenanceRun.h"
 
+#include <initializer_list>
 #include <memory>
 
+#include "base/PathText.h"
+#include "base/ControlCharacters.h"
 #include "base/TextCase.h"
-#include "drive/CopyThreads.h"
+#include "model/CopyThreads.h"
 #include "drive/MeasureStock.h"
 #include "install/ConfigureWaitDlg.h"
 #include "install/CopyEngine.h"
-#include "install/InstalledFileList.h"
+#include "install/StockRecord.h"
+#include "model/CatalogueNames.h"
 #include "model/MediumLayout.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "run/maintenance/CheckProgressDlg.h"
+#include "run/maintenance/FolderRules.h"
 #include "run/ExitCode.h"
 #include "run/LoggingUserInterface.h"
 #include "run/RegistryRecorder.h"
+#include "run/RunFrame.h"
+#include "install/StockLock.h"
 #include "run/maintenance/StockInventory.h"
 #include "run/maintenance/StockRemoval.h"
 #include "run/maintenance/TreeComparison.h"
@@ -25,16 +32,7 @@ namespace setup {
 namespace {
 
 const char kStatusHeader[] = "Abschnitt\tHerstellername\tBestandsnummer\tPfad\tZustand\tMedium";
-
-std::string WithoutTrailingBackslash(std::string path) {
-    while (path.size() > 3 && path.back() == '\\') path.pop_back();
-    return path;
-}
-
-std::string ParentOf(const std::string& path) {
-    const size_t separator = path.find_last_of('\\');
-    return separator == std::string::npos ? std::string() : path.substr(0, separator);
-}
+const char kUnfinishedRemoval[] = "Entfernen nicht abgeschlossen";
 
 // The medium's record of a stock it offers (a stock number other than 0); null otherwise.
 const CDataset* Offered(const CSetupData* data, const std::string& section) {
@@ -88,9 +86,8 @@ int WorseRemoval(int a, int b) {
 }  // namespace
 
 int CMaintenanceRun::Run() {
-    m_log.Line("Setup, Version 1.0, gestartet mit: " + m_options.commandLine);
-    if (!m_options.problems.empty()) {
-        for (const std::string& problem : m_options.problems) Fault("Fehler: " + problem);
+    if (!CRunFrame(m_options, m_log).Start()) {
+        for (const std::string& problem : m_options.problems) m_faults.push_back("Fehler: " + problem);
         return Finish(kExitCannotStart);
     }
     m_log.Line(RunName(m_options.maintenance) + " der installierten Datenbestände");
@@ -112,7 +109,13 @@ int CMaintenanceRun::Run() {
     int code = kExitCannotStart;
     std::vector<RegisteredStock> stocks;
     std::string problem;
-    if (!ReadStockInventory(stocks, problem)) {
+    // Repair and remove change stocks: one run at a time on the machine, installations too.
+    std::unique_ptr<IMachineLock> lock;
+    const bool changes = m_options.maintenance == Maintenance::Repair || m_options.maintenance == Maintenance::Remove;
+    if (changes) lock = Sys().fs->LockStocks(kStockLockWaitMilliseconds);
+    if (changes && !lock) {
+        Fault(kLockedOutMessage);
+    } else if (!ReadStockInventory(stocks, problem)) {
         Fault(problem);
     } else if (m_options.maintenance == Maintenance::Status) {
         code = Status(stocks);
@@ -164,25 +167,52 @@ bool CMaintenanceRun::SelectStocks(const std::vector<RegisteredStock>& all, std:
     return allFound;
 }
 
+namespace {
+
+// One line of the status table: its fields separated by tabs, each with its control
+// characters blanked, tabs included, so that a value never splits a column.
+std::string TableRow(std::initializer_list<std::string> fields) {
+    std::string row;
+    bool first = true;
+    for (const std::string& field : fields) {
+        if (!first) row += '\t';
+        first = false;
+        row += BlankControlCharacters(field);
+    }
+    return row;
+}
+
+}  // namespace
+
 int CMaintenanceRun::Status(const std::vector<RegisteredStock>& stocks) {
     m_table.push_back(kStatusHeader);
+    const auto mediumText = [this](const std::string& section, const StockValues* values) {
+        if (!m_pData) return std::string("kein Medium");
+        const CDataset* offered = Offered(m_pData, section);
+        if (!offered) return std::string("nicht auf dem Medium");
+        if (values && values->hasNumber && offered->m_nStockNumber == values->number) return std::string("gleiche Bestandsnummer");
+        return "Bestandsnummer auf dem Medium: " + std::to_string(offered->m_nStockNumber);
+    };
     for (const RegisteredStock& stock : stocks) {
         std::string state;
         for (const std::string& problem : stock.problems) state += (state.empty() ? "" : " ") + problem;
         if (stock.hasPath) state = FolderStateText(stock.folder) + (state.empty() ? "" : "; " + state);
-        std::string mediumText = "kein Medium";
-        if (m_pData) {
-            const CDataset* offered = Offered(m_pData, stock.section);
-            if (!offered)
-                mediumText = "nicht auf dem Medium";
-            else if (stock.hasNumber && offered->m_nStockNumber == stock.number)
-                mediumText = "gleiche Bestandsnummer";
-            else
-                mediumText = "Bestandsnummer auf dem Medium: " + std::to_string(offered->m_nStockNumber);
-        }
-        m_table.push_back(stock.section + "\t" + (stock.hasMaker ? stock.maker : "") + "\t" +
-                          (stock.hasNumber ? std::to_string(stock.number) : "") + "\t" +
-                          (stock.hasPath ? stock.path : "") + "\t" + state + "\t" + mediumText);
+        StockRecord record;
+        std::string problem;
+        if (stock.plainName && ReadStockRecord(stock.section, record, problem) == RecordRead::kRead && record.beingRemoved)
+            state += std::string(state.empty() ? "" : "; ") + kUnfinishedRemoval;
+        m_table.push_back(TableRow({stock.section, stock.hasMaker ? stock.maker : "",
+                                    stock.hasNumber ? std::to_string(stock.number) : "", stock.hasPath ? stock.path : "",
+                                    state, mediumText(stock.section, &stock)}));
+    }
+    // Removals that were stopped after the key went: the record alone is left.
+    for (const std::string& section : ListStockRecords()) {
+        bool registered = false;
+        for (const RegisteredStock& stock : stocks) registered = registered || EqualsNoCase(stock.section, section);
+        StockRecord record;
+        std::string problem;
+        if (registered || ReadStockRecord(section, record, problem) != RecordRead::kRead || !record.beingRemoved) continue;
+        m_table.push_back(TableRow({section, "", "", record.folder, kUnfinishedRemoval, mediumText(section, nullptr)}));
     }
     for (const std::string& line : m_table) m_log.Line(line);
     return kExitInstalled;
@@ -190,13 +220,26 @@ int CMaintenanceRun::Status(const std::vector<RegisteredStock>& stocks) {
 
 int CMaintenanceRun::VerifyOrRepair(const std::vector<RegisteredStock>& stocks, bool repair) {
     std::vector<const RegisteredStock*> chosen;
-    SelectStocks(stocks, chosen);
+    if (!SelectStocks(stocks, chosen) && repair) ++m_unrepairable;
+    const bool named = m_options.answers.stocks.has_value();
     std::vector<const RegisteredStock*> checked;
     for (const RegisteredStock* stock : chosen) {
-        if (Offered(m_pData, stock->section))
+        if (!stock->plainName) {
+            Fault("Bestand " + stock->section + ": der Name des Schlüssels taugt nicht als Ordnername; nicht geprüft");
+            if (repair) ++m_unrepairable;
+        } else if (Offered(m_pData, stock->section)) {
             checked.push_back(stock);
-        else
+        } else if (named) {
+            Fault("Bestand " + stock->section + ": nicht auf dem Medium, nicht geprüft");
+            if (repair) ++m_unrepairable;
+        } else {
             m_log.Line("Bestand " + stock->section + ": nicht auf dem Medium, nicht geprüft");
+        }
+    }
+    if (checked.empty() && !named) {
+        Fault(stocks.empty() ? "Es ist kein Datenbestand registriert; nichts zu vergleichen."
+                             : "Das Medium bietet keinen der registrierten Datenbestände an; nichts verglichen.");
+        return kExitCannotStart;
     }
     CCheckProgressDlg page(repair ? "Repariere Datenbestände" : "Prüfe Datenbestände", [&](CCheckProgressDlg& dlg) {
         for (const RegisteredStock* stock : checked) {
@@ -224,14 +267,15 @@ void CMaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CChe
     const std::string mediumStock = StockDirectory(MediumDataDirectory(m_pData->m_strSourceDir), offered.m_strSection);
     page.SetStockText("Bestand " + section);
 
+    StockRecord record;
+    std::string recordProblem;
+    const RecordRead read = ReadStockRecord(section, record, recordProblem);
+    if (read == RecordRead::kUnusable) m_log.Line("Bestand " + section + ": " + recordProblem);
+    const bool inPlace = read == RecordRead::kRead && record.kind == RecordKind::kInPlace;
+
     // Where the stock lies: its "Pfad", else the folder its installation recorded.
     std::string folder = stock.hasPath ? WithoutTrailingBackslash(stock.path) : std::string();
-    InstalledFileList list;
-    bool noList = false;
-    std::string listProblem;
-    const bool haveList = ReadFileList(section, list, noList, listProblem);
-    if (!haveList && !noList) m_log.Line("Bestand " + section + ": " + listProblem);
-    if (folder.empty() && haveList) folder = list.folder;
+    if (folder.empty() && read == RecordRead::kRead) folder = record.folder;
 
     // The values the planning programs read.
     bool valuesDiffer = !stock.problems.empty();
@@ -247,8 +291,23 @@ void CMaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CChe
               offered.m_strShortName + "\"");
     }
 
-    const bool inPlace = !folder.empty() && EqualsNoCase(folder, mediumStock);
-    bool folderUsable = !folder.empty() && !inPlace;
+    // A repair writes only into the folder its record proves to be the installation's.
+    // A stock registered by an older version where it lies on a medium is only registered again.
+    const bool mediumLayout =
+        read != RecordRead::kRead && !folder.empty() && (EqualsNoCase(folder, mediumStock) || LiesInMedium(folder));
+    std::string refusal;
+    if (repair && !inPlace && !mediumLayout) {
+        if (read == RecordRead::kMissing)
+            refusal = "keine Dateiliste (von einer älteren Version registriert); eine Reparatur schreibt keine Datei "
+                      "hinein, eine neue Installation des Bestands behebt das";
+        else if (read == RecordRead::kUnusable)
+            refusal = "die Dateiliste ist nicht zu verwenden; eine neue Installation des Bestands behebt das";
+        else if (folder.empty())
+            refusal = "kein Ordner bekannt";
+        else
+            refusal = RefusalForFolder(folder, record, OthersThan(section));
+    }
+    bool folderUsable = !folder.empty() && !inPlace && !mediumLayout && refusal.empty();
     if (folderUsable) {
         EntryStatus status;
         const bool asked = Sys().fs->QueryEntry(folder, status);
@@ -262,8 +321,13 @@ void CMaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CChe
             ++m_unrepairable;
         }
     }
-    if (inPlace) m_log.Line("Bestand " + section + ": am Medium registriert, nichts zu vergleichen");
-    if (folder.empty()) Fault("Bestand " + section + ": kein Ordner bekannt; nicht geprüft");
+    if (inPlace || mediumLayout) m_log.Line("Bestand " + section + ": am Ort registriert, nichts zu vergleichen");
+    if (folder.empty() && refusal.empty()) Fault("Bestand " + section + ": kein Ordner bekannt; nicht geprüft");
+    if (!refusal.empty()) {
+        Fault("Bestand " + section + ": " + refusal + "; nichts geschrieben");
+        ++m_unrepairable;
+        return;
+    }
 
     std::vector<FileDifference> differences;
     if (folderUsable) {
@@ -299,7 +363,7 @@ void CMaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CChe
             if (IsFault(difference.kind)) Fault(line);
             else m_log.Line(line);
         }
-        if (!m_stopped) CheckDatabase(ParentOf(folder), repair, page);
+        if (!m_stopped) CheckDatabase(ParentFolder(folder), repair, page);
     }
     if (!repair || m_stopped) return;
 
@@ -329,28 +393,36 @@ void CMaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CChe
             m_log.Line("Nicht kopiert: " + from);
         }
     }
-    if (haveList && !copied.empty() && EqualsNoCase(list.folder, folder)) {
+    if (folderUsable && read == RecordRead::kRead && (!copied.empty() || !record.identity)) {
         for (const std::string& relative : copied) {
             EntryStatus status;
             if (!Sys().fs->QueryEntry(folder + "\\" + relative, status) || status.kind != EntryKind::kFile) continue;
             bool listed = false;
-            for (ListedFile& file : list.files) {
+            for (RecordedFile& file : record.files) {
                 if (!EqualsNoCase(file.path, relative)) continue;
                 file.size = status.size;
                 file.modified = status.modified;
                 listed = true;
             }
-            if (!listed) list.files.push_back(ListedFile{relative, status.size, status.modified});
+            if (!listed) record.files.push_back(RecordedFile{relative, status.size, status.modified});
+            for (size_t end = relative.find('\\'); end != std::string::npos; end = relative.find('\\', end + 1)) {
+                bool known = false;
+                for (const std::string& each : record.folders) known = known || EqualsNoCase(each, relative.substr(0, end));
+                if (!known) record.folders.push_back(relative.substr(0, end));
+            }
         }
-        if (!WriteFileList(section, list)) m_log.Line("Dateiliste des Bestands " + section + " nicht geschrieben");
+        // A folder made again has another identity: the record follows it.
+        record.identity = IdentityOf(record.folder);
+        if (!WriteStockRecord(record)) m_log.Line("Dateiliste des Bestands " + section + " nicht geschrieben");
     }
     if (valuesDiffer || !stock.hasPath) {
-        if (folder.empty()) {
+        const std::string path = inPlace ? record.folder : folder;  // a medium's folder stays as registered
+        if (path.empty()) {
             ++m_registryFailures;
             Fault("Bestand " + section + ": ohne bekannten Ordner lässt er sich nicht neu registrieren");
             return;
         }
-        const long result = WriteStockValues(offered.m_strSection, folder, offered.m_strShortName, offered.m_nStockNumber);
+        const long result = WriteStockValues(offered.m_strSection, path, offered.m_strShortName, offered.m_nStockNumber);
         if (result != 0) {
             ++m_registryFailures;
             Fault("Bestand " + section + ": Registry nicht geschrieben (Fehler " + std::to_string(result) + ")");
@@ -358,6 +430,22 @@ void CMaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CChe
             m_log.Line("Bestand " + section + ": Registry-Werte neu geschrieben");
         }
     }
+}
+
+std::vector<OtherStock> CMaintenanceRun::OthersThan(const std::string& section) const {
+    std::vector<OtherStock> others;
+    std::vector<RegisteredStock> now;
+    std::string problem;
+    if (!ReadStockInventory(now, problem)) {
+        // Nothing is known of the others: they count as users of everything.
+        others.push_back(OtherStock{"?", "", false});
+        return others;
+    }
+    for (const RegisteredStock& stock : now) {
+        if (EqualsNoCase(stock.section, section)) continue;
+        others.push_back(OtherStock{stock.section, stock.hasPath ? stock.path : std::string(), stock.hasPath});
+    }
+    return others;
 }
 
 void CMaintenanceRun::CheckDatabase(const std::string& target, bool repair, CCheckProgressDlg& page) {
@@ -392,20 +480,18 @@ void CMaintenanceRun::CheckDatabase(const std::string& target, bool repair, CChe
 int CMaintenanceRun::Remove(const std::vector<RegisteredStock>& stocks) {
     int code = kExitInstalled;
     for (const std::string& name : *m_options.answers.stocks) {
+        // A name that cannot be a folder's name never becomes a path.
+        if (!IsPlainDirectoryName(name)) {
+            Fault("Bestand " + name + ": der Name taugt nicht als Ordnername; er bleibt unberührt.");
+            code = WorseRemoval(code, kExitRegistryFailed);
+            continue;
+        }
         RemovalRequest request;
         request.section = name;
-        // Read again for each stock: one removed before no longer keeps the database file.
-        std::vector<RegisteredStock> now;
-        std::string problem;
-        if (!ReadStockInventory(now, problem)) now = stocks;
-        for (const RegisteredStock& stock : now) {
+        for (const RegisteredStock& stock : stocks)
             if (EqualsNoCase(stock.section, name)) request.section = stock.section;
-            else if (stock.hasPath) request.otherPaths.push_back(stock.path);
-        }
-        if (m_pData) {
-            request.sourceDir = m_pData->m_strSourceDir;
-            request.mediumOffers = Offered(m_pData, name) != nullptr;
-        }
+        // Read again for each stock: one removed before no longer keeps the database file.
+        request.others = OthersThan(request.section);
         m_log.Line("Entferne Bestand " + request.section);
         int stockCode = kExitInstalled;
         const RemovalNote note = [this](const std::string& line, bool problem) {
@@ -446,8 +532,7 @@ std::string CMaintenanceRun::Summary() const {
 }
 
 int CMaintenanceRun::Finish(int code) {
-    m_log.Line("Ende mit Exitcode " + std::to_string(code) + ": " + Meaning(m_options.maintenance, code));
-    return code;
+    return CRunFrame(m_options, m_log).Finish(code, [this](int c) { return Meaning(m_options.maintenance, c); });
 }
 
 }  // namespace setup

@@ -15,6 +15,7 @@ namespace setup {
 class CSetupData;
 class CCheckProgressDlg;
 struct RegisteredStock;
+struct OtherStock;
 
 class CMaintenanceRun {
 public:
@@ -37,6 +38,8 @@ private:
     int VerifyOrRepair(const std::vector<RegisteredStock>& stocks, bool repair);
     int Remove(const std::vector<RegisteredStock>& stocks);
     void CheckStock(const RegisteredStock& stock, bool repair, CCheckProgressDlg& page);
+    // Every registered stock but section, read now.
+    std::vector<OtherStock> OthersThan(const std::string& section) const;
     void CheckDatabase(const std::string& target, bool repair, CCheckProgressDlg& page);
     // A fault: logged, and kept for the summary.
     void Fault(const std::string& text);

@@ -1,9 +1,11 @@
 #pragma once
 // The stocks registered under the program's key, read back from the registry with what is
-// wrong with each: values missing or of the wrong type, a "Pfad" that is no folder.
-#include <cstdint>
+// wrong with each: a key name that cannot be a folder's name, values missing or of the
+// wrong type, a "Pfad" that is no folder.
 #include <string>
 #include <vector>
+
+#include "install/StockRecord.h"
 
 namespace setup {
 
@@ -15,23 +17,16 @@ enum class FolderState {
     kUnknown,     // no usable "Pfad", or the file system could not be asked
 };
 
-struct RegisteredStock {
-    std::string section;
-    std::string maker;  // "Herstellername"
-    int32_t number = 0; // "Bestandsnummer"
-    std::string path;   // "Pfad"
-    bool hasMaker = false, hasNumber = false, hasPath = false;
-    // What is wrong with the values, one German sentence each.
-    std::vector<std::string> problems;
+struct RegisteredStock : StockValues {
+    // False for a key whose name fails the catalogue's rule for section names: it is
+    // reported and left alone (its values are not read, its name never becomes a path).
+    bool plainName = true;
     FolderState folder = FolderState::kUnknown;
 };
 
 // The keys below the program's key, in the registry's order. False (with a German sentence
 // in problem) when the registry cannot be read; no key at all is an empty list.
 bool ReadStockInventory(std::vector<RegisteredStock>& stocks, std::string& problem);
-
-// One stock's key; false when it is not registered (or cannot be read: problem set).
-bool ReadRegisteredStock(const std::string& section, RegisteredStock& stock, std::string& problem);
 
 // "Ordner vorhanden", "Ordner fehlt", ...
 std::string FolderStateText(FolderState state);

@@ -1,87 +1,25 @@
 #include "run/maintenance/StockRemoval.h"
 
 #include <map>
+#include <set>
 
+#include "base/PathText.h"
 #include "base/TextCase.h"
-#include "install/InstalledFileList.h"
 #include "model/MediumLayout.h"
-#include "model/RegistryLayout.h"
 #include "platform/Platform.h"
-#include "run/maintenance/StockInventory.h"
 
 namespace setup {
 
 namespace {
 
-std::string Folded(const std::string& text) {
-    std::string folded = text;
-    for (char& c : folded) c = UpperCase(c);
-    return folded;
-}
-
-std::string WithoutTrailingBackslash(std::string path) {
-    while (path.size() > 3 && path.back() == '\\') path.pop_back();
-    return path;
-}
-
-// Whether path is folder or lies below it, without regard to case.
-bool IsAtOrBelow(const std::string& path, const std::string& folder) {
-    const std::string p = Folded(WithoutTrailingBackslash(path));
-    const std::string f = Folded(WithoutTrailingBackslash(folder));
-    return p == f || (p.size() > f.size() && p.starts_with(f) && (f.back() == '\\' || p[f.size()] == '\\'));
-}
-
-std::string ParentOf(const std::string& path) {
-    const size_t separator = path.find_last_of('\\');
-    return separator == std::string::npos ? std::string() : path.substr(0, separator);
-}
-
-std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
-
-// Decides for each installed file whether the installation put it there unchanged.
-class Ownership {
-public:
-    virtual ~Ownership() = default;
-    virtual bool Unchanged(const std::string& relative, const std::string& installedPath) = 0;
-};
-
-// By the file list: listed, and of the listed size and time.
-class ListOwnership : public Ownership {
-public:
-    explicit ListOwnership(const InstalledFileList& list) {
-        for (const ListedFile& file : list.files) m_files.emplace(Folded(file.path), file);
-    }
-    bool Unchanged(const std::string& relative, const std::string& installedPath) override {
-        const auto listed = m_files.find(Folded(relative));
-        if (listed == m_files.end()) return false;
-        EntryStatus status;
-        return Sys().fs->QueryEntry(installedPath, status) && status.kind == EntryKind::kFile &&
-               status.size == listed->second.size && status.modified == listed->second.modified;
-    }
-
-private:
-    std::map<std::string, ListedFile> m_files;
-};
-
-// By the medium: the same file there, byte for byte.
-class MediumOwnership : public Ownership {
-public:
-    explicit MediumOwnership(std::string mediumFolder) : m_medium(std::move(mediumFolder)) {}
-    bool Unchanged(const std::string& relative, const std::string& installedPath) override {
-        EntryStatus status;
-        return Sys().fs->QueryEntry(installedPath, status) && status.kind == EntryKind::kFile &&
-               Sys().fs->CompareFiles(m_medium + "\\" + relative, installedPath) == kFilesEqual;
-    }
-
-private:
-    std::string m_medium;
-};
-
 class FolderCleaner {
 public:
-    FolderCleaner(Ownership& owner, const RemovalNote& note) : m_owner(owner), m_note(note) {}
+    FolderCleaner(const StockRecord& record, const RemovalNote& note) : m_note(note) {
+        for (const RecordedFile& file : record.files) m_files.emplace(Folded(file.path), file);
+        for (const std::string& folder : record.folders) m_folders.insert(Folded(folder));
+    }
 
-    // Deletes what belongs to the installation below folder; true when the folder is gone.
+    // Deletes what the record lists below folder; true when the folder is gone.
     bool Clean(const std::string& folder, const std::string& relative) {
         std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(folder + kAllEntries);
         if (!search) {
@@ -100,7 +38,7 @@ public:
                 empty = false;
             } else if (entry.isDirectory) {
                 empty = Clean(entry.fullPath, path + "\\") && empty;
-            } else if (!m_owner.Unchanged(path, entry.fullPath)) {
+            } else if (!Unchanged(path, entry.fullPath)) {
                 Stays(path, "nicht von der Installation oder seitdem geändert");
                 empty = false;
             } else if (!Sys().fs->DeleteOneFile(entry.fullPath)) {
@@ -111,6 +49,11 @@ public:
             }
         }
         if (!empty) return false;
+        // An empty folder goes only when the installation made it.
+        if (!relative.empty() && !m_folders.count(Folded(relative.substr(0, relative.size() - 1)))) {
+            Stays(relative, "Ordner nicht von der Installation");
+            return false;
+        }
         if (Sys().fs->RemoveEmptyDirectory(folder)) return true;
         Stays(relative.empty() ? folder : relative, "Ordner lässt sich nicht löschen");
         return false;
@@ -120,33 +63,56 @@ public:
     int Staying() const { return m_staying; }
 
 private:
+    // Listed, and of the listed size and time.
+    bool Unchanged(const std::string& relative, const std::string& installedPath) const {
+        const auto listed = m_files.find(Folded(relative));
+        if (listed == m_files.end()) return false;
+        EntryStatus status;
+        return Sys().fs->QueryEntry(installedPath, status) && status.kind == EntryKind::kFile &&
+               status.size == listed->second.size && status.modified == listed->second.modified;
+    }
+
     void Stays(const std::string& path, const std::string& why) {
         ++m_staying;
         m_note("Bleibt: " + path + " (" + why + ")", true);
     }
 
-    Ownership& m_owner;
     const RemovalNote& m_note;
+    std::map<std::string, RecordedFile> m_files;
+    std::set<std::string> m_folders;
     int m_deleted = 0;
     int m_staying = 0;
 };
 
-// The shared database file beside the stock's folder, when no other stock lies there.
-void RemoveDatabase(const RemovalRequest& request, const std::string& target, const InstalledFileList* list,
-                    const RemovalNote& note) {
-    for (const std::string& other : request.otherPaths)
-        if (IsAtOrBelow(other, target)) return;  // still used
-    const std::string database = InstalledDatabaseFile(target);
+// Which other stock still has its folder in target; empty when none. A stock whose folder
+// is unknown counts as one.
+std::string UserOfTarget(const RemovalRequest& request, const std::string& target) {
+    const std::optional<FolderIdentity> here = IdentityOf(target);
+    for (const OtherStock& other : request.others) {
+        if (!other.readable) return other.section + " (sein Pfad lässt sich nicht lesen)";
+        const std::string parent = ParentFolder(other.path);
+        if (parent.empty()) continue;
+        if (EqualsNoCase(WithoutTrailingBackslash(parent), WithoutTrailingBackslash(target))) return other.section;
+        const std::optional<FolderIdentity> there = IdentityOf(parent);
+        if (here && there && *here == *there) return other.section;
+    }
+    return std::string();
+}
+
+// The shared database file beside the stock's folder, when the record lists it unchanged
+// and no other stock lies there.
+void RemoveDatabase(const RemovalRequest& request, const StockRecord& record, const RemovalNote& note) {
+    const std::string target = ParentFolder(record.folder);
+    if (target.empty() || !record.database) return;
+    const std::string database = InstalledDatabaseFile(WithoutTrailingBackslash(target));
     EntryStatus status;
     if (!Sys().fs->QueryEntry(database, status) || status.kind == EntryKind::kMissing) return;
-    bool ours = false;
-    if (status.kind == EntryKind::kFile) {
-        if (list && list->database)
-            ours = EqualsNoCase(list->database->path, database) && list->database->size == status.size &&
-                   list->database->modified == status.modified;
-        else if (!list && request.mediumOffers)
-            ours = Sys().fs->CompareFiles(DatabaseFile(request.sourceDir), database) == kFilesEqual;
+    if (const std::string user = UserOfTarget(request, target); !user.empty()) {
+        note("Bleibt: " + database + " (verwendet von Bestand " + user + ")", false);
+        return;
     }
+    const bool ours = status.kind == EntryKind::kFile && EqualsNoCase(record.database->path, database) &&
+                      record.database->size == status.size && record.database->modified == status.modified;
     if (!ours) {
         note("Bleibt: " + database + " (nicht von der Installation oder seitdem geändert)", true);
         return;
@@ -157,103 +123,102 @@ void RemoveDatabase(const RemovalRequest& request, const std::string& target, co
         note("Bleibt: " + database + " (lässt sich nicht löschen)", true);
 }
 
+// Whether anything lies at path.
+bool SomethingAt(const std::string& path) {
+    EntryStatus status;
+    return !path.empty() && (!Sys().fs->QueryEntry(path, status) || status.kind != EntryKind::kMissing);
+}
+
 }  // namespace
 
 RemovalEnd RemoveStock(const RemovalRequest& request, const RemovalNote& note) {
     const std::string& section = request.section;
-    RegisteredStock stock;
+    StockValues stock;
     std::string problem;
-    if (!ReadRegisteredStock(section, stock, problem)) {
-        if (!problem.empty()) {
-            note(problem, true);
-            return RemovalEnd::kKeyStays;
-        }
-        note("Bestand " + section + " ist nicht registriert.", true);
-        return RemovalEnd::kNotRegistered;
-    }
-    for (const std::string& each : stock.problems) note("Bestand " + section + ": " + each, true);
-
-    InstalledFileList list;
-    bool noList = false;
-    const bool haveList = ReadFileList(section, list, noList, problem);
-    if (!haveList && !noList) note("Bestand " + section + ": " + problem + " Es werden keine Dateien gelöscht.", true);
-
-    // Which folder is cleaned, and by what.
-    const std::string mediumStock = StockDirectory(MediumDataDirectory(request.sourceDir), section);
-    std::string folder;
-    std::string refusal;
-    if (!stock.hasPath) {
-        refusal = "ohne gültigen Pfad werden keine Dateien gelöscht";
-    } else if (!request.sourceDir.empty() && EqualsNoCase(WithoutTrailingBackslash(stock.path), mediumStock)) {
-        refusal = "am Medium registriert: dort wird nichts gelöscht";
-    } else if (haveList) {
-        if (IsAtOrBelow(stock.path, list.folder))
-            folder = list.folder;
-        else
-            refusal = "der Pfad " + stock.path + " liegt nicht im bei der Installation verzeichneten Ordner " +
-                      list.folder + "; ihm wird nicht gefolgt";
-    } else if (noList && request.mediumOffers) {
-        if (EqualsNoCase(NameOf(WithoutTrailingBackslash(stock.path)), section))
-            folder = WithoutTrailingBackslash(stock.path);
-        else
-            refusal = "der Pfad " + stock.path + " ist nicht der Ordner des Bestands";
-    } else if (noList) {
-        refusal = "keine Dateiliste und kein Medium mit diesem Bestand";
-    } else {
-        refusal = "die Dateiliste ist nicht zu verwenden";
-    }
-    bool folderUsable = !folder.empty();
-    if (folderUsable) {
-        EntryStatus status;
-        if (!Sys().fs->QueryEntry(folder, status)) {
-            refusal = "der Ordner " + folder + " lässt sich nicht prüfen";
-            folderUsable = false;
-        } else if (status.kind == EntryKind::kLink) {
-            refusal = "der Ordner " + folder + " ist eine Verknüpfung; ihr wird nicht gefolgt";
-            folderUsable = false;
-        } else if (status.kind == EntryKind::kMissing) {
-            folderUsable = false;  // nothing left to delete
-            folder.clear();
-        } else if (status.kind != EntryKind::kDirectory) {
-            refusal = "unter " + folder + " liegt kein Ordner";
-            folderUsable = false;
-        }
-    }
-
-    if (const long result = Sys().registry->DeleteKey(StockKeyPath(section)); result != 0 && result != kRegNotFound) {
-        note("Der Registry-Schlüssel des Bestands " + section + " lässt sich nicht löschen (Fehler " +
-             std::to_string(result) + "); es wird nichts gelöscht.", true);
+    const ValuesRead values = ReadStockValues(section, stock, problem);
+    if (values == ValuesRead::kUnreadable) {
+        note(problem, true);
         return RemovalEnd::kKeyStays;
     }
-    note("Registry-Schlüssel des Bestands " + section + " gelöscht.", false);
+    const bool registered = values == ValuesRead::kRead;
+    for (const std::string& each : stock.problems) note("Bestand " + section + ": " + each, true);
+
+    StockRecord record;
+    std::string recordProblem;
+    const RecordRead read = ReadStockRecord(section, record, recordProblem);
+    if (!registered) {
+        if (read != RecordRead::kRead || !record.beingRemoved) {
+            note("Bestand " + section + " ist nicht registriert.", true);
+            return RemovalEnd::kNotRegistered;
+        }
+        note("Bestand " + section + ": das Entfernen war nicht abgeschlossen; es wird jetzt beendet.", false);
+    }
+    if (read == RecordRead::kUnusable) note("Bestand " + section + ": " + recordProblem + " Es werden keine Dateien gelöscht.", true);
+
+    // What may be cleaned: only an installation's folder, by its record, under the rules.
+    std::string refusal;
+    std::string folder;
+    if (read == RecordRead::kUnusable) {
+        refusal = "die Dateiliste ist nicht zu verwenden; es werden keine Dateien gelöscht";
+    } else if (read == RecordRead::kMissing) {
+        refusal = "keine Dateiliste (von einer älteren Version registriert); es werden keine Dateien gelöscht";
+    } else if (read == RecordRead::kRead && record.kind == RecordKind::kInPlace) {
+        note("Bestand " + section + ": am Ort registriert (" + record.folder + "); dort wird nichts gelöscht.", false);
+    } else if (read == RecordRead::kRead) {
+        const std::string path = registered && stock.hasPath ? stock.path : record.folder;
+        if (registered && !stock.hasPath)
+            refusal = "ohne gültigen Pfad werden keine Dateien gelöscht";
+        else
+            refusal = RefusalForFolder(path, record, request.others);
+        if (refusal.empty()) folder = WithoutTrailingBackslash(path);
+    }
+
+    // The mark goes first: whatever stops this run, the next one finishes the removal.
+    if (read == RecordRead::kRead && !record.beingRemoved && !MarkStockRecordBeingRemoved(record)) {
+        note("Die Dateiliste des Bestands " + section + " lässt sich nicht schreiben; es wird nichts gelöscht.", true);
+        return RemovalEnd::kKeyStays;
+    }
+    if (registered) {
+        if (const long result = DeleteStockKey(section); result != 0 && result != kRegNotFound) {
+            note("Der Registry-Schlüssel des Bestands " + section + " lässt sich nicht löschen (Fehler " +
+                     std::to_string(result) + "); es wird nichts gelöscht.", true);
+            if (read == RecordRead::kRead) {
+                record.beingRemoved = false;
+                WriteStockRecord(record);
+            }
+            return RemovalEnd::kKeyStays;
+        }
+        note("Registry-Schlüssel des Bestands " + section + " gelöscht.", false);
+    }
 
     bool filesStay = false;
     if (!refusal.empty()) {
         note("Bestand " + section + ": " + refusal + ".", true);
-        EntryStatus status;
         // Whatever is left where the key pointed stays, and is reported.
-        filesStay = stock.hasPath && Sys().fs->QueryEntry(stock.path, status) && status.kind != EntryKind::kMissing;
-        if (filesStay) note("Bleibt: " + stock.path, true);
-    } else if (folderUsable) {
-        std::unique_ptr<Ownership> owner;
-        if (haveList) owner = std::make_unique<ListOwnership>(list);
-        else owner = std::make_unique<MediumOwnership>(mediumStock);
-        FolderCleaner cleaner(*owner, note);
-        const bool gone = cleaner.Clean(folder, "");
-        note("Bestand " + section + ": " + std::to_string(cleaner.Deleted()) + " Dateien gelöscht" +
-             (gone ? ", Ordner " + folder + " entfernt." : ", " + std::to_string(cleaner.Staying()) + " bleiben."),
-             false);
-        filesStay = !gone;
+        const std::string there = stock.hasPath ? stock.path : read == RecordRead::kRead ? record.folder : "";
+        filesStay = SomethingAt(there);
+        if (filesStay) note("Bleibt: " + there, true);
+        // The installation's own folder, when the key led elsewhere.
+        if (read == RecordRead::kRead && !EqualsNoCase(WithoutTrailingBackslash(there), WithoutTrailingBackslash(record.folder)) &&
+            SomethingAt(record.folder)) {
+            note("Bleibt: " + record.folder, true);
+            filesStay = true;
+        }
+    } else if (!folder.empty()) {
+        EntryStatus status;
+        if (Sys().fs->QueryEntry(folder, status) && status.kind == EntryKind::kDirectory) {
+            FolderCleaner cleaner(record, note);
+            const bool gone = cleaner.Clean(folder, "");
+            note("Bestand " + section + ": " + std::to_string(cleaner.Deleted()) + " Dateien gelöscht" +
+                     (gone ? ", Ordner " + folder + " entfernt." : ", " + std::to_string(cleaner.Staying()) + " bleiben."),
+                 false);
+            filesStay = !gone;
+        }
+        RemoveDatabase(request, record, note);
     }
-    if (refusal.empty() && (haveList || request.mediumOffers)) {
-        const std::string target = ParentOf(haveList ? list.folder : WithoutTrailingBackslash(stock.path));
-        if (!target.empty()) RemoveDatabase(request, target, haveList ? &list : nullptr, note);
-    }
-    // The record has served its purpose with the key.
-    if (haveList || !noList) {
-        const std::string common = Sys().fs->CommonDataDirectory();
-        if (!common.empty()) Sys().fs->DeleteOneFile(FileListPath(common, section));
-    }
+    // The record goes last; one that is not ours (broken, not trusted) stays.
+    if (read == RecordRead::kRead && !DeleteStockRecord(section))
+        note("Die Dateiliste des Bestands " + section + " lässt sich nicht löschen.", true);
     return filesStay ? RemovalEnd::kFilesStay : RemovalEnd::kGone;
 }
 

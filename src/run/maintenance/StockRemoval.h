@@ -1,30 +1,30 @@
 #pragma once
-// Removes one installed stock: its key first, then exactly the files the installation put
-// into its folder and that are unchanged since (by the file list the installation wrote, or
-// without one by the medium's copy of the stock), then the folders that became empty, up to
-// and including the stock's folder. Nothing outside that folder is touched, except the
-// shared database file, which goes with the last stock registered beside it.
+// Removes one registered stock, acting only on what its record proves the program put
+// there: the record is marked "being removed", the key goes, then exactly the recorded
+// files that are unchanged, the recorded folders that became empty (the stock's folder
+// last), the shared database file when no other stock's folder lies beside it, and the
+// record itself. A stock registered in place loses only its key; one without a record
+// (registered by an older version) loses its key, and its files stay. A removal that was
+// stopped after the key went is finished by the next one.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "run/maintenance/FolderRules.h"
+
 namespace setup {
 
 enum class RemovalEnd {
-    kGone,           // key and files removed
-    kNotRegistered,  // there was no key
+    kGone,           // key and files removed (or nothing of it had been put there)
+    kNotRegistered,  // there was no key, and no removal to finish
     kFilesStay,      // the key is gone; files stay (named in the notes)
     kKeyStays,       // the key could not be deleted; nothing else was touched
 };
 
 struct RemovalRequest {
     std::string section;
-    // The medium beside the program: its source directory (empty without a medium) and
-    // whether its catalogue offers the stock.
-    std::string sourceDir;
-    bool mediumOffers = false;
-    // Every other registered stock's "Pfad", for the shared database file.
-    std::vector<std::string> otherPaths;
+    // Every other registered stock, for the rules and the shared database file.
+    std::vector<OtherStock> others;
 };
 
 // Receives one German line per event: what was deleted, or (problem true) what stays and why.

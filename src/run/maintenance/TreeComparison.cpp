@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "base/PathText.h"
 #include "base/TextCase.h"
 #include "base/WorkerPool.h"
 #include "model/MediumLayout.h"
@@ -13,12 +14,6 @@
 namespace setup {
 
 namespace {
-
-std::string Folded(const std::string& name) {
-    std::string folded = name;
-    for (char& c : folded) c = UpperCase(c);
-    return folded;
-}
 
 // The entries of a folder by their name without regard to case; false when it cannot be
 // listed.
@@ -115,7 +110,9 @@ private:
                 const ComparisonEnd end = Walk(entry.fullPath, installed + "\\" + entry.name, path + "\\", present,
                                                sub == subfolders.end() ? nullptr : sub->second, fromTree);
                 if (end == ComparisonEnd::kStopped) return end;
-                continue;  // an unreadable subfolder of the medium was never copied either
+                // Nothing below it could be compared: a fault, never silence.
+                if (end == ComparisonEnd::kMediumUnreadable) m_out.push_back({path + "\\", Difference::kMediumUnreadable});
+                continue;
             }
             if (m_hooks.beforeFile && m_hooks.beforeFile(entry.name)) return ComparisonEnd::kStopped;
             File(entry, other, path);

@@ -39,6 +39,11 @@ std::string Counted(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+bool IsDirectory(const std::string& path) {
+    EntryStatus status;
+    return Sys().fs->QueryEntry(path, status) && status.kind == EntryKind::kDirectory;
+}
+
 bool Named(const std::vector<std::string>& sections, const std::string& name) {
     for (const std::string& section : sections)
         if (EqualsNoCase(section, name)) return true;
@@ -66,9 +71,12 @@ int CMediumCheck::Run() {
         int64_t size = 0;
         int32_t count = 0;
         if (!WalkStockTree(StockPattern(m_sourceDir, section), kWalkClusterSize, size, count, &tree)) {
-            m_findings.push_back({FindingKind::kStockFolderMissing, Severity::kError,
-                                  "Der Ordner des Bestands fehlt", OnMedium(m_sourceDir, folder),
-                                  "bietet den Bestand nicht an und installiert ihn nicht"});
+            if (IsDirectory(folder))
+                ReportFolderNotSearched(m_sourceDir, folder, m_findings);
+            else
+                m_findings.push_back({FindingKind::kStockFolderMissing, Severity::kError,
+                                      "Der Ordner des Bestands fehlt", OnMedium(m_sourceDir, folder),
+                                      "bietet den Bestand nicht an und installiert ihn nicht"});
             continue;
         }
         if (count == 0)
@@ -82,6 +90,7 @@ int CMediumCheck::Run() {
     }
     CheckDataDirectory(catalogue.sectionNames);
     CheckRoot();
+    CheckSectionFolders(catalogue.sectionNames);
     CheckPathLimits(paths);
     if (!SmallestDiscFor(m_discBytes)) {
         const Disc& largest = UsualDiscs().back();
@@ -97,7 +106,12 @@ int CMediumCheck::Run() {
 void CMediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionNames) {
     const std::string data = MediumDataDirectory(m_sourceDir);
     bool database = false;
-    if (std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(data + kAllEntries)) {
+    std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(data + kAllEntries);
+    if (!search && IsDirectory(data)) {
+        ReportFolderNotSearched(m_sourceDir, data, m_findings);
+        database = true;  // not known to be missing
+    }
+    if (search) {
         m_discBytes += kSectorBytes;
         FindEntry entry;
         while (search->Next(entry)) {
@@ -108,11 +122,31 @@ void CMediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionNam
                                       "Verknüpfung (symbolischer Link oder Abzweigung)", where,
                                       "liest, worauf sie zeigt; auf einer Disc ohne Links fehlt sie"});
             if (!entry.isDirectory) {
-                database = database || EqualsNoCase(entry.name, kDatabaseFileName);
+                const bool isDatabase = EqualsNoCase(entry.name, kDatabaseFileName);
+                database = database || isDatabase;
                 m_discBytes += SectorsOf(entry.size) * kSectorBytes;
+                if (isDatabase && !entry.isLink && (entry.isOther || entry.unreadable))
+                    m_findings.push_back({FindingKind::kDatabaseUnusable, Severity::kError,
+                                          entry.isOther ? "Die Datenbankdatei ist keine gewöhnliche Datei (FIFO, "
+                                                          "Gerät oder Socket)"
+                                                        : "Die Datenbankdatei ist nicht lesbar (keine Leserechte)",
+                                          where,
+                                          "bricht jede Installation auf die Festplatte mit \"Schwerwiegender Fehler "
+                                          "beim Kopieren!\" ab"});
+                else
+                    CheckFileReadable(m_sourceDir, entry, m_findings);
                 continue;
             }
             if (Named(sectionNames, entry.name)) continue;  // walked as a stock
+            if (EqualsNoCase(entry.name, kDatabaseFileName)) {
+                database = true;
+                m_findings.push_back({FindingKind::kDatabaseUnusable, Severity::kError,
+                                      "Die Datenbankdatei ist ein Ordner, keine Datei", where,
+                                      "bricht jede Installation auf die Festplatte mit \"Schwerwiegender Fehler "
+                                      "beim Kopieren!\" ab"});
+                if (!entry.isDirectoryLink) m_discBytes += DiscBytesOf(m_sourceDir, entry.fullPath);
+                continue;
+            }
             m_findings.push_back({FindingKind::kFolderWithoutSection, Severity::kWarning,
                                   "Kein Abschnitt der Setup.ini nennt diesen Ordner", where,
                                   "installiert ihn nie"});
@@ -131,13 +165,28 @@ void CMediumCheck::CheckRoot() {
         FindEntry entry;
         while (search->Next(entry)) {
             if (entry.isDots) continue;
-            if (!entry.isDirectory)
+            if (!entry.isDirectory) {
                 m_discBytes += SectorsOf(entry.size) * kSectorBytes;
-            else if (!entry.isDirectoryLink && !EqualsNoCase(entry.name, "Dorv"))
+                CheckFileReadable(m_sourceDir, entry, m_findings);
+            } else if (!entry.isDirectoryLink && !EqualsNoCase(entry.name, "Dorv"))
                 m_discBytes += DiscBytesOf(m_sourceDir, entry.fullPath);
         }
     }
     CheckReadme(m_sourceDir, m_findings);
+}
+
+void CMediumCheck::CheckSectionFolders(const std::vector<std::string>& sectionNames) {
+    for (const std::string& target : m_targets)
+        for (const std::string& section : sectionNames) {
+            const std::string folder = StockDirectory(target, section);
+            if (folder.size() <= kMaxDirectoryPath) continue;
+            m_findings.push_back({FindingKind::kSectionNoFolder, Severity::kError,
+                                  "Der Abschnittsname ergibt unter " + target + " keinen Ordner: sein Pfad wäre " +
+                                      std::to_string(folder.size()) + " Zeichen lang, Windows nimmt für Ordner höchstens " +
+                                      std::to_string(kMaxDirectoryPath),
+                                  "Setup.ini, Abschnitt [" + section + "]",
+                                  "kann den Ordner des Bestands nicht anlegen und nichts davon installieren"});
+        }
 }
 
 void CMediumCheck::CheckPathLimits(const std::vector<StockPaths>& paths) {
@@ -145,6 +194,8 @@ void CMediumCheck::CheckPathLimits(const std::vector<StockPaths>& paths) {
     for (const std::string& target : m_targets) {
         std::string deepestOverall;
         for (const StockPaths& stock : paths) {
+            // A stock whose own folder cannot be made is reported once, by its section.
+            if (StockDirectory(target, stock.section).size() > kMaxDirectoryPath) continue;
             const std::string folder = StockDirectory(target, stock.section) + "\\";
             const std::string file = stock.deepestFile.empty() ? "" : folder + stock.deepestFile;
             const std::string directory = stock.deepestDirectory.empty() ? "" : folder + stock.deepestDirectory;

@@ -36,6 +36,8 @@ private:
     void CheckStocks(const std::vector<StockPaths>& paths);
     void CheckDataDirectory(const std::vector<std::string>& sectionNames);
     void CheckRoot();
+    // Section names that make a path too long for a folder below a target.
+    void CheckSectionFolders(const std::vector<std::string>& sectionNames);
     void CheckPathLimits(const std::vector<StockPaths>& paths);
     void Summarise(size_t sections, size_t offered);
 

@@ -1,6 +1,8 @@
 #include "run/mediumcheck/MediumCheckRun.h"
 
+#include "base/ControlCharacters.h"
 #include "run/ExitCode.h"
+#include "run/RunFrame.h"
 #include "run/mediumcheck/MediumCheck.h"
 #include "wizard/CopyProgressPage.h"
 
@@ -16,25 +18,26 @@ std::vector<std::string> CheckedTargets(const SetupOptions& options) {
 }
 
 MediumCheckReport RunMediumCheck(const SetupOptions& options, const std::string& sourceDir, CSetupLog& log) {
-    log.Line("Setup, Version 1.0, gestartet mit: " + options.commandLine);
+    CRunFrame frame(options, log);
     MediumCheckReport report;
-    if (!options.problems.empty()) {
-        for (const std::string& problem : options.problems) {
-            log.Line("Fehler: " + problem);
-            report.summary.push_back(problem);
-        }
+    if (!frame.Start()) {
+        for (const std::string& problem : options.problems) report.summary.push_back(BlankControlCharacters(problem));
         report.exitCode = kExitCannotStart;
     } else {
         log.Line("Prüfung des Mediums " + sourceDir);
         CMediumCheck check(sourceDir, CheckedTargets(options));
         report.exitCode = check.Run();
-        for (const MediumFinding& finding : check.Findings()) report.findings.push_back(FindingLine(finding));
-        report.summary = check.Summary();
+        // Names from the medium are shown as the log shows them: no control character
+        // reaches a terminal or a message box.
+        for (const MediumFinding& finding : check.Findings())
+            report.findings.push_back(BlankControlCharacters(FindingLine(finding)));
+        for (const std::string& line : check.Summary()) report.summary.push_back(BlankControlCharacters(line));
         for (const std::string& line : report.findings) log.Line(line);
         for (const std::string& line : report.summary) log.Line(line);
     }
-    log.Line("Ende mit Exitcode " + std::to_string(report.exitCode) + ": " +
-             (report.exitCode == kExitInstalled ? std::string("keine Befunde") : ExitCodeMeaning(report.exitCode)));
+    report.exitCode = frame.Finish(report.exitCode, [](int code) {
+        return code == kExitInstalled ? std::string("keine Befunde") : ExitCodeMeaning(code);
+    });
     return report;
 }
 

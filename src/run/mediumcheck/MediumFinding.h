@@ -22,7 +22,12 @@ enum class FindingKind {
     kPathTooLong,          // a path below the target beyond what Windows and the copy take
     kFileOver4GiB,         // a file of 4 GiB or more
     kLink,                 // a symbolic link, junction or other reparse point
+    kNotRegularFile,       // a FIFO, device or socket where a file is copied
+    kUnreadable,           // a file or folder the running user cannot read
+    kTooDeep,              // a folder deeper than a directory search reaches
+    kSectionNoFolder,      // a section name that cannot become a folder below the target
     kDatabaseMissing,      // no Dorv\Dorv_cbp.mdw
+    kDatabaseUnusable,     // Dorv\Dorv_cbp.mdw no regular file, or unreadable
     kReadmeMissing,        // no Dorv.txt
     kReadmeUtf8,           // the readme saved as UTF-8
     kReadmeLineEnds,       // readme lines ending in LF alone

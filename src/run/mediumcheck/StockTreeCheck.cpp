@@ -8,6 +8,7 @@
 #include "model/CatalogueNames.h"
 #include "run/mediumcheck/DiscSizes.h"
 #include "run/mediumcheck/MediumFile.h"
+#include "model/MediumLayout.h"
 #include "platform/Platform.h"
 
 namespace setup {
@@ -37,7 +38,37 @@ uint64_t UpperCaseHash(const std::string& name) {
     return hash;
 }
 
+// The longest search pattern ("folder\*.*") a directory search takes: MAX_PATH less its NUL.
+constexpr size_t kMaxSearchPattern = 259;
+
 }  // namespace
+
+void CheckFileReadable(const std::string& sourceDir, const FindEntry& entry, std::vector<MediumFinding>& findings) {
+    if (entry.isDirectory || entry.isLink) return;
+    if (entry.isOther)
+        findings.push_back({FindingKind::kNotRegularFile, Severity::kError,
+                            "Keine gewöhnliche Datei (FIFO, Gerät oder Socket)", OnMedium(sourceDir, entry.fullPath),
+                            "kann sie nicht kopieren und meldet sie als nicht kopiert"});
+    else if (entry.unreadable)
+        findings.push_back({FindingKind::kUnreadable, Severity::kError, "Datei nicht lesbar (keine Leserechte)",
+                            OnMedium(sourceDir, entry.fullPath),
+                            "kann sie nicht kopieren und meldet sie als nicht kopiert"});
+}
+
+void ReportFolderNotSearched(const std::string& sourceDir, const std::string& folder,
+                             std::vector<MediumFinding>& findings) {
+    const size_t pattern = folder.size() + std::string(kAllEntries).size();
+    if (pattern > kMaxSearchPattern)
+        findings.push_back({FindingKind::kTooDeep, Severity::kError,
+                            "Ordner liegt tiefer, als eine Verzeichnissuche reicht (" + std::to_string(pattern) +
+                                " Zeichen mit \\*.*, höchstens " + std::to_string(kMaxSearchPattern) + ")",
+                            OnMedium(sourceDir, folder),
+                            "übergeht ihn: was darin liegt, wird weder gemessen noch kopiert"});
+    else
+        findings.push_back({FindingKind::kUnreadable, Severity::kError, "Ordner nicht lesbar",
+                            OnMedium(sourceDir, folder),
+                            "übergeht ihn: was darin liegt, wird weder gemessen noch kopiert"});
+}
 
 void CStockTreeCheck::DirectoryEntered(const std::string& pattern) {
     if (m_depth == m_folders.size()) m_folders.emplace_back();
@@ -92,11 +123,16 @@ void CStockTreeCheck::Entry(const FindEntry& entry) {
         m_findings.push_back({FindingKind::kFileOver4GiB, Severity::kWarning,
                               "Datei von 4 GiB oder mehr (" + std::to_string(entry.size) + " Bytes)", where(),
                               "kopiert sie, aber FAT32-Ziele nehmen sie nicht auf, und die Disc braucht UDF"});
+    CheckFileReadable(m_sourceDir, entry, m_findings);
     if (entry.isLink)
         m_findings.push_back(
             {FindingKind::kLink, Severity::kError, "Verknüpfung (symbolischer Link oder Abzweigung)", where(),
              entry.isDirectoryLink ? "folgt ihr nicht: was dahinter liegt, wird nicht installiert"
                                    : "kopiert, worauf sie zeigt; auf einer Disc ohne Links fehlt sie"});
+}
+
+void CStockTreeCheck::DirectoryNotSearched(const FindEntry& directory) {
+    ReportFolderNotSearched(m_sourceDir, directory.fullPath, m_findings);
 }
 
 }  // namespace setup

@@ -1,7 +1,7 @@
 #pragma once
 // What the walk of one stock's tree shows that would go wrong on Windows: two names in one
 // folder that differ only in letter case, names Windows cannot use, files of 4 GiB or more,
-// links. It also keeps the deepest paths, for the path limits below a target, and the room
+// links, FIFOs, devices and sockets, what cannot be read, folders too deep to search. It also keeps the deepest paths, for the path limits below a target, and the room
 // the tree takes on a disc.
 #include <cstdint>
 #include <string>
@@ -11,6 +11,14 @@
 #include "run/mediumcheck/MediumFinding.h"
 
 namespace setup {
+
+// A FIFO, device or socket, or a file that cannot be read, where the copy would read a file;
+// nothing for a directory or a link (reported as such).
+void CheckFileReadable(const std::string& sourceDir, const FindEntry& entry, std::vector<MediumFinding>& findings);
+
+// A folder that a directory search cannot enter: too deep for it, or unreadable.
+void ReportFolderNotSearched(const std::string& sourceDir, const std::string& folder,
+                             std::vector<MediumFinding>& findings);
 
 class CStockTreeCheck final : public IStockWalkWatcher {
 public:
@@ -22,6 +30,7 @@ public:
     void DirectoryEntered(const std::string& pattern) override;
     void DirectoryLeft() override;
     void Entry(const FindEntry& entry) override;
+    void DirectoryNotSearched(const FindEntry& directory) override;
 
     // The longest paths below the root, relative to it; empty when there is none.
     const std::string& DeepestFile() const { return m_deepestFile; }

@@ -51,6 +51,18 @@ log_has '2 Befunde: 1 Fehler, 1 Warnung.'
 log_has 'Ende mit Exitcode 7: Unterschiede oder Fehler gefunden'
 [ ! -e "$E2E_DRIVE_C/Dorv" ] || e2e_fail "the check installed something"
 
+# A folder deeper than a directory search reaches (its pattern longer than 259 characters):
+# a finding of its own, never skipped in silence.
+deep=$E2E_MEDIUM/Dorv/Glasora
+for letter in A B C D; do deep=$deep/$(printf "$letter%.0s" {1..60}); done
+mkdir -p "$deep/E" && printf 'x' >"$deep/E/tief.dat"
+rm -f "$log"
+run_setup /CHECK /VERYSILENT '/LOG=C:\check.log'
+expect_code 7 "/CHECK on a medium with a folder too deep to search"
+cut -c21- "$log" | grep -q '^Fehler: Ordner liegt tiefer, als eine Verzeichnissuche reicht (263 Zeichen mit \\\*\.\*, höchstens 259) | Dorv\\Glasora\\AAAA' ||
+  e2e_fail "no finding for the folder too deep: $(cut -c21- "$log" | grep '^Fehler')"
+rm -rf "$E2E_MEDIUM/Dorv/Glasora/AAAA"*
+
 # A folder without a catalogue, named on the command line.
 mkdir "$E2E_DRIVE_C/leer"
 run_setup '/CHECK=C:\leer' /VERYSILENT '/LOG=C:\check.log'

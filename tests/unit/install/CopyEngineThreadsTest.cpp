@@ -12,7 +12,7 @@
 #include "InstallScope.h"
 #include "drive/MeasureStock.h"
 #include "install/CopyEngine.h"
-#include "install/InstalledFileList.h"
+#include "install/StockRecord.h"
 #include "support/FakeFileSystem.h"
 #include "support/MemoryRegistry.h"
 
@@ -137,12 +137,12 @@ const Fault kFaults[] = {
          fs.Fail(FakeFileSystem::Call::kCopy, "D:\\Dorv\\Alpha\\a0.dat");
          fs.Fail(FakeFileSystem::Call::kCopy, "D:\\Dorv\\Beta\\b2.dat");
      }},
+    // Full from a4 on in the catalogue's order, whichever copy reaches the disk first.
     {"full disk from a4 on",
      [](FakeFileSystem& fs) {
-         bool full = false;
-         fs.failIf = [full](FakeFileSystem::Call call, const std::string& path) mutable {
-             if (call == FakeFileSystem::Call::kCopy && path == "D:\\Dorv\\Alpha\\a4.dat") full = true;
-             return full && call == FakeFileSystem::Call::kCopy;
+         fs.failIf = [](FakeFileSystem::Call call, const std::string& path) {
+             const auto at = std::find(kStockFiles.begin(), kStockFiles.end(), path);
+             return call == FakeFileSystem::Call::kCopy && at != kStockFiles.end() && at - kStockFiles.begin() >= 4;
          };
      }},
     {"vanished after the scan", [](FakeFileSystem& fs) { fs.Remove("D:\\Dorv\\Alpha\\Sub\\s1.dat"); }},
@@ -289,12 +289,11 @@ protected:
         fs.AddFile("C:\\Dorv\\Alpha\\userchanged.dat", "changed by the user");
     }
 
-    InstalledFileList Record() {
-        InstalledFileList list;
-        bool missing = false;
+    StockRecord Record() {
+        StockRecord record;
         std::string problem;
-        EXPECT_TRUE(ReadFileList("Alpha", list, missing, problem)) << problem;
-        return list;
+        EXPECT_EQ(RecordRead::kRead, ReadStockRecord("Alpha", record, problem)) << problem;
+        return record;
     }
 
     FakeFileSystem fs;
@@ -303,9 +302,9 @@ protected:
     RecordingEvents events;
 };
 
-std::vector<std::string> Paths(const InstalledFileList& list) {
+std::vector<std::string> Paths(const StockRecord& record) {
     std::vector<std::string> paths;
-    for (const ListedFile& file : list.files) paths.push_back(file.path);
+    for (const RecordedFile& file : record.files) paths.push_back(file.path);
     return paths;
 }
 

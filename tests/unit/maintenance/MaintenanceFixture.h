@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "install/CopyEngine.h"
+#include "install/StockRecord.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "run/CommandLine.h"
@@ -105,6 +106,40 @@ public:
         std::vector<unsigned char> data(text.begin(), text.end());
         data.push_back(0);
         registry.Put(key, name, kRegSz, data);
+    }
+
+    // Registers Alpha where it lies on the medium reached as root ("D:" or another drive
+    // mapped to it), as the finish page does: its key and an in-place record.
+    void RegisterAlphaInPlace(const std::string& root = "D:") {
+        PutString(kKeyAlpha, "Pfad", root + "\\Dorv\\Alpha");
+        PutString(kKeyAlpha, "Herstellername", "AL");
+        registry.Put(kKeyAlpha, "Bestandsnummer", kRegDword, {11, 0, 0, 0});
+        StockRecord record;
+        record.section = "Alpha";
+        record.kind = RecordKind::kInPlace;
+        record.folder = root + "\\Dorv\\Alpha";
+        record.identity = IdentityOf(record.folder);
+        ASSERT_TRUE(WriteStockRecord(record));
+    }
+
+    // Alpha's record as it is now.
+    StockRecord AlphaRecord() {
+        StockRecord record;
+        std::string problem;
+        EXPECT_EQ(RecordRead::kRead, ReadStockRecord("Alpha", record, problem)) << problem;
+        return record;
+    }
+
+    // Whether a call of the file system since index wrote or deleted anything.
+    std::vector<std::string> ChangesSince(size_t index) const {
+        std::vector<std::string> changes;
+        for (size_t i = index; i < files.log.size(); ++i) {
+            const std::string& call = files.log[i];
+            if (call.starts_with("copy") || call.starts_with("replace") || call.starts_with("delete") ||
+                call.starts_with("mkdir") || call.starts_with("rmdir"))
+                changes.push_back(call);
+        }
+        return changes;
     }
 
     struct Page : ICopyPage {

@@ -60,8 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
                        t.files.AddFile("C:\\Wichtig\\Alpha\\a1.dat", "alpha one");
                        t.PutString(kKeyAlpha, "Pfad", "C:\\Wichtig\\Alpha");
                    },
-                   kRemoveAlpha, 4, {"C:\\Wichtig\\Alpha\\a1.dat", "C:\\Dorv\\Alpha\\a1.dat"}, {},
-                   {"ihm wird nicht gefolgt"}},
+                   kRemoveAlpha, 4, {"C:\\Wichtig\\Alpha\\a1.dat", "C:\\Dorv\\Alpha\\a1.dat"}, {kListAlpha},
+                   {"Regel \"nur der bei der Installation verzeichnete Ordner\": C:\\Wichtig\\Alpha",
+                    "Bleibt: C:\\Wichtig\\Alpha", "Bleibt: C:\\Dorv\\Alpha"}},
         RemoveCase{"BrokenList", [](MaintenanceTest& t) { BreakList(t, "DORV-Dateiliste 1\r\nOrdner=C:\\Dorv\\Alpha\r\nDatei=x"); },
                    kRemoveAlpha, 4, kAlphaFiles, {}, {"Die Dateiliste ist in Zeile 3 beschädigt"}},
         RemoveCase{"ListLeadingOutside",
@@ -81,21 +82,20 @@ INSTANTIATE_TEST_SUITE_P(
                        t.files.AddFile("C:\\Dorv\\Alpha", "x");
                    },
                    kRemoveAlpha, 4, {"C:\\Dorv\\Alpha"}, {}, {"liegt kein Ordner"}},
-        RemoveCase{"WithoutListTheMediumStandsIn",
-                   [](MaintenanceTest& t) {
-                       t.files.Remove(kListAlpha);
-                       t.files.AddFile("C:\\Dorv\\Alpha\\Sub\\s1.dat", "sub 0ne");
-                   },
-                   kRemoveAlpha, 4, {"C:\\Dorv\\Alpha\\Sub\\s1.dat"}, {"C:\\Dorv\\Alpha\\a1.dat"}, {"Bleibt: Sub\\s1.dat"}},
-        RemoveCase{"WithoutListOrMediumOnlyTheKey",
-                   [](MaintenanceTest& t) {
-                       t.files.Remove(kListAlpha);
-                       t.files.Remove("D:\\Setup.ini");
-                   },
-                   kRemoveAlpha, 4, kAlphaFiles, {}, {"keine Dateiliste und kein Medium"}},
-        RemoveCase{"RegisteredInPlace", [](MaintenanceTest& t) { t.PutString(kKeyAlpha, "Pfad", "D:\\Dorv\\Alpha"); },
-                   kRemoveAlpha, 4, {"D:\\Dorv\\Alpha\\a1.dat", "D:\\Dorv\\Alpha\\Sub\\s1.dat"}, {},
-                   {"am Medium registriert"}},
+        RemoveCase{"WithoutRecordOnlyTheKeyEvenWithTheMedium",
+                   [](MaintenanceTest& t) { t.files.Remove(kListAlpha); },
+                   kRemoveAlpha, 4, {"C:\\Dorv\\Alpha\\a1.dat", "C:\\Dorv\\Alpha\\Sub\\s1.dat", "C:\\Dorv\\Dorv_cbp.mdw"},
+                   {}, {"keine Dateiliste (von einer älteren Version registriert)", "Bleibt: C:\\Dorv\\Alpha"}},
+        RemoveCase{"RegisteredInPlaceLosesOnlyItsKey", [](MaintenanceTest& t) { t.RegisterAlphaInPlace(); },
+                   kRemoveAlpha, 0, {"D:\\Dorv\\Alpha\\a1.dat", "D:\\Dorv\\Alpha\\Sub\\s1.dat", "D:\\Dorv\\Dorv_cbp.mdw"},
+                   {kListAlpha}, {"am Ort registriert"}},
+        RemoveCase{"PathAtTheMediumIsRefused", [](MaintenanceTest& t) { t.PutString(kKeyAlpha, "Pfad", "D:\\Dorv\\Alpha"); },
+                   kRemoveAlpha, 4, {"D:\\Dorv\\Alpha\\a1.dat", "C:\\Dorv\\Alpha\\a1.dat"}, {},
+                   {"Regel \"nur der bei der Installation verzeichnete Ordner\": D:\\Dorv\\Alpha"}},
+        RemoveCase{"UserMadeEmptyFolderStaysAndIsNamed",
+                   [](MaintenanceTest& t) { t.files.AddDirectory("C:\\Dorv\\Alpha\\Sub\\Leer"); }, kRemoveAlpha, 4,
+                   {"C:\\Dorv\\Alpha\\Sub\\Leer"}, kAlphaFiles,
+                   {"Bleibt: Sub\\Leer\\ (Ordner nicht von der Installation)"}},
         RemoveCase{"KeyCannotBeDeleted", [](MaintenanceTest& t) { t.registry.Put(std::string(kKeyAlpha) + "\\Unter", "x", kRegSz, {0}); },
                    kRemoveAlpha, 6, kAlphaFiles, {}, {"lässt sich nicht löschen"}, false},
         RemoveCase{"GoesOnWithTheOtherStocks",

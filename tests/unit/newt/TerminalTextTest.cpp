@@ -2,6 +2,9 @@
 
 #include "platform/newt/TerminalText.h"
 
+#include "base/ControlCharacters.h"
+#include "run/SetupLog.h"
+
 namespace setup::newtui {
 namespace {
 
@@ -32,6 +35,27 @@ TEST(TerminalText, FoldedTextIsOneByteACell) {
     EXPECT_EQ("a b\r\n\tc", TerminalText(TerminalCharset::Utf8).Fold("a\x1B" "b\r\n\tc"));
     // Folding keeps Windows-1252 bytes for a UTF-8 terminal, so that a byte is a column.
     EXPECT_EQ("\xFC", TerminalText(TerminalCharset::Utf8).Fold("\xFC"));
+}
+
+// The terminal blanks exactly the bytes the log blanks (the one rule of ControlCharacters.h),
+// on every kind of terminal; the log also turns line ends into " / ", the terminal lays
+// them out, and both keep tabs apart from that rule's other bytes.
+TEST(TerminalText, BlanksWhatTheLogBlanks) {
+    for (TerminalCharset charset :
+         {TerminalCharset::Utf8, TerminalCharset::Latin1, TerminalCharset::Cp1252, TerminalCharset::Ascii}) {
+        const TerminalText terminal(charset);
+        for (int byte = 1; byte < 256; ++byte) {
+            const char c = static_cast<char>(byte);
+            if (c == '\n' || c == '\r' || c == '\t' || c == ' ') continue;
+            const std::string one(1, c);
+            const bool blankInLog = setup::OneLine("x" + one + "x") == "x x";
+            EXPECT_EQ(setup::IsControlCharacter(c), blankInLog) << std::hex << byte;
+            // (A no-break space is spelt as a blank where the terminal has none.)
+            if (byte != 0xA0) {
+                EXPECT_EQ(blankInLog, terminal.Fold(one) == " ") << std::hex << byte << " charset " << int(charset);
+            }
+        }
+    }
 }
 
 TEST(TerminalText, TypedTextBackToWindows1252) {

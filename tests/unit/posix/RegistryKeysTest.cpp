@@ -167,3 +167,47 @@ TEST_F(PosixMaintenanceFilesTest, QueriesDeletesComparesAndReplaces) {
 
 }  // namespace
 }  // namespace setup::posix
+
+namespace setup::posix {
+namespace {
+
+// Deleting a key takes out its key line, its values (with what stands between them) and the
+// blank lines that close it; every other line stays as it was, comments before the next
+// key included, and no blank line is added or doubled.
+TEST(RegistryKeyRemoval, KeepsEveryOtherLine) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after;
+    };
+    const std::string header = "REGEDIT4\r\n\r\n";
+    const std::string a = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\Glasora]\r\n\"Pfad\"=\"C:\\\\Dorv\\\\Glasora\"\r\n";
+    const std::string b = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\Norholz]\r\n\"Pfad\"=\"C:\\\\Dorv\\\\Norholz\"\r\n";
+    const Case cases[] = {
+        {"a comment before the next key", header + a + "; Norholz kommt vom Medium 2\r\n" + b,
+         header + "; Norholz kommt vom Medium 2\r\n" + b},
+        {"a blank line and a comment before the next key", header + a + "\r\n; zweiter Bestand\r\n" + b,
+         header + "; zweiter Bestand\r\n" + b},
+        {"sections apart by one blank line", header + a + "\r\n" + b, header + b},
+        {"the last section", header + b + "\r\n" + a + "\r\n", header + b + "\r\n"},
+        {"the last section without a line end", header + b + "\r\n" + a.substr(0, a.size() - 2), header + b + "\r\n"},
+        {"a comment among its values", header + a + "; Herkunft\r\n\"Bestandsnummer\"=dword:000007ef\r\n\r\n" + b,
+         header + b},
+        {"a key without values", header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\Glasora]\r\n\r\n# Rest\r\n" + b,
+         header + "# Rest\r\n" + b},
+        {"LF line ends", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\Glasora]\n\"Pfad\"=\"x\"\n\n; c\n\n" +
+                             std::string("[HKEY_LOCAL_MACHINE\\X]\n"),
+         "REGEDIT4\n\n; c\n\n[HKEY_LOCAL_MACHINE\\X]\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir / "registry.reg";
+        WriteFile(path, c.before);
+        RegistryFile registry(path);
+        ASSERT_EQ(0, registry.DeleteKey("SOFTWARE\\Kelvaro\\Version 2.0\\Glasora")) << c.name;
+        EXPECT_EQ(c.after, ReadFile(path)) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace setup::posix

@@ -224,3 +224,44 @@ TEST(CommandLine, StockNamesWithCommasInQuotes) {
 
 }  // namespace
 }  // namespace setup
+
+namespace setup {
+namespace {
+
+// A quote in the list that is never closed leaves the names in doubt: the run is refused,
+// in both spellings, and no stock is taken from the list.
+TEST(CommandLine, StockListWithAnUnclosedQuoteIsRefused) {
+    struct Case {
+        const char* windowsLine;  // as the Windows command line holds it
+        const char* gnuArgument;  // as a Linux shell hands it over
+        const char* value;        // the list as both see it
+    };
+    const Case cases[] = {
+        {"SETUP.EXE \"/STOCKS=\"\"Glasora\"", "--stocks=\"Glasora", "\"Glasora"},
+        {"SETUP.EXE \"/STOCKS=Norholz,\"\"Tonhagen, Sohn\"", "--stocks=Norholz,\"Tonhagen, Sohn", "Norholz,\"Tonhagen, Sohn"},
+        {"SETUP.EXE \"/STOCKS=Glas\"\"ora\"", "--stocks=Glas\"ora", "Glas\"ora"},
+        {"SETUP.EXE \"/STOCKS=\"\"A\"\"\"\"\"", "--stocks=\"A\"\"", "\"A\"\""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> windowsArgs = SplitCommandLine(c.windowsLine);
+        windowsArgs.erase(windowsArgs.begin());
+        const SetupOptions windows = ParseCommandLine(windowsArgs, CommandLineStyle::Windows);
+        const SetupOptions gnu = ParseCommandLine({c.gnuArgument}, CommandLineStyle::Gnu);
+        EXPECT_EQ(std::vector<std::string>{std::string("Im Wert von /STOCKS ist ein Anführungszeichen nicht geschlossen: ") +
+                                           c.value},
+                  windows.problems)
+            << c.windowsLine;
+        EXPECT_EQ(std::vector<std::string>{std::string("Im Wert von --stocks ist ein Anführungszeichen nicht geschlossen: ") +
+                                           c.value},
+                  gnu.problems)
+            << c.gnuArgument;
+        EXPECT_FALSE(windows.answers.stocks.has_value());
+        EXPECT_FALSE(gnu.answers.stocks.has_value());
+    }
+    // Closed quotes, doubled quotes inside them, and quotes around a whole name stay fine.
+    for (const char* fine : {"--stocks=\"Glasora\"", "--stocks=\"Ton \"\"hagen\"\"\",A", "--stocks=Glasora"})
+        EXPECT_TRUE(ParseCommandLine({fine}, CommandLineStyle::Gnu).problems.empty()) << fine;
+}
+
+}  // namespace
+}  // namespace setup

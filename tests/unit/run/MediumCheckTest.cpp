@@ -2,6 +2,9 @@
 // the wizard does: a medium without faults, the sample medium, and a table of media with
 // one fault each.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,12 +14,14 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "support/FakeFileSystem.h"
 #include "support/ScriptedFolderDialog.h"
 #include "support/ScriptedUi.h"
 #include "platform/posix/IniProfileReader.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "run/ExitCode.h"
 #include "run/mediumcheck/MediumCheck.h"
+#include "run/mediumcheck/StockTreeCheck.h"
 
 namespace setup {
 namespace {
@@ -144,6 +149,20 @@ void AddStock(const fs::path& medium, const std::string& section, const std::str
     Write(medium / "Dorv" / section / "teil.dat", "teil");
 }
 
+void MakeFifo(const fs::path& path) { ASSERT_EQ(0, mkfifo(path.c_str(), 0644)) << path; }
+
+// A socket bound at path (closed again: the entry stays).
+void MakeSocket(const fs::path& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.string().size(), sizeof address.sun_path);
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    EXPECT_EQ(0, bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+    close(fd);
+}
+
 const BadMedium kBadMedia[] = {
     {"section folder missing", [](const fs::path& m) { fs::remove_all(m / "Dorv" / "Glasora"); },
      FindingKind::kStockFolderMissing},
@@ -217,6 +236,30 @@ const BadMedium kBadMedia[] = {
      FindingKind::kLink},
     {"database file missing", [](const fs::path& m) { fs::remove(m / "Dorv" / "Dorv_cbp.mdw"); },
      FindingKind::kDatabaseMissing},
+    {"database file a FIFO",
+     [](const fs::path& m) {
+         fs::remove(m / "Dorv" / "Dorv_cbp.mdw");
+         MakeFifo(m / "Dorv" / "Dorv_cbp.mdw");
+     },
+     FindingKind::kDatabaseUnusable},
+    {"database file a folder",
+     [](const fs::path& m) {
+         fs::remove(m / "Dorv" / "Dorv_cbp.mdw");
+         Write(m / "Dorv" / "Dorv_cbp.mdw" / "alt.mdw", "d");
+     },
+     FindingKind::kDatabaseUnusable},
+    {"FIFO in a stock", [](const fs::path& m) { MakeFifo(m / "Dorv" / "Norholz" / "Kataloge" / "schrank.dat"); },
+     FindingKind::kNotRegularFile},
+    {"socket in a stock", [](const fs::path& m) { MakeSocket(m / "Dorv" / "Glasora" / "wt.dat"); },
+     FindingKind::kNotRegularFile},
+    {"FIFO beside the database file", [](const fs::path& m) { MakeFifo(m / "Dorv" / "Dorv_alt.mdw"); },
+     FindingKind::kNotRegularFile},
+    {"section name too long for a folder below C:\\Dorv",
+     [](const fs::path& m) {
+         // C:\Dorv\ and 240 characters: 248, one more than a folder's path may have.
+         AddStock(m, std::string(240, 'B'), "Kurzform=Brausfeld\nBestandsnummer=3005\n");
+     },
+     FindingKind::kSectionNoFolder},
     {"readme missing", [](const fs::path& m) { fs::remove(m / "Dorv.txt"); }, FindingKind::kReadmeMissing},
     {"readme saved as UTF-8", [](const fs::path& m) { Write(m / "Dorv.txt", std::string("Planungsdaten f") + kUtf8UUmlaut + "r Tische\r\n"); },
      FindingKind::kReadmeUtf8},
@@ -257,6 +300,81 @@ TEST_F(MediumCheckTest, ThePathLimitCountsBelowEveryTarget) {
     ASSERT_EQ(1u, check.Findings().size()) << Kinds(check.Findings());
     EXPECT_EQ(FindingKind::kPathTooLong, check.Findings()[0].kind);
     EXPECT_EQ(longTarget + "\\Glasora\\" + std::string(59, 'A') + "\\wt.dat", check.Findings()[0].where);
+}
+
+// Folders a directory search cannot enter (unreadable, or beyond what Windows searches) are
+// findings, never skipped in silence; here the search of each fails as it would there.
+TEST_F(MediumCheckTest, FoldersTheSearchCannotEnterAreFindings) {
+    const std::string deep = "D:\\Dorv\\Glasora\\" + std::string(60, 'A') + "\\" + std::string(60, 'B') + "\\" +
+                             std::string(60, 'C') + "\\" + std::string(60, 'D');
+    struct Case {
+        const char* name;
+        std::string pattern;  // the search that fails
+        FindingKind expected;
+        std::string where;
+    };
+    const Case cases[] = {
+        {"a folder inside a stock", "D:\\Dorv\\Norholz\\Kataloge\\*.*", FindingKind::kUnreadable,
+         "Dorv\\Norholz\\Kataloge"},
+        {"a stock's own folder", "D:\\Dorv\\Glasora\\*.*", FindingKind::kUnreadable, "Dorv\\Glasora"},
+        {"the Dorv folder", "D:\\Dorv\\*.*", FindingKind::kUnreadable, "Dorv"},
+        {"a folder deeper than a search reaches", deep + "\\*.*", FindingKind::kTooDeep, deep.substr(3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(medium);
+        MakeGoodMedium();
+        Write(medium / "Dorv" / "Glasora" / std::string(60, 'A') / std::string(60, 'B') / std::string(60, 'C') /
+                  std::string(60, 'D') / "x.dat",
+              "x");
+        test::FakeFileSystem searchFails(fileSystem);
+        searchFails.Fail(test::FakeFileSystem::Call::kFind, c.pattern);
+        Platform failing = Sys();
+        failing.fs = &searchFails;
+        const ScopedPlatform inForce(failing);
+        CMediumCheck check = Check();
+        EXPECT_EQ(kExitDiffers, check.Run());
+        size_t found = 0;
+        for (const MediumFinding& finding : check.Findings())
+            if (finding.kind == c.expected && finding.where == c.where && finding.severity == Severity::kError) ++found;
+        EXPECT_EQ(1u, found) << Kinds(check.Findings());
+        for (const MediumFinding& finding : check.Findings())
+            EXPECT_NE(FindingKind::kStockFolderMissing, finding.kind) << Kinds(check.Findings());
+        for (const MediumFinding& finding : check.Findings())
+            EXPECT_NE(FindingKind::kDatabaseMissing, finding.kind) << Kinds(check.Findings());
+    }
+}
+
+// What a search tells of a file decides the finding: no regular file, or no right to read it
+// (the Linux search tells that from the permissions); a link or a folder is no such file.
+TEST(MediumFileReadable, FindingsByWhatTheSearchTells) {
+    struct Case {
+        const char* name;
+        bool isDirectory, isLink, isOther, unreadable;
+        std::vector<FindingKind> expected;
+    };
+    const Case cases[] = {
+        {"a plain file", false, false, false, false, {}},
+        {"a FIFO, device or socket", false, false, true, false, {FindingKind::kNotRegularFile}},
+        {"a file without the right to read it", false, false, false, true, {FindingKind::kUnreadable}},
+        {"a link to a FIFO (reported as a link)", false, true, true, false, {}},
+        {"a folder", true, false, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        FindEntry entry;
+        entry.name = "teil.dat";
+        entry.fullPath = "D:\\Dorv\\Glasora\\teil.dat";
+        entry.isDirectory = c.isDirectory;
+        entry.isLink = c.isLink;
+        entry.isOther = c.isOther;
+        entry.unreadable = c.unreadable;
+        std::vector<MediumFinding> findings;
+        CheckFileReadable("D:\\", entry, findings);
+        std::vector<FindingKind> kinds;
+        for (const MediumFinding& finding : findings) kinds.push_back(finding.kind);
+        EXPECT_EQ(c.expected, kinds) << c.name;
+        for (const MediumFinding& finding : findings) EXPECT_EQ("Dorv\\Glasora\\teil.dat", finding.where) << c.name;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "support/WizardFixture.h"
 #include "run/CommandLine.h"
 #include "run/InstallRun.h"
+#include "install/StockLock.h"
+#include "platform/posix/PosixFileSystem.h"
 #include "run/UnattendedUi.h"
 #include "platform/posix/PosixRequestedFiles.h"
 #include "res/ResourceIds.h"
@@ -162,9 +164,23 @@ TEST_F(UnattendedRun, NamedStocksOnlyInAnyLetterCase) {
     EXPECT_EQ((Strings{"Glasora", "Brausfeld"}), RegisteredStocks());
 }
 
+TEST_F(UnattendedRun, AnotherRunHoldingTheStocksLockStopsTheInstallationBeforeItCopies) {
+    {
+        // The lock held elsewhere, as the program takes it (the run waits its few seconds).
+        const std::unique_ptr<IMachineLock> held = posix::PosixFileSystem().LockStocks(0);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(1, Run({"--silent", "--dir=C:\\Planung"}));
+        ExpectNothingDone();
+        EXPECT_TRUE(Logged(std::string("Meldung: ") + kLockedOutMessage)) << ::testing::PrintToString(Log());
+    }
+    // Free again: the installation takes it, and lets it go at its end.
+    EXPECT_EQ(0, Run({"--silent", "--dir=C:\\Planung"}));
+    EXPECT_TRUE(posix::PosixFileSystem().LockStocks(0));
+}
+
 TEST_F(UnattendedRun, RegistersInPlace) {
     EXPECT_EQ(0, Run({"--silent", "--in-place"}));
-    EXPECT_TRUE(FilesBelow(DriveC()).empty());
+    EXPECT_EQ(RecordFiles(kSampleStocks), FilesBelow(DriveC()));
     EXPECT_EQ(kSampleStocks, RegisteredStocks());
     EXPECT_EQ("\"Pfad\"=\"D:\\\\Dorv\\\\Tonhagen\"", RegistryValue("Tonhagen", "Pfad"));
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "install/StockLock.h"
 #include "support/Pages.h"
 #include "support/WizardFixture.h"
 #include "res/ResourceIds.h"
@@ -196,8 +197,12 @@ TEST_P(RegisterInPlace, RegistersTheStocksWhereTheyLieAndCopiesNothing) {
     });
     RunSetup();
     EXPECT_TRUE(ui.Messages().empty()) << ::testing::PrintToString(ui.Messages());
-    EXPECT_TRUE(FilesBelow(DriveC()).empty());
     const Strings expected = custom ? Strings{"Tonhagen"} : kSampleStocks;
+    // Nothing is copied; each stock gets its record, which says "registered in place".
+    EXPECT_EQ(RecordFiles(expected), FilesBelow(DriveC()));
+    std::ifstream record(DriveC() / "ProgramData" / "Kelvaro" / "Dateilisten" / "Tonhagen.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(record)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, text.find("Art=am Ort registriert\r\nOrdner=D:\\Dorv\\Tonhagen\r\nKennung=")) << text;
     EXPECT_EQ(expected, RegisteredStocks());
     EXPECT_EQ("\"Pfad\"=\"D:\\\\Dorv\\\\Tonhagen\"", RegistryValue("Tonhagen", "Pfad"));
 }
@@ -298,6 +303,30 @@ TEST_F(WizardFlow, TooLittleSpaceGoesBackAndCopiesNothing) {
     EXPECT_EQ(0u, spaceLines[1].rfind("Größe der zu installierenden Files: ", 0));
     EXPECT_TRUE(FilesBelow(DriveC()).empty());
     EXPECT_TRUE(RegisteredStocks().empty());
+}
+
+// Another run that installs, repairs or removes holds the machine-wide lock: the copy does
+// not start, the user is told and is back on the page before. Once it is free, the copy
+// takes it and keeps it to the wizard's end.
+TEST_F(WizardFlow, TheCopyWaitsForTheMachineWideLock) {
+    Fs().lockHeldElsewhere = true;
+    Next(kWelcome);
+    Next(kTargetPath);
+    Next(kInstallType);
+    ui.On(kInstallType, [this](HeadlessDialogWindow& p) {
+        EXPECT_TRUE(FilesBelow(DriveC()).empty());
+        Fs().lockHeldElsewhere = false;
+        p.Click(IDC_NEXT);
+    });
+    ui.On(kFinish, [this](HeadlessDialogWindow& p) {
+        EXPECT_EQ(nullptr, Fs().LockStocks(0)) << "the wizard let go of the lock before its end";
+        p.Click(IDC_NEXT);
+    });
+    RunSetup();
+    EXPECT_EQ((Strings{kLockedOutMessage}), ui.Messages());
+    ExpectInstalled(kSampleStocks);
+    EXPECT_EQ(kSampleStocks, RegisteredStocks());
+    EXPECT_NE(nullptr, Fs().LockStocks(0)) << "the lock outlived the wizard";
 }
 
 TEST_F(WizardFlow, FreeSpaceBeyondThirtyTwoBitsCountsAsTheLargestNumber) {

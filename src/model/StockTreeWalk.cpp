@@ -1,4 +1,4 @@
-#include "drive/StockTreeWalk.h"
+#include "model/StockTreeWalk.h"
 
 #include <utility>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "drive/CopyThreads.h"
+#include "model/CopyThreads.h"
 
 #include "model/SetupData.h"
 #include "platform/Platform.h"

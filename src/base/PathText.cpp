@@ -1,0 +1,69 @@
+#include "base/PathText.h"
+
+#include "base/TextCase.h"
+
+namespace setup {
+
+namespace {
+
+bool IsLetter(char c) {
+    const auto lower = static_cast<unsigned char>(c) | 0x20;
+    return lower >= 'a' && lower <= 'z';
+}
+
+}  // namespace
+
+bool IsFullPath(std::string_view path) {
+    const bool drive = path.size() >= 3 && IsLetter(path[0]) && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+    const bool share = path.size() >= 3 && path[0] == '\\' && path[1] == '\\' && path[2] != '\\';
+    return drive || share;
+}
+
+bool StartsWithDriveOrShare(std::string_view path) {
+    return (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':') || path.starts_with("\\\\");
+}
+
+bool IsRootPath(const std::string& path) {
+    if (path.size() >= 2 && path[1] == ':') return path.size() == 2 || (path.size() == 3 && path[2] == '\\');
+    if (!path.starts_with("\\\\")) return false;
+    const size_t server = path.find('\\', 2);
+    if (server == std::string::npos) return true;
+    const size_t share = path.find('\\', server + 1);
+    return share == std::string::npos || share + 1 == path.size();
+}
+
+std::string WithoutTrailingBackslash(std::string path) {
+    while (path.size() > 3 && path.back() == '\\' && !IsRootPath(path)) path.pop_back();
+    return path;
+}
+
+std::string ParentFolder(const std::string& path) {
+    const std::string folder = WithoutTrailingBackslash(path);
+    if (IsRootPath(folder)) return std::string();
+    const size_t separator = folder.find_last_of('\\');
+    if (separator == std::string::npos) return std::string();
+    std::string parent = folder.substr(0, separator);
+    if (parent.size() == 2 && parent[1] == ':') parent += '\\';
+    return parent;
+}
+
+std::string ParentOf(const std::string& path) {
+    const size_t separator = path.find_last_of('\\');
+    return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
+std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
+
+std::string Folded(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) c = UpperCase(c);
+    return folded;
+}
+
+bool IsAtOrBelow(const std::string& path, const std::string& folder) {
+    const std::string p = Folded(WithoutTrailingBackslash(path));
+    const std::string f = Folded(WithoutTrailingBackslash(folder));
+    return p == f || (p.size() > f.size() && p.starts_with(f) && (f.back() == '\\' || p[f.size()] == '\\'));
+}
+
+}  // namespace setup

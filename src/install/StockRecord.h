@@ -1,0 +1,111 @@
+#pragma once
+// The stock's record: everything the program keeps about one registered stock, read and
+// written only here. It has two parts:
+//  - the registry values the planning programs read, below the stock's key
+//    ("Pfad", "Herstellername", "Bestandsnummer");
+//  - the record file, outside the stock's folder and outside those values, one per stock
+//    below the common data folder ("<common data>\Kelvaro\Dateilisten\<section>.txt"): the
+//    kind of registration, the stock's folder by path and by identity, and for an
+//    installation the database file, every file it copied (size and modification time) and
+//    the folders it made; a mark while the stock is being removed.
+// Removal and repair act only on what the record proves the program put there.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace setup {
+
+// --- The registry values -----------------------------------------------------------------
+
+struct StockValues {
+    std::string section;
+    std::string maker;  // "Herstellername"
+    int32_t number = 0; // "Bestandsnummer"
+    std::string path;   // "Pfad" (REG_EXPAND_SZ expanded)
+    bool hasMaker = false, hasNumber = false, hasPath = false;
+    // What is wrong with the values, one German sentence each.
+    std::vector<std::string> problems;
+};
+
+// Writes the three values of one stock's key, creating the key when it is missing; 0, or
+// the first failure of the registry.
+long WriteStockValues(const std::string& section, const std::string& directory, const std::string& maker,
+                      int32_t stockNumber);
+
+// Reads one stock's key: kRead, kNotRegistered, or kUnreadable (problem set).
+enum class ValuesRead { kRead, kNotRegistered, kUnreadable };
+ValuesRead ReadStockValues(const std::string& section, StockValues& values, std::string& problem);
+
+// The names of the stocks' keys, in the registry's order; false (problem set) when the
+// registry cannot be read. No key at all is an empty list.
+bool ListStockKeys(std::vector<std::string>& sections, std::string& problem);
+
+// Deletes the stock's key; 0, kRegNotFound, or the registry's failure.
+long DeleteStockKey(const std::string& section);
+
+// --- The record file ---------------------------------------------------------------------
+
+enum class RecordKind {
+    kInstalled,  // copied by the program into folder
+    kInPlace,    // registered where it lies: nothing of it was put there by the program
+};
+
+struct RecordedFile {
+    std::string path;  // of a stock's file: relative to the stock's folder; of the database: full
+    uint64_t size = 0;
+    int64_t modified = 0;  // seconds since 1970
+};
+
+struct StockRecord {
+    std::string section;
+    RecordKind kind = RecordKind::kInstalled;
+    std::string folder;  // the stock's folder, "C:\Dorv\Glasora"
+    std::optional<FolderIdentity> identity;  // of folder when it was recorded
+    bool beingRemoved = false;
+    std::optional<RecordedFile> database;
+    std::vector<RecordedFile> files;
+    // The folders below the stock's folder the installation made, relative; the stock's
+    // folder itself is the installation's when the kind is kInstalled.
+    std::vector<std::string> folders;
+};
+
+// "<common data>\Kelvaro\Dateilisten": the folder of every record.
+std::string StockRecordDirectory(const std::string& commonData);
+// The record's file: "<section>.txt", or for a name whose file name would be too long its
+// first characters, "~" and a hash of the whole name (letter case ignored).
+std::string StockRecordPath(const std::string& commonData, const std::string& section);
+
+// The record's text (Windows-1252, CR LF) and back. ParseStockRecord is false, with a
+// German sentence in problem, when the text is broken or names a file or folder that does
+// not lie inside the stock's folder ("..", a full path, a drive, an empty part), so nothing
+// is ever deleted on its word. An older list without kind or identity reads as an
+// installation whose folders are those that hold its files.
+std::string FormatStockRecord(const StockRecord& record);
+bool ParseStockRecord(const std::string& text, StockRecord& record, std::string& problem);
+
+// Whether a relative path stays inside the folder it is relative to.
+bool IsInsidePath(const std::string& relative);
+
+// The record of section through the file system in force.
+enum class RecordRead {
+    kRead,
+    kMissing,    // none: registered by an older version, or never
+    kUnusable,   // broken, no file, not trusted, unreadable: problem says which
+};
+RecordRead ReadStockRecord(const std::string& section, StockRecord& record, std::string& problem);
+// Writes it as a whole (never half), making the records' folder when missing.
+bool WriteStockRecord(const StockRecord& record);
+// Marks it as being removed (written before the key goes).
+bool MarkStockRecordBeingRemoved(StockRecord& record);
+// Deletes it; true when it is gone.
+bool DeleteStockRecord(const std::string& section);
+// The sections of every readable, trusted record, in the folder's order.
+std::vector<std::string> ListStockRecords();
+
+// The stock's folder's identity now, for a new record; empty when it cannot be asked.
+std::optional<FolderIdentity> IdentityOf(const std::string& folder);
+
+}  // namespace setup

@@ -1,0 +1,174 @@
+// The operations of Win32FileSystem for looking after installed stocks: the identity of a
+// folder, the records' folder with its access list and the trust in a record, REG_EXPAND_SZ
+// texts and the machine-wide lock.
+#include <windows.h>
+#include <aclapi.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/Win32FileSystem.h"
+
+namespace setup::win32 {
+
+namespace {
+
+// Looked up at run time: Windows 95 and 98 do not have them.
+using ConvertSddlProc = BOOL(WINAPI*)(LPCSTR, DWORD, PSECURITY_DESCRIPTOR*, PULONG);
+using GetNamedSecurityInfoProc = DWORD(WINAPI*)(LPCSTR, SE_OBJECT_TYPE, SECURITY_INFORMATION, PSID*, PSID*, PACL*,
+                                                PACL*, PSECURITY_DESCRIPTOR*);
+
+template <typename Proc>
+Proc Advapi(const char* name) {
+    const HMODULE module = GetModuleHandleA("advapi32.dll");
+    const FARPROC proc = module ? GetProcAddress(module, name) : nullptr;
+    // Through the generic function type, which any function pointer converts to and from.
+    return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(proc));
+}
+
+// Administrators and the system: full control; users: read. Not inherited from above.
+const char kRecordFolderSddl[] = "D:P(A;OICI;GA;;;SY)(A;OICI;GA;;;BA)(A;OICI;GRGX;;;BU)";
+
+bool IsDirectory(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool MakeDirectories(const std::string& path) {
+    if (IsDirectory(path)) return true;
+    const size_t separator = path.find_last_of('\\');
+    if (separator != std::string::npos && separator > 2 && !MakeDirectories(path.substr(0, separator))) return false;
+    return CreateDirectoryA(path.c_str(), nullptr) || IsDirectory(path);
+}
+
+// The security functions Windows 95 and 98 lack (or answer with "not implemented"): looked
+// up at run time, so that the program still starts there.
+struct Security {
+    using AllocateSidProc = BOOL(WINAPI*)(PSID_IDENTIFIER_AUTHORITY, BYTE, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
+                                          DWORD, DWORD, PSID*);
+    using EqualSidProc = BOOL(WINAPI*)(PSID, PSID);
+    using FreeSidProc = PVOID(WINAPI*)(PSID);
+    using OpenTokenProc = BOOL(WINAPI*)(HANDLE, DWORD, PHANDLE);
+    using TokenInfoProc = BOOL(WINAPI*)(HANDLE, TOKEN_INFORMATION_CLASS, LPVOID, DWORD, PDWORD);
+
+    GetNamedSecurityInfoProc query = Advapi<GetNamedSecurityInfoProc>("GetNamedSecurityInfoA");
+    AllocateSidProc allocate = Advapi<AllocateSidProc>("AllocateAndInitializeSid");
+    EqualSidProc equal = Advapi<EqualSidProc>("EqualSid");
+    FreeSidProc free = Advapi<FreeSidProc>("FreeSid");
+    OpenTokenProc openToken = Advapi<OpenTokenProc>("OpenProcessToken");
+    TokenInfoProc tokenInfo = Advapi<TokenInfoProc>("GetTokenInformation");
+
+    bool Present() const { return query && allocate && equal && free && openToken && tokenInfo; }
+
+    bool SidIs(PSID owner, DWORD authority0, DWORD authority1, BYTE count) const {
+        SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+        PSID sid = nullptr;
+        if (!allocate(&nt, count, authority0, authority1, 0, 0, 0, 0, 0, 0, &sid)) return false;
+        const bool same = equal(owner, sid) != 0;
+        free(sid);
+        return same;
+    }
+
+    bool IsRunningUser(PSID owner) const {
+        HANDLE token = nullptr;
+        if (!openToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+        DWORD size = 0;
+        tokenInfo(token, TokenUser, nullptr, 0, &size);
+        std::vector<unsigned char> buffer(size ? size : 1);
+        const bool same = size && tokenInfo(token, TokenUser, buffer.data(), size, &size) &&
+                          equal(owner, reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid);
+        CloseHandle(token);
+        return same;
+    }
+};
+
+class MachineLock final : public IMachineLock {
+public:
+    explicit MachineLock(HANDLE mutex) : m_mutex(mutex) {}
+    ~MachineLock() override {
+        ReleaseMutex(m_mutex);
+        CloseHandle(m_mutex);
+    }
+
+private:
+    HANDLE m_mutex;
+};
+
+}  // namespace
+
+bool Win32FileSystem::IdentifyFolder(const std::string& path, FolderIdentity& identity) {
+    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    if (!known || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    identity.volume = info.dwVolumeSerialNumber;
+    identity.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
+}
+
+bool Win32FileSystem::MakeRecordDirectory(const std::string& path) {
+    if (IsDirectory(path)) return true;
+    const size_t separator = path.find_last_of('\\');
+    if (separator == std::string::npos || !MakeDirectories(path.substr(0, separator))) return false;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const auto convert = Advapi<ConvertSddlProc>("ConvertStringSecurityDescriptorToSecurityDescriptorA");
+    if (convert && !convert(kRecordFolderSddl, 1 /* SDDL_REVISION_1 */, &descriptor, nullptr)) descriptor = nullptr;
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+    const bool made = CreateDirectoryA(path.c_str(), descriptor ? &attributes : nullptr) != 0;
+    if (descriptor) LocalFree(descriptor);
+    return made || IsDirectory(path);
+}
+
+bool Win32FileSystem::IsTrustedRecordFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+        return false;
+    const Security security;
+    if (!security.Present()) return true;  // no security at all
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD result = security.query(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                                        nullptr, nullptr, &descriptor);
+    if (result == ERROR_CALL_NOT_IMPLEMENTED) return true;
+    if (result != ERROR_SUCCESS) return false;
+    const bool trusted = !owner || security.SidIs(owner, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 2) ||
+                         security.SidIs(owner, SECURITY_LOCAL_SYSTEM_RID, 0, 1) || security.IsRunningUser(owner);
+    if (descriptor) LocalFree(descriptor);
+    return trusted;
+}
+
+bool Win32FileSystem::ExpandVariables(const std::string& text, std::string& expanded) {
+    expanded.clear();
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t open = text.find('%', pos);
+        if (open == std::string::npos) break;
+        const size_t close = text.find('%', open + 1);
+        if (close == std::string::npos) return false;
+        expanded += text.substr(pos, open - pos);
+        const std::string name = text.substr(open + 1, close - open - 1);
+        char value[32768];
+        const DWORD length = name.empty() ? 0 : GetEnvironmentVariableA(name.c_str(), value, sizeof value);
+        if (length == 0 || length >= sizeof value) return false;
+        expanded.append(value, length);
+        pos = close + 1;
+    }
+    expanded += text.substr(pos);
+    return true;
+}
+
+std::unique_ptr<IMachineLock> Win32FileSystem::LockStocks(int waitMilliseconds) {
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, "Global\\DorvSetupBestaende");
+    if (!mutex) mutex = CreateMutexA(nullptr, FALSE, "DorvSetupBestaende");
+    if (!mutex) return nullptr;
+    const DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(waitMilliseconds));
+    // A run that ended without letting go leaves the mutex abandoned: it is ours now.
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return std::make_unique<MachineLock>(mutex);
+    CloseHandle(mutex);
+    return nullptr;
+}
+
+}  // namespace setup::win32

@@ -1,0 +1,29 @@
+#pragma once
+// The rules a stock's folder must keep before remove or repair delete or write anything in
+// it. Folders are compared by identity (FolderIdentity), never as text.
+#include <string>
+#include <vector>
+
+#include "install/StockRecord.h"
+
+namespace setup {
+
+// Another registered stock, for the rules and for the shared database file.
+struct OtherStock {
+    std::string section;
+    std::string path;       // its "Pfad", expanded
+    bool readable = false;  // false: its folder is unknown and counts as a user of everything
+};
+
+// Why the program must not act in the folder the record names, reached through path (the
+// registered "Pfad", or the record's folder when there is no key): the rule and the folder
+// in German; empty when it may. The folder must be the recorded one itself (not an
+// ancestor or a descendant, not another folder of the same name), not a drive's root, not
+// a folder that holds another registered stock's folder, and not a stock's folder on a
+// medium (a folder whose parent is a "Dorv" folder beside a "Setup.ini").
+std::string RefusalForFolder(const std::string& path, const StockRecord& record, const std::vector<OtherStock>& others);
+
+// Whether path is a stock's folder on a medium.
+bool LiesInMedium(const std::string& path);
+
+}  // namespace setup

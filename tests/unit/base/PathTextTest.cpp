@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "base/PathText.h"
+#include "base/TextCase.h"
+
+namespace setup {
+namespace {
+
+TEST(PathText, FullPaths) {
+    const struct {
+        const char* path;
+        bool full;
+        bool driveOrShare;
+    } cases[] = {
+        {"C:\\Dorv", true, true},           {"z:/srv", true, true},
+        {"\\\\server\\planung", true, true}, {"\\\\\\server", false, true},
+        {"C:", false, true},                 {"C:Dorv", false, true},
+        {"1:\\Dorv", false, false},          {"\\Dorv", false, false},
+        {"Dorv\\Glasora", false, false},     {"/srv/planung", false, false},
+        {"", false, false},                  {"\xC4:\\Dorv", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.full, IsFullPath(c.path)) << c.path;
+        EXPECT_EQ(c.driveOrShare, StartsWithDriveOrShare(c.path)) << c.path;
+    }
+}
+
+TEST(PathText, PartsOfAPath) {
+    const struct {
+        const char* path;
+        bool root;
+        const char* trimmed;
+        const char* parentText;
+        const char* parentFolder;
+        const char* name;
+    } cases[] = {
+        {"C:\\Dorv\\Glasora\\", false, "C:\\Dorv\\Glasora", "C:\\Dorv\\Glasora", "C:\\Dorv", ""},
+        {"C:\\Dorv\\Glasora", false, "C:\\Dorv\\Glasora", "C:\\Dorv", "C:\\Dorv", "Glasora"},
+        {"C:\\Dorv", false, "C:\\Dorv", "C:", "C:\\", "Dorv"},
+        {"C:\\", true, "C:\\", "C:", "", ""},
+        {"C:", true, "C:", "", "", "C:"},
+        {"C:\\\\\\", false, "C:\\", "C:\\\\", "", ""},
+        {"Glasora", false, "Glasora", "", "", "Glasora"},
+        {"\\\\server\\planung\\", true, "\\\\server\\planung\\", "\\\\server\\planung", "", ""},
+        {"\\\\server\\planung", true, "\\\\server\\planung", "\\\\server", "", "planung"},
+        {"\\\\server\\planung\\Dorv\\", false, "\\\\server\\planung\\Dorv", "\\\\server\\planung\\Dorv",
+         "\\\\server\\planung", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.root, IsRootPath(c.path)) << c.path;
+        EXPECT_EQ(c.trimmed, WithoutTrailingBackslash(c.path)) << c.path;
+        EXPECT_EQ(c.parentText, ParentOf(c.path)) << c.path;
+        EXPECT_EQ(c.parentFolder, ParentFolder(c.path)) << c.path;
+        EXPECT_EQ(c.name, NameOf(c.path)) << c.path;
+    }
+}
+
+TEST(PathText, AtOrBelowIgnoresCaseButNotPrefixes) {
+    const struct {
+        const char* path;
+        const char* folder;
+        bool below;
+    } cases[] = {
+        {"C:\\Dorv\\Glasora", "c:\\dorv", true},
+        {"C:\\Dorv\\Glasora\\", "C:\\Dorv\\Glasora", true},
+        {"C:\\Dorv\\Glasora2", "C:\\Dorv\\Glasora", false},
+        {"C:\\Dorv", "C:\\Dorv\\Glasora", false},
+        {"C:\\Dorv\\\xC4pfel", "C:\\DORV\\\xE4PFEL", true},
+        {"D:\\Dorv", "C:\\", false},
+        {"C:\\Dorv", "C:\\", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.below, IsAtOrBelow(c.path, c.folder)) << c.path << " in " << c.folder;
+}
+
+// Windows-1252 letters fold as Windows folds them; what is no letter stays.
+TEST(TextCase, FoldsWindows1252Letters) {
+    const struct {
+        char lower;
+        char upper;
+    } cases[] = {
+        {'a', 'A'},       {'z', 'Z'},       {'\xE4', '\xC4'}, {'\xFE', '\xDE'}, {'\x9A', '\x8A'},
+        {'\x9C', '\x8C'}, {'\x9E', '\x8E'}, {'\xFF', '\x9F'}, {'\xF7', '\xF7'}, {'\xDF', '\xDF'},
+        {'1', '1'},       {'_', '_'},       {'\xB5', '\xB5'},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.upper, UpperCase(c.lower)) << int(static_cast<unsigned char>(c.lower));
+    EXPECT_TRUE(EqualsNoCase("Glasora \xC4pfel", "GLASORA \xE4PFEL"));
+    EXPECT_FALSE(EqualsNoCase("Glasora", "Glasora "));
+    EXPECT_EQ("NORHOLZ K\xDC" "CHEN", Folded("Norholz K\xFC" "chen"));
+}
+
+}  // namespace
+}  // namespace setup
