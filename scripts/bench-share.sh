@@ -114,10 +114,16 @@ mount_share() {
 drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
 
 # A fresh target folder and registry file for one run: $work/run (setup: $work/run/Dorv, the
-# registry and records below $work/run/reg); from the state $1 when given.
+# registry and records below $work/run/reg); with an edition ($1: ed1 or ed2) installed there
+# first, untimed, from the local copy of the medium. (A copy of an installation would not do:
+# the record knows its folder by identity, and a copied folder is another one.)
 reset_run() {
   rm -rf "$work/run"
-  if [ -n "${1:-}" ]; then cp -a "$1" "$work/run"; else mkdir -p "$work/run/reg"; fi
+  mkdir -p "$work/run/reg"
+  if [ -n "${1:-}" ]; then
+    "$work/$1/setup" --silent --type=complete --dir="$work/run" >/dev/null 2>&1 ||
+      { echo "bench-share: installing $1 as the starting state failed" >&2; exit 1; }
+  fi
   drop_caches
 }
 
@@ -126,7 +132,7 @@ export SETUP_REGISTRY_FILE=$work/run/reg/registry.reg
 seconds() { # the wall time of the command, in seconds
   local start end
   start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1 || { echo "bench-share: failed: $*" >&2; return 1; }
+  "$@" >"$work/last.out" 2>&1 || { echo "bench-share: failed: $*" >&2; tail -5 "$work/last.out" >&2; return 1; }
   end=$(date +%s.%N)
   awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f\n", e - s }'
 }
@@ -143,10 +149,12 @@ cp_p8() {
       find . -type f -print0 | xargs -0 -P8 -n 64 cp --parents -t "$work/run/Dorv")
 }
 rsync_a() { rsync -a --delete "$share/Dorv/" "$work/run/Dorv/"; }
-diff_rq() { diff -rq "$share/Dorv" "$work/run/Dorv"; }
+# diff ends with 1 when it finds a difference: an answer, not a failure.
+diff_rq() { diff -rq "$share/Dorv" "$work/run/Dorv" || [ $? = 1 ]; }
 
 # compare NAME STATE GOAL PROGRAM PEER...: ROUNDS rounds of the program and each peer in
-# turns, each run from STATE (empty: nothing); prints the ratios of the program to each peer.
+# turns, each run from STATE (an edition installed first, or empty: nothing); prints the
+# ratios of the program to each peer.
 compare() {
   local name=$1 state=$2 goal=$3 program=$4
   shift 4
@@ -200,17 +208,13 @@ for delay in $delays; do
   else
     compare "fresh installation" "" "cp_r=0.5,cp_p8=1.5" prog_install cp_r cp_p8 rsync_a
   fi
-  # The first edition installed, as the state a new edition starts from.
-  reset_run ""
-  "$share1/setup" --silent --type=complete --dir="$work/run" >/dev/null 2>&1
-  rm -rf "$work/state1" && cp -a "$work/run" "$work/state1"
   # New edition over the first.
   share=$share2
   goal=""
   [ "$delay" = 0 ] || goal="rsync_a=1.0"
-  compare "new edition" "$work/state1" "$goal" prog_install rsync_a
+  compare "new edition" ed1 "$goal" prog_install rsync_a
   # Afterwards the installation equals the new edition: nothing it dropped is left.
-  reset_run "$work/state1"
+  reset_run ed1
   prog_install >/dev/null 2>&1
   if differences=$(diff -rq "$work/ed2/Dorv" "$work/run/Dorv" 2>&1); then
     echo "bench-share: $delay ms, new edition: the installation equals the new medium"
@@ -219,12 +223,9 @@ for delay in $delays; do
     echo "$differences" | head -5
   fi
   # Verify: an installation of the second edition against the share.
-  reset_run "$work/state1"
-  "$share2/setup" --silent --type=complete --dir="$work/run" >/dev/null 2>&1
-  rm -rf "$work/state2" && cp -a "$work/run" "$work/state2"
   goal=""
   [ "$delay" = 0 ] || goal="diff_rq=0.6"
-  compare "verify" "$work/state2" "$goal" prog_verify diff_rq
+  compare "verify" ed2 "$goal" prog_verify diff_rq
 done
 
 [ "${SETUP_BENCH_WINE:-1}" = 0 ] && exit 0
