@@ -6,6 +6,8 @@
 #include "base/PathText.h"
 #include "base/ControlCharacters.h"
 #include "base/TextCase.h"
+#include "model/CopyThreads.h"
+#include "drive/MeasureStock.h"
 #include "install/ConfigureWaitDlg.h"
 #include "install/CopyEngine.h"
 #include "install/ProgramListEntries.h"
@@ -134,6 +136,7 @@ int CMaintenanceRun::Run() {
 bool CMaintenanceRun::ReadMedium() {
     CSetupData& data = *m_pData;
     data.m_strSourceDir = SourceDirectoryOf(Sys().fs->ModuleFileName());
+    data.m_copySettings = m_options.copy;
     const std::string catalogue = CatalogueFile(data.m_strSourceDir);
     EntryStatus status;
     if (!Sys().fs->QueryEntry(catalogue, status) || status.kind != EntryKind::kFile) {
@@ -333,7 +336,9 @@ void CMaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CChe
     if (folderUsable) {
         int32_t files = 0;
         int64_t size = 0;
-        m_pData->ScanDatasetSize(StockPattern(m_pData->m_strSourceDir, offered.m_strSection), size, files);
+        // One walk of the medium's stock: it counts the files and is what the comparison uses.
+        const std::shared_ptr<const StockTree> tree =
+            ScanStockTree(*m_pData, StockPattern(m_pData->m_strSourceDir, offered.m_strSection), size, files);
         m_log.Line((repair ? "Repariere" : "Prüfe") + std::string(" Bestand ") + section + " in " + folder + " (" +
                    std::to_string(files) + " Dateien)");
         if (onStockStarting) onStockStarting(section, files);
@@ -347,6 +352,8 @@ void CMaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CChe
             return page.AbortRequested();
         };
         hooks.afterFile = [&] { page.ProgressStepIt(); };
+        hooks.mediumTree = tree.get();
+        hooks.threads = CopyThreads(*m_pData);
         const ComparisonEnd end = CompareTrees(mediumStock, folder, hooks, differences);
         if (end == ComparisonEnd::kStopped) m_stopped = true;
         if (end == ComparisonEnd::kMediumUnreadable) {
