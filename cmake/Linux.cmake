@@ -57,4 +57,10 @@ if(SETUP_BUILD_BENCHMARKS)
     add_executable(${name} ${bench})
     target_link_libraries(${name} PRIVATE setup_run setup_headless setup_posix setup_core)
   endforeach()
+  # The share benchmark's file system: a folder seen through FUSE with a delay on every
+  # metadata request (scripts/bench-share.sh).
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(FUSE3 REQUIRED IMPORTED_TARGET fuse3)
+  add_executable(latencyfs ${CMAKE_CURRENT_SOURCE_DIR}/benchmarks/latencyfs/latencyfs.c)
+  target_link_libraries(latencyfs PRIVATE PkgConfig::FUSE3)
 endif()

@@ -24,7 +24,7 @@ if(SETUP_DLL_SOURCES)
   add_library(Setup32 SHARED ${SETUP_DLL_SOURCES})
   set_target_properties(Setup32 PROPERTIES PREFIX "" OUTPUT_NAME Setup32 SUFFIX .dll)
   target_include_directories(Setup32 PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_options(Setup32 PRIVATE -static-libgcc -static-libstdc++)
+  target_link_options(Setup32 PRIVATE -static -static-libgcc -static-libstdc++)
 endif()
 
 # The end-to-end driver: a console program that acts as the user of SETUP.EXE under Wine.
@@ -53,5 +53,5 @@ if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/lowspace/Setup32.cpp)
   set_target_properties(Setup32_lowspace PROPERTIES PREFIX "" OUTPUT_NAME Setup32 SUFFIX .dll
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lowspace ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lowspace
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lowspace)
-  target_link_options(Setup32_lowspace PRIVATE -static-libgcc -static-libstdc++)
+  target_link_options(Setup32_lowspace PRIVATE -static -static-libgcc -static-libstdc++)
 endif()

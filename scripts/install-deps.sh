@@ -9,6 +9,7 @@ LINUX_PACKAGES=(cmake ninja-build g++ pkg-config libnewt-dev)
 PACKAGES=(
   "${LINUX_PACKAGES[@]}" python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libfuse3-dev fuse3 rsync
   clang libclang-rt-14-dev
   tmux ccache
   mingw-w64

@@ -8,10 +8,10 @@ namespace setup {
 bool MeasureStock(CSetupData& data, CDataset& dataset) {
     dataset.m_nSize = 0;
     dataset.m_nFileCount = 0;
-    const bool found = data.ScanDatasetSize(StockPattern(data.m_strSourceDir, dataset.m_strSection), dataset.m_nSize,
-                                            dataset.m_nFileCount);
+    dataset.m_pTree = ScanStockTree(data, StockPattern(data.m_strSourceDir, dataset.m_strSection), dataset.m_nSize,
+                                    dataset.m_nFileCount);
     dataset.m_nSize /= 1024;  // bytes to kilobytes, rounded down
-    return found;
+    return dataset.m_pTree != nullptr;
 }
 
 }  // namespace setup

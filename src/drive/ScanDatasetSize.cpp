@@ -1,7 +1,9 @@
 // Size of one stock's directory tree on the target drive, every file rounded to clusters.
 #include <string>
 
-#include "drive/StockWalk.h"
+#include "model/CopyThreads.h"
+#include "drive/MeasureStock.h"
+#include "model/StockTreeWalk.h"
 #include "model/SetupData.h"
 
 namespace setup {
@@ -14,9 +16,17 @@ constexpr int64_t kFallbackClusterSize = 32768;
 
 }  // namespace
 
+std::shared_ptr<const StockTree> ScanStockTree(CSetupData& data, const std::string& pattern, int64_t& size,
+                                               int32_t& count) {
+    std::shared_ptr<const StockTree> tree = WalkStockTreeOf(pattern, CopyThreads(data));
+    if (!tree) return nullptr;
+    const int64_t cluster = data.m_nClusterSize > 0 ? data.m_nClusterSize : kFallbackClusterSize;
+    SumStockFolder(tree->root, cluster, size, count);
+    return tree;
+}
+
 bool CSetupData::ScanDatasetSize(std::string pattern, int64_t& size, int32_t& count) {
-    const int64_t cluster = m_nClusterSize > 0 ? m_nClusterSize : kFallbackClusterSize;
-    return WalkStockTree(pattern, cluster, size, count, nullptr);
+    return ScanStockTree(*this, pattern, size, count) != nullptr;
 }
 
 }  // namespace setup

@@ -58,7 +58,7 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
         // A stock of which the copy put no file in place (its folder could not be made or
         // entered, such as behind a link that another user planted) is not recorded as
         // installed: the planning programs would find an empty folder.
-        if (dataset->m_nCopyFailures > 0 && dataset->m_nCopiedFiles == 0) {
+        if (dataset->m_nCopyFailures > 0 && dataset->m_nCopiedFiles + dataset->m_nUnchangedFiles == 0) {
             outcomes.push_back({{dataset->m_strSection, maker, 0, kNothingCopiedReason}, true});
             continue;
         }

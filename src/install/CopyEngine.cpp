@@ -1,11 +1,16 @@
 #include "install/CopyEngine.h"
 
-#include "model/MediumLayout.h"
-#include "model/SetupData.h"
+#include <unordered_set>
+
+#include "base/TextCase.h"
+#include "model/CopyThreads.h"
+#include "model/StockTreeWalk.h"
 #include "install/ConfigureWaitDlg.h"
 #include "install/CopyPathBuffer.h"
+#include "install/FilesInFlight.h"
 #include "install/StockRecord.h"
-#include "base/TextCase.h"
+#include "model/MediumLayout.h"
+#include "model/SetupData.h"
 #include "platform/Platform.h"
 
 namespace setup {
@@ -61,6 +66,10 @@ bool CopyStockFile(const ICopyPage& page, const std::string& from, const std::st
     return copied;
 }
 
+CCopyEngine::CCopyEngine(ICopyPage& page) : m_page(page) {}
+
+CCopyEngine::~CCopyEngine() = default;
+
 int CCopyEngine::CopySelectedDatasets() {
     IUserInterface& ui = *Sys().ui;
     IFileSystem& fs = *Sys().fs;
@@ -86,6 +95,14 @@ int CCopyEngine::CopySelectedDatasets() {
     m_page.ProgressSetRange(0, files);
     m_page.ProgressSetStep(1);
 
+    const int threads = CopyThreads(data);
+    events.CopyThreadsChosen(threads, data.m_strCopyThreadsReason);
+    m_copyAll = data.m_copySettings.copyAll;
+    m_inFlight = std::make_unique<CFilesInFlight>(threads, m_page.OwnerWindow(), [&ui] {
+        ui.PumpMessages();
+        ui.RestoreWaitCursor();
+    });
+
     CopyRequest request = NewCopyRequest(m_page);
     const std::string target = data.m_szTargetPath;
     const std::string databaseSource = DatabaseFile(data.m_strSourceDir);
@@ -106,21 +123,36 @@ int CCopyEngine::CopySelectedDatasets() {
     m_page.ProgressSetRange(0, files);
     m_page.ProgressSetStep(1);
 
+    const auto finish = [this](const FileCopyJob& job) { Finish(job); };
     for (CDataset* dataset : data.m_datasets) {
         if (!dataset->m_bSelected || !IsOffered(*dataset)) continue;
         const std::string pattern = StockPattern(data.m_strSourceDir, dataset->m_strSection);
+        const std::string sourceDirectory = pattern.substr(0, pattern.size() - (sizeof kAllEntries - 1));
         const std::string destination = StockDirectory(target, dataset->m_strSection) + "\\";
         fs.MakeDirectory(destination);
         events.StockCopyStarting(*dataset);
-        // Each stock's failed files are kept with it, for what the registry records.
+        // Each stock's counts are kept with it, for what the registry records and the log.
         const int failedBefore = m_nFailedFiles;
         const int copiedBefore = m_nCopiedFiles;
+        const int unchangedBefore = m_nUnchangedFiles;
         m_stockDestination = destination;
         m_stockFiles.clear();
-        const bool walked = CopyTree(pattern, destination, kStockCopyStatus);
+        m_removedFiles.clear();
+        m_previous.Load(dataset->m_strSection, StockDirectory(target, dataset->m_strSection));
+
+        // The tree the size scan found, unless it was found elsewhere; else walked now.
+        std::shared_ptr<const StockTree> tree = dataset->m_pTree;
+        if (!tree || !EqualsNoCase(tree->directory, sourceDirectory)) tree = WalkStockTreeOf(pattern, threads);
+        bool walked = tree && CopyTree(tree->root, sourceDirectory + "\\", destination, "", kStockCopyStatus);
+        m_inFlight->FinishAll(finish);
+        if (walked && !m_page.AbortRequested()) RemoveDropped(*tree);
         RecordStockFiles(dataset->m_strSection, target);
         dataset->m_nCopyFailures = m_nFailedFiles - failedBefore;
         dataset->m_nCopiedFiles = m_nCopiedFiles - copiedBefore;
+        dataset->m_nUnchangedFiles = m_nUnchangedFiles - unchangedBefore;
+        dataset->m_nRemovedFiles = static_cast<int32_t>(m_removedFiles.size());
+        events.StockCopyEnded(*dataset);
+        if (walked && m_page.AbortRequested()) walked = false;
         if (!walked) {
             ui.ShowMessage(kMsgCopyAborted);
             ui.EndWaitCursor();
@@ -129,6 +161,7 @@ int CCopyEngine::CopySelectedDatasets() {
         }
         ui.RestoreWaitCursor();
     }
+    m_inFlight.reset();
 
     events.CopyEnded(COPY_DONE, false);
     // Stocks that could not be registered are reported; the data are in place, so the
@@ -139,62 +172,91 @@ int CCopyEngine::CopySelectedDatasets() {
     return COPY_DONE;
 }
 
-bool CCopyEngine::CopyTree(std::string pattern, std::string destination, std::string statusPrefix) {
+bool CCopyEngine::CopyTree(const StockFolder& folder, const std::string& source, const std::string& destination,
+                           const std::string& relative, const std::string& statusPrefix) {
     IUserInterface& ui = *Sys().ui;
     IFileSystem& fs = *Sys().fs;
+    const auto finish = [this](const FileCopyJob& job) { Finish(job); };
 
-    CopyRequest request = NewCopyRequest(m_page);
     ui.RestoreWaitCursor();
-
-    std::unique_ptr<IDirectorySearch> search = fs.FindFirst(pattern);
-    if (!search) return false;
-
-    // The search runs one entry ahead, so that the queue is emptied once before each
-    // entry is taken and not again after the last one.
-    FindEntry entry;
-    FindEntry next;
-    bool more = search->Next(next);
-    while (more) {
+    for (const StockTreeEntry& entry : folder.entries) {
         ui.RestoreWaitCursor();
         ui.PumpMessages();
-        std::swap(entry, next);
-        more = search->Next(next);
+        m_inFlight->FinishDone(finish);
 
-        if (entry.isDots) continue;
-
-        if (entry.isDirectory) {
-            // A directory link is neither followed nor copied: a link cycle cannot make the
-            // copy loop, and no tree outside the stock is copied into the target.
-            if (!entry.isDirectoryLink) {
+        switch (entry.kind) {
+            case StockTreeEntry::Kind::kFolder: {
                 const std::string subDestination = destination + entry.name + "\\";
-                const std::string subPattern = entry.fullPath + kAllEntries;
                 fs.MakeDirectory(subDestination);
-                // An abort inside shows through the flag below; an unreadable subdirectory
-                // is left behind.
-                CopyTree(subPattern, subDestination, statusPrefix);
+                // An abort inside ends this folder too, after the files in hand.
+                if (!CopyTree(*entry.folder, source + entry.name + "\\", subDestination, relative + entry.name + "\\",
+                              statusPrefix))
+                    return false;
+                break;
             }
-        } else {
-            m_page.SetStatusText(statusPrefix + entry.name);
-            const std::string target = destination + entry.name;
-            ui.RestoreWaitCursor();
-            const bool copied = CopyOneFile(request, entry.fullPath, target);
-            if (copied) {
-                ++m_nCopiedFiles;
-                if (target.starts_with(m_stockDestination))
-                    m_stockFiles.push_back(target.substr(m_stockDestination.size()));
-            } else {
-                ++m_nFailedFiles;
-                ui.ShowMessage(FileFailedMessage(entry.fullPath));
-                g_pSetupData->m_pEvents->FileCopyFailed(entry.fullPath);
+            case StockTreeEntry::Kind::kUnreadableFolder: {
+                // Its files cannot be copied: reported like a file that could not be, in its
+                // place among the others.
+                fs.MakeDirectory(destination + entry.name + "\\");
+                FileCopyJob job;
+                job.from = source + entry.name;
+                job.unreadableFolder = true;
+                m_inFlight->Start(job, finish);
+                break;
             }
-            // As CopyStockFile: whatever the copy did, a file there afterwards is made writable.
-            if (fs.FileExists(target)) fs.ResetAttributes(target);
-            m_page.ProgressStepIt();
+            case StockTreeEntry::Kind::kFile: {
+                m_page.SetStatusText(statusPrefix + entry.name);
+                ui.RestoreWaitCursor();
+                FileCopyJob job;
+                job.from = source + entry.name;
+                job.to = destination + entry.name;
+                job.name = entry.name;
+                job.relative = relative + entry.name;
+                job.size = entry.size;
+                job.modified = entry.modified;
+                job.mayBeUnchanged = !m_copyAll && m_previous.RecordedAs(job.relative, entry.size, entry.modified);
+                m_inFlight->Start(job, finish);
+                break;
+            }
         }
 
-        if (m_page.AbortRequested()) return false;
+        if (m_page.AbortRequested()) {
+            m_inFlight->FinishAll(finish);
+            return false;
+        }
     }
     return true;
+}
+
+void CCopyEngine::Finish(const FileCopyJob& job) {
+    IRunEvents& events = *g_pSetupData->m_pEvents;
+    switch (job.outcome) {
+        case FileCopyJob::Outcome::kCopied:
+            ++m_nCopiedFiles;
+            m_stockFiles.push_back(job.relative);
+            break;
+        case FileCopyJob::Outcome::kUnchanged:
+            ++m_nUnchangedFiles;
+            m_stockFiles.push_back(job.relative);
+            break;
+        case FileCopyJob::Outcome::kFailed:
+            ++m_nFailedFiles;
+            Sys().ui->ShowMessage(FileFailedMessage(job.from));
+            events.FileCopyFailed(job.from);
+            break;
+    }
+    // A folder is no file of the bar's count.
+    if (!job.unreadableFolder) m_page.ProgressStepIt();
+}
+
+void CCopyEngine::RemoveDropped(const StockTree& tree) {
+    if (!m_previous.Usable()) return;
+    IRunEvents& events = *g_pSetupData->m_pEvents;
+    for (const RecordedFile* file : m_previous.Dropped(tree)) {
+        if (!m_previous.RemoveDropped(*file)) continue;
+        m_removedFiles.push_back(file->path);
+        events.DroppedFileRemoved(m_stockDestination + file->path);
+    }
 }
 
 void CCopyEngine::RecordStockFiles(const std::string& section, const std::string& target) {
@@ -213,17 +275,35 @@ void CCopyEngine::RecordStockFiles(const std::string& section, const std::string
     };
     RecordedFile database{InstalledDatabaseFile(target), 0, 0};
     if (describe(database.path, database)) record.database = database;
-    for (const std::string& relative : m_stockFiles) {
-        RecordedFile file{relative, 0, 0};
-        if (!describe(m_stockDestination + relative, file)) continue;
-        // The folders that hold the copied files were made for them.
+    std::unordered_set<std::string> handled;
+    const auto noteFolders = [&record](const std::string& relative) {
+        // The folders that hold the installation's files were made for them.
         for (size_t end = relative.find('\\'); end != std::string::npos; end = relative.find('\\', end + 1)) {
             const std::string folder = relative.substr(0, end);
             bool known = false;
             for (const std::string& each : record.folders) known = known || EqualsNoCase(each, folder);
             if (!known) record.folders.push_back(folder);
         }
+    };
+    for (const std::string& relative : m_stockFiles) {
+        handled.insert(FoldedPath(relative));
+        RecordedFile file{relative, 0, 0};
+        if (!describe(m_stockDestination + relative, file)) continue;
+        noteFolders(relative);
         record.files.push_back(std::move(file));
+    }
+    // What the earlier installation put there and this one neither replaced nor removed (a
+    // file that failed, or that the copy did not reach) stays recorded while it is unchanged,
+    // and so do the folders it made.
+    if (m_previous.Usable()) {
+        for (const std::string& removed : m_removedFiles) handled.insert(FoldedPath(removed));
+        for (const RecordedFile& file : m_previous.Record().files)
+            if (!handled.count(FoldedPath(file.path)) &&
+                CPreviousInstall::StillAsRecorded(m_stockDestination + file.path, file)) {
+                noteFolders(file.path);
+                record.files.push_back(file);
+            }
+        for (const std::string& folder : m_previous.Record().folders) noteFolders(folder + "\\");
     }
     g_pSetupData->m_pEvents->FileListWritten(section, WriteStockRecord(record));
 }

@@ -1,9 +1,15 @@
 #pragma once
-// Copies the database file and every selected stock's tree onto the disk, file by file,
-// reporting on the copy progress page, and ends by running the registry wait box.
+// Copies the database file and every selected stock's tree onto the disk, reporting on the
+// copy progress page, and ends by running the registry wait box. The files of a stock are
+// copied several at a time (model/CopyThreads.h), from the tree the size scan found, and
+// reported in catalogue order. A stock installed over its own earlier installation leaves
+// the files that are unchanged on both sides and removes those the medium no longer has.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "install/PreviousInstall.h"
+#include "model/StockTree.h"
 #include "platform/Ui.h"
 
 namespace setup {
@@ -35,25 +41,38 @@ public:
 // made; afterwards a destination that exists is made writable. True when copied.
 bool CopyStockFile(const ICopyPage& page, const std::string& from, const std::string& to);
 
+class CFilesInFlight;
+struct FileCopyJob;
+
 class CCopyEngine {
 public:
-    explicit CCopyEngine(ICopyPage& page) : m_page(page) {}
+    explicit CCopyEngine(ICopyPage& page);
+    ~CCopyEngine();
 
     // One of COPY_DONE, COPY_ABORTED, COPY_NOTHING_SELECTED, COPY_NOT_STARTED.
     int CopySelectedDatasets();
-    // pattern: a source directory followed by "\*.*"; destination ends in a backslash.
-    // Counts the files it copies and those it cannot copy, which each stock keeps.
-    bool CopyTree(std::string pattern, std::string destination, std::string statusPrefix);
 
 private:
-    // Records what the copy put into the stock's folder (StockRecord.h).
+    // Copies one folder of a stock's tree: source and destination end in a backslash,
+    // relative is the folder below the stock's. False when the copy was aborted.
+    bool CopyTree(const StockFolder& folder, const std::string& source, const std::string& destination,
+                  const std::string& relative, const std::string& statusPrefix);
+    void Finish(const FileCopyJob& job);
+    // Removes what the earlier installation put there and the medium no longer has.
+    void RemoveDropped(const StockTree& tree);
+    // Records what the stock's folder now holds of this installation (StockRecord.h).
     void RecordStockFiles(const std::string& section, const std::string& target);
 
     ICopyPage& m_page;
+    std::unique_ptr<CFilesInFlight> m_inFlight;
+    CPreviousInstall m_previous;  // of the stock being copied
+    bool m_copyAll = false;
     std::string m_stockDestination;        // the folder of the stock being copied, with a backslash
-    std::vector<std::string> m_stockFiles;  // what the copy put there, relative to it
+    std::vector<std::string> m_stockFiles;  // what the copy put there or left, relative to it
+    std::vector<std::string> m_removedFiles;  // dropped files removed, relative to it
     int m_nFailedFiles = 0;  // over the whole copy
     int m_nCopiedFiles = 0;
+    int m_nUnchangedFiles = 0;
 };
 
 }  // namespace setup

@@ -1,7 +1,10 @@
 #pragma once
 // One data stock: one section of Setup.ini.
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "model/StockTree.h"
 
 namespace setup {
 
@@ -19,6 +22,10 @@ public:
     int32_t m_nStockNumber = 0;  // "Bestandsnummer"; 0 means nothing to install
     int32_t m_nCopyFailures = 0; // files of the stock that the last copy could not copy
     int32_t m_nCopiedFiles = 0;  // files of the stock that the last copy put in place
+    int32_t m_nUnchangedFiles = 0;  // files the last copy found installed unchanged and left
+    int32_t m_nRemovedFiles = 0;    // files of an earlier installation the medium no longer has
+    // The stock's tree as the last size scan found it; the copy works from it. Null before.
+    std::shared_ptr<const StockTree> m_pTree;
 };
 
 // A stock is offered (listed, installed, counted) when its stock number is not 0.

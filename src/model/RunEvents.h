@@ -29,7 +29,14 @@ public:
     // The copy onto the disk, or the registering in place, is about to start. False keeps
     // it from starting: nothing is copied or registered.
     virtual bool InstallStarting(const CSetupData&) { return true; }
+    // The copy keeps threads files in flight at once, for reason (a German phrase).
+    virtual void CopyThreadsChosen(int /*threads*/, const std::string& /*reason*/) {}
     virtual void StockCopyStarting(const CDataset&) {}
+    // A stock's copy ended; the stock holds how many files were copied, left unchanged and
+    // removed, and how many failed.
+    virtual void StockCopyEnded(const CDataset&) {}
+    // A file an earlier installation put there, which the medium no longer has, was removed.
+    virtual void DroppedFileRemoved(const std::string& /*installedPath*/) {}
     virtual void FileCopyFailed(const std::string& /*sourcePath*/) {}
     // The copy onto the disk ended with copyResult, one of the copy engine's COPY_* values.
     // byUser: it was aborted by "Abbrechen" (not by a file or directory that could not be read).

@@ -40,6 +40,10 @@ public:
     // Answers given in advance (command line or answer file), which the pages start with;
     // null when the pages start as they always do.
     const SetupAnswers* m_pPresets = nullptr;
+    // How the copy works (command line); the files in flight once chosen, 0 before, and why.
+    CopySettings m_copySettings;
+    int m_nCopyThreads = 0;
+    std::string m_strCopyThreadsReason;
     // Who is told about the run; never null.
     IRunEvents* m_pEvents = &NoRunEvents();
 

@@ -21,6 +21,14 @@ struct SetupAnswers {
     bool Empty() const { return !dir && !inPlace && !installType && !stocks; }
 };
 
+// How an installation copies, from the command line.
+inline constexpr int kMinCopyThreads = 1;
+inline constexpr int kMaxCopyThreads = 64;
+struct CopySettings {
+    std::optional<int> threads;  // files in flight; without it chosen by the kind of medium
+    bool copyAll = false;        // copy every file, also those an earlier installation left unchanged
+};
+
 enum class RunMode {
     Interactive,  // the pages ask, as without a command line
     Silent,       // no questions; Windows shows only the copy page
@@ -43,6 +51,7 @@ struct SetupOptions {
     std::optional<std::string> saveAnswers;
     std::optional<std::string> loadAnswers;
     bool plan = false;     // a dry run: measure and report, copy and register nothing
+    CopySettings copy;
     Maintenance maintenance = Maintenance::None;
     // Check the medium instead of installing: the medium's folder, empty for the program's own.
     std::optional<std::string> checkMedium;

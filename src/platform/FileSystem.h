@@ -22,6 +22,7 @@ struct FindEntry {
     // link, junction or other reparse point), whatever it points to.
     bool isLink = false;
     uint64_t size = 0;     // length of a file in bytes, all 64 bits
+    int64_t modified = 0;  // of a file: last write, seconds since 1970 (UTC)
     // Neither file nor directory nor link: a FIFO, a device or a socket (of no length).
     bool isOther = false;
     // A file the running user may not read, as far as its permissions tell at a glance;
@@ -91,6 +92,17 @@ public:
     virtual ~IMachineLock() = default;
 };
 
+// What reading from a folder costs, which decides how many files are read at once.
+enum class SourceKind {
+    kUnknown,
+    kSeeking,  // a CD or DVD drive, or a rotating disk: each file costs seeks
+    kNetwork,  // a share or network drive: each request costs a round trip
+    kNoSeek,   // a local disk without seeks (solid state, memory)
+};
+
+// The operations a copy makes on several threads at once (FindFirst and the search it
+// returns, MakeDirectory, CopyOneFile, FileExists, ResetAttributes, QueryEntry,
+// DeleteOneFile, CompareFiles) are safe to call from any thread.
 class IFileSystem {
 public:
     virtual ~IFileSystem() = default;
@@ -128,6 +140,8 @@ public:
     // common application data folder on Windows, the registry file's folder on Linux.
     // Empty when there is none.
     virtual std::string CommonDataDirectory() = 0;
+    // What reading below path costs.
+    virtual SourceKind SourceKindOf(const std::string& path) = 0;
     // True when both paths name the same existing directory, however they reach it (another
     // drive mapped to it, a link, another letter case).
     virtual bool SameDirectory(const std::string& a, const std::string& b) = 0;

@@ -12,7 +12,7 @@ namespace {
 
 enum class Switch {
     Silent, VerySilent, Dir, InPlace, Type, Stocks, Log, SaveAnswers, LoadAnswers, Plan, CheckMedium, Help, Version,
-    Status, Verify, Repair, Remove,
+    Status, Verify, Repair, Remove, Threads, All,
 };
 
 struct SwitchSpelling {
@@ -23,7 +23,7 @@ struct SwitchSpelling {
     bool valueOptional = false;  // the value may be left out
 };
 
-constexpr std::array<SwitchSpelling, 18> kSwitches{{
+constexpr std::array<SwitchSpelling, 20> kSwitches{{
     {Switch::Silent, "SILENT", "silent", false},
     {Switch::VerySilent, "VERYSILENT", nullptr, false},
     {Switch::Dir, "DIR", "dir", true},
@@ -42,6 +42,8 @@ constexpr std::array<SwitchSpelling, 18> kSwitches{{
     {Switch::Verify, "VERIFY", "verify", false},
     {Switch::Repair, "REPAIR", "repair", false},
     {Switch::Remove, "REMOVE", "remove", false},
+    {Switch::Threads, "THREADS", "threads", true},
+    {Switch::All, "ALL", "all", false},
 }};
 
 std::string_view Trim(std::string_view text) {
@@ -81,6 +83,19 @@ bool SplitSwitch(std::string_view arg, CommandLineStyle style, std::string_view&
     name = arg.substr(0, equals);
     if (equals != std::string_view::npos) value = arg.substr(equals + 1);
     return true;
+}
+
+// A number of files in flight: plain digits, 1 to 64.
+std::optional<int> ParseThreads(std::string_view text) {
+    text = Trim(text);
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < kMinCopyThreads || value > kMaxCopyThreads) return std::nullopt;
+    return value;
 }
 
 void SetMaintenance(SetupOptions& options, Maintenance which, Switch spelled, CommandLineStyle style) {
@@ -128,6 +143,17 @@ void Apply(SetupOptions& options, Switch which, std::string_view value, CommandL
         case Switch::SaveAnswers: options.saveAnswers = std::string(value); break;
         case Switch::LoadAnswers: options.loadAnswers = std::string(value); break;
         case Switch::Plan: options.plan = true; break;
+        case Switch::Threads: {
+            const std::optional<int> threads = ParseThreads(value);
+            if (!threads)
+                options.problems.push_back(Spelled(Switch::Threads, style) + " erwartet eine Zahl von " +
+                                           std::to_string(kMinCopyThreads) + " bis " + std::to_string(kMaxCopyThreads) +
+                                           ", nicht \"" + std::string(value) + "\".");
+            else
+                options.copy.threads = threads;
+            break;
+        }
+        case Switch::All: options.copy.copyAll = true; break;
         case Switch::CheckMedium: options.checkMedium = std::string(Trim(value)); break;
         case Switch::Help: options.help = true; break;
         case Switch::Version: options.version = true; break;
@@ -148,7 +174,7 @@ void CheckMaintenance(SetupOptions& options, CommandLineStyle style) {
         {answers.dir.has_value(), Switch::Dir},         {answers.inPlace, Switch::InPlace},
         {answers.installType.has_value(), Switch::Type}, {options.saveAnswers.has_value(), Switch::SaveAnswers},
         {options.loadAnswers.has_value(), Switch::LoadAnswers}, {options.plan, Switch::Plan},
-        {options.checkMedium.has_value(), Switch::CheckMedium},
+        {options.checkMedium.has_value(), Switch::CheckMedium}, {options.copy.copyAll, Switch::All},
         {answers.stocks.has_value() && options.maintenance == Maintenance::Status, Switch::Stocks},
     };
     for (const auto& [given, which] : installing)

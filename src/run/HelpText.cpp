@@ -25,6 +25,8 @@ constexpr HelpLine kLines[] = {
     {"/SAVEINF=\"Datei\"", "--save-answers=DATEI", "Antworten beim Kopieren in eine Antwortdatei schreiben"},
     {"/LOADINF=\"Datei\"", "--load-answers=DATEI", "Antworten aus einer Antwortdatei nehmen"},
     {"/PLAN", "--plan", "Probelauf: Plan zeigen, nichts kopieren oder registrieren"},
+    {"/THREADS=N", "--threads=N", "N Dateien (1 bis 64) zugleich kopieren statt nach Art des Mediums"},
+    {"/ALL", "--all", "alle Dateien kopieren, auch unverändert installierte"},
     {"/STATUS", "--status", "die registrierten Datenbestände und ihren Zustand zeigen"},
     {"/VERIFY", "--verify", "installierte Datenbestände mit dem Medium vergleichen, nichts ändern"},
     {"/REPAIR", "--repair", "abweichende oder fehlende Dateien und Registry-Werte erneuern"},

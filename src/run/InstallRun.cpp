@@ -84,6 +84,7 @@ void InstallRun::RunWizard() {
         CSetupApp app;
         app.m_pAnswers = m_haveAnswers ? &m_answers : nullptr;
         app.m_pEvents = this;
+        app.m_copySettings = m_options.copy;
         app.InitInstance();
     }
 }
@@ -167,6 +168,21 @@ void InstallRun::StockCopyStarting(const CDataset& dataset) {
     m_stockStarted = true;
     m_log.Line("Kopiere Bestand " + dataset.m_strSection + " (" + std::to_string(dataset.m_nFileCount) + " Dateien)");
     if (onStockStarting) onStockStarting(dataset);
+}
+
+void InstallRun::CopyThreadsChosen(int threads, const std::string& reason) {
+    m_log.Line("Dateien zugleich in Arbeit: " + std::to_string(threads) + " (" + reason + ")");
+}
+
+void InstallRun::StockCopyEnded(const CDataset& dataset) {
+    m_log.Line("Bestand " + dataset.m_strSection + ": " + std::to_string(dataset.m_nCopiedFiles) + " Dateien kopiert, " +
+               std::to_string(dataset.m_nUnchangedFiles) + " unverändert gelassen, " +
+               std::to_string(dataset.m_nRemovedFiles) + " entfernt" +
+               (dataset.m_nCopyFailures ? ", " + std::to_string(dataset.m_nCopyFailures) + " nicht kopiert" : ""));
+}
+
+void InstallRun::DroppedFileRemoved(const std::string& installedPath) {
+    m_log.Line("Entfernt (nicht mehr auf dem Medium): " + installedPath);
 }
 
 void InstallRun::FileCopyFailed(const std::string& sourcePath) {

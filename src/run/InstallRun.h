@@ -46,6 +46,9 @@ private:
     bool InstallStarting(const CSetupData& data) override;
     void StockCopyStarting(const CDataset& dataset) override;
     void FileCopyFailed(const std::string& sourcePath) override;
+    void CopyThreadsChosen(int threads, const std::string& reason) override;
+    void StockCopyEnded(const CDataset& dataset) override;
+    void DroppedFileRemoved(const std::string& installedPath) override;
     void CopyEnded(int copyResult, bool byUser) override;
     void FileListWritten(const std::string& section, bool written) override;
     void RegisteredInPlace(const CSetupData& data) override;

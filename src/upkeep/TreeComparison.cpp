@@ -1,9 +1,13 @@
 #include "upkeep/TreeComparison.h"
 
+#include <atomic>
+#include <deque>
 #include <map>
+#include <set>
 
 #include "base/PathText.h"
 #include "base/TextCase.h"
+#include "base/WorkerPool.h"
 #include "model/MediumLayout.h"
 #include "platform/Platform.h"
 
@@ -25,16 +29,70 @@ bool ListFolder(const std::string& folder, std::map<std::string, FindEntry>& ent
     return true;
 }
 
+// The entries of a folder of the medium's tree, as a search would give them.
+void ListTreeFolder(const StockFolder& folder, const std::string& path, std::map<std::string, FindEntry>& entries,
+                    std::vector<std::string>& order, std::map<std::string, const StockFolder*>& subfolders) {
+    for (const StockTreeEntry& item : folder.entries) {
+        FindEntry entry;
+        entry.name = item.name;
+        entry.fullPath = path + "\\" + item.name;
+        entry.isDirectory = item.kind != StockTreeEntry::Kind::kFile;
+        entry.size = item.size;
+        entry.modified = item.modified;
+        order.push_back(entry.name);
+        const std::string folded = Folded(entry.name);
+        if (item.kind == StockTreeEntry::Kind::kFolder) subfolders.emplace(folded, item.folder.get());
+        entries.emplace(folded, std::move(entry));
+    }
+}
+
 class Comparison {
 public:
-    Comparison(const ComparisonHooks& hooks, std::vector<FileDifference>& out) : m_hooks(hooks), m_out(out) {}
+    Comparison(const ComparisonHooks& hooks, std::vector<FileDifference>& out)
+        : m_hooks(hooks), m_out(out), m_pool(hooks.threads) {}
+    ~Comparison() { m_pool.WaitIdle(); }
+    Comparison(const Comparison&) = delete;
+    Comparison& operator=(const Comparison&) = delete;
 
-    // installedPresent: whether the installed folder exists as a folder.
+    // installedPresent: whether the installed folder exists as a folder. tree: the medium's
+    // folder as the scan found it (null when it is to be listed, or could not be).
     ComparisonEnd Folder(const std::string& medium, const std::string& installed, const std::string& relative,
-                         bool installedPresent) {
+                         bool installedPresent, const StockFolder* tree, bool fromTree) {
+        const ComparisonEnd end = Walk(medium, installed, relative, installedPresent, tree, fromTree);
+        FinishAll();
+        return end;
+    }
+
+    // Takes the places of the files found equal out of the differences.
+    void Compact(size_t from) {
+        std::vector<FileDifference> kept;
+        for (size_t i = from; i < m_out.size(); ++i)
+            if (!m_equal.count(i)) kept.push_back(std::move(m_out[i]));
+        m_out.resize(from);
+        for (FileDifference& difference : kept) m_out.push_back(std::move(difference));
+    }
+
+private:
+    // A file whose comparison runs on a worker, or whose verdict is known at once.
+    struct Pending {
+        size_t slot = 0;  // its place in the differences; none when no difference is possible
+        bool compares = false;
+        std::string medium, installed;
+        std::atomic<bool> done{false};
+        int result = kFilesEqual;
+    };
+
+    ComparisonEnd Walk(const std::string& medium, const std::string& installed, const std::string& relative,
+                       bool installedPresent, const StockFolder* tree, bool fromTree) {
         std::map<std::string, FindEntry> mediumEntries;
         std::vector<std::string> mediumOrder;
-        if (!ListFolder(medium, mediumEntries, mediumOrder)) return ComparisonEnd::kMediumUnreadable;
+        std::map<std::string, const StockFolder*> subfolders;
+        if (fromTree) {
+            if (!tree) return ComparisonEnd::kMediumUnreadable;
+            ListTreeFolder(*tree, medium, mediumEntries, mediumOrder, subfolders);
+        } else if (!ListFolder(medium, mediumEntries, mediumOrder)) {
+            return ComparisonEnd::kMediumUnreadable;
+        }
         std::map<std::string, FindEntry> installedEntries;
         std::vector<std::string> installedOrder;
         if (installedPresent && !ListFolder(installed, installedEntries, installedOrder)) installedPresent = false;
@@ -48,7 +106,9 @@ public:
                 if (entry.isDirectoryLink) continue;  // never copied, so never compared
                 const bool present = other && other->isDirectory && !other->isDirectoryLink;
                 if (other && !present) m_out.push_back({path + "\\", Difference::kNotAFile});
-                const ComparisonEnd end = Folder(entry.fullPath, installed + "\\" + entry.name, path + "\\", present);
+                const auto sub = subfolders.find(Folded(name));
+                const ComparisonEnd end = Walk(entry.fullPath, installed + "\\" + entry.name, path + "\\", present,
+                                               sub == subfolders.end() ? nullptr : sub->second, fromTree);
                 if (end == ComparisonEnd::kStopped) return end;
                 // Nothing below it could be compared: a fault, never silence.
                 if (end == ComparisonEnd::kMediumUnreadable) m_out.push_back({path + "\\", Difference::kMediumUnreadable});
@@ -56,7 +116,6 @@ public:
             }
             if (m_hooks.beforeFile && m_hooks.beforeFile(entry.name)) return ComparisonEnd::kStopped;
             File(entry, other, path);
-            if (m_hooks.afterFile) m_hooks.afterFile();
         }
         for (const std::string& name : installedOrder) {
             if (mediumEntries.count(Folded(name))) continue;
@@ -66,21 +125,54 @@ public:
         return ComparisonEnd::kDone;
     }
 
-private:
+    // Looks at one file of the medium; its contents are compared on a worker. Its place
+    // among the differences is taken now, so that they keep the medium's order.
     void File(const FindEntry& medium, const FindEntry* installed, const std::string& path) {
-        if (!installed) return m_out.push_back({path, Difference::kMissing});
-        if (installed->isDirectory) return m_out.push_back({path, Difference::kNotAFile});
-        if (installed->size != medium.size) return m_out.push_back({path, Difference::kSize});
-        switch (Sys().fs->CompareFiles(medium.fullPath, installed->fullPath)) {
-            case kFilesEqual: return;
-            case kFilesDiffer: return m_out.push_back({path, Difference::kContents});
-            case kFirstUnreadable: return m_out.push_back({path, Difference::kMediumUnreadable});
-            default: return m_out.push_back({path, Difference::kUnreadable});
+        while (static_cast<int>(m_pending.size()) >= m_pool.Threads()) FinishFront();
+        Pending& pending = m_pending.emplace_back();
+        if (!installed) m_out.push_back({path, Difference::kMissing});
+        else if (installed->isDirectory) m_out.push_back({path, Difference::kNotAFile});
+        else if (installed->size != medium.size) m_out.push_back({path, Difference::kSize});
+        else {
+            pending.compares = true;
+            pending.slot = m_out.size();
+            pending.medium = medium.fullPath;
+            pending.installed = installed->fullPath;
+            m_out.push_back({path, Difference::kContents});
+            Pending* running = &pending;
+            m_pool.Post([running] {
+                running->result = Sys().fs->CompareFiles(running->medium, running->installed);
+                running->done.store(true, std::memory_order_release);
+            });
         }
+        if (!pending.compares) pending.done.store(true, std::memory_order_release);
+        while (!m_pending.empty() && m_pending.front().done.load(std::memory_order_acquire)) FinishFront();
+    }
+
+    void FinishFront() {
+        Pending& front = m_pending.front();
+        while (!front.done.load(std::memory_order_acquire)) m_pool.WaitForAnyTask(std::chrono::milliseconds(40));
+        if (front.compares) {
+            switch (front.result) {
+                case kFilesEqual: m_equal.insert(front.slot); break;
+                case kFilesDiffer: m_out[front.slot].kind = Difference::kContents; break;
+                case kFirstUnreadable: m_out[front.slot].kind = Difference::kMediumUnreadable; break;
+                default: m_out[front.slot].kind = Difference::kUnreadable; break;
+            }
+        }
+        m_pending.pop_front();
+        if (m_hooks.afterFile) m_hooks.afterFile();
+    }
+
+    void FinishAll() {
+        while (!m_pending.empty()) FinishFront();
     }
 
     const ComparisonHooks& m_hooks;
     std::vector<FileDifference>& m_out;
+    std::deque<Pending> m_pending;  // in the medium's order; a deque keeps their places
+    std::set<size_t> m_equal;       // places of files found equal
+    CWorkerPool m_pool;
 };
 
 }  // namespace
@@ -104,7 +196,13 @@ ComparisonEnd CompareTrees(const std::string& medium, const std::string& install
                            std::vector<FileDifference>& differences) {
     EntryStatus status;
     const bool present = Sys().fs->QueryEntry(installed, status) && status.kind == EntryKind::kDirectory;
-    return Comparison(hooks, differences).Folder(medium, installed, "", present);
+    const size_t from = differences.size();
+    Comparison comparison(hooks, differences);
+    const bool fromTree = hooks.mediumTree != nullptr;
+    const ComparisonEnd end = comparison.Folder(medium, installed, "", present,
+                                                fromTree ? &hooks.mediumTree->root : nullptr, fromTree);
+    comparison.Compact(from);
+    return end;
 }
 
 }  // namespace setup

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/StockTree.h"
+
 namespace setup {
 
 enum class Difference {
@@ -32,8 +34,14 @@ std::string DifferenceText(Difference kind);
 struct ComparisonHooks {
     // Before each file of the medium is looked at: its name; answer true to stop.
     std::function<bool(const std::string& name)> beforeFile;
-    // After it: one step of progress.
+    // After it: one step of progress. Called in the medium's order.
     std::function<void()> afterFile;
+    // The medium's tree as the size scan found it; the medium's folders are then not
+    // listed again. Null: they are listed here.
+    const StockTree* mediumTree = nullptr;
+    // Files compared at once (byte for byte, each on a worker); the differences come in the
+    // same order whatever the number.
+    int threads = 1;
 };
 
 enum class ComparisonEnd { kDone, kStopped, kMediumUnreadable };

@@ -17,6 +17,7 @@ bool CSetupApp::InitInstance() {
     // it through the wizard's own listener, held until the wizard ends.
     WizardLock lock;
     data->m_pEvents = m_pEvents ? m_pEvents : &lock;
+    data->m_copySettings = m_copySettings;
     data->m_hIcon = Sys().ui->LoadIconResource(IDI_SETUP);
     data->SetTargetPath("C:\\");
     data->m_nInstallType = 0;

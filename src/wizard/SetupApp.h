@@ -16,6 +16,8 @@ public:
     const SetupAnswers* m_pAnswers = nullptr;
     // Who is told about the run; null for a plain run.
     IRunEvents* m_pEvents = nullptr;
+    // How the copy works, from the command line.
+    CopySettings m_copySettings;
 };
 
 }  // namespace setup

@@ -110,12 +110,14 @@ bool FakeFileSystem::Enter(Call call, const std::string& path) {
 }
 
 std::vector<std::string> FakeFileSystem::CopiedSources() const {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     std::vector<std::string> sources;
     for (const RecordedCopy& copy : copies) sources.push_back(copy.from);
     return sources;
 }
 
 std::vector<std::string> FakeFileSystem::PathsOf(Call call) const {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     std::vector<std::string> paths;
     for (const auto& [made, path] : m_calls)
         if (made == call) paths.push_back(path);
@@ -123,16 +125,19 @@ std::vector<std::string> FakeFileSystem::PathsOf(Call call) const {
 }
 
 std::unique_ptr<IDirectorySearch> FakeFileSystem::FindFirst(const std::string& pattern) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!Enter(Call::kFind, pattern)) return nullptr;
     return m_inner ? m_inner->FindFirst(pattern) : FindInTree(pattern);
 }
 
 bool FakeFileSystem::MakeDirectory(const std::string& path) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!Enter(Call::kMakeDirectory, path)) return false;
     return m_inner ? m_inner->MakeDirectory(path) : MakeDirectoryInTree(path);
 }
 
 bool FakeFileSystem::CopyOneFile(const CopyRequest& request) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     RecordedCopy copy;
     copy.from = request.from ? request.from : "";
     copy.to = request.to ? request.to : "";
@@ -148,11 +153,13 @@ bool FakeFileSystem::CopyOneFile(const CopyRequest& request) {
 }
 
 bool FakeFileSystem::FileExists(const std::string& path) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!Enter(Call::kExists, path)) return false;
     return m_inner ? m_inner->FileExists(path) : Lookup(path) != nullptr;
 }
 
 bool FakeFileSystem::ResetAttributes(const std::string& path) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!Enter(Call::kResetAttributes, path)) return false;
     if (m_inner) return m_inner->ResetAttributes(path);
     Node* node = Lookup(path);
@@ -162,6 +169,7 @@ bool FakeFileSystem::ResetAttributes(const std::string& path) {
 }
 
 std::unique_ptr<IFileReader> FakeFileSystem::OpenForReading(const std::string& path) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!Enter(Call::kOpen, path)) return nullptr;
     if (m_inner) return m_inner->OpenForReading(path);
     const Node* node = Lookup(path);
@@ -170,11 +178,13 @@ std::unique_ptr<IFileReader> FakeFileSystem::OpenForReading(const std::string& p
 }
 
 std::string FakeFileSystem::ModuleFileName() {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!Enter(Call::kModuleName, "")) return {};
     return modulePath;
 }
 
 bool FakeFileSystem::SameDirectory(const std::string& a, const std::string& b) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_inner ? m_inner->SameDirectory(a, b)
                    : EqualsNoCase(WithoutTrailingBackslash(a), WithoutTrailingBackslash(b));
 }
@@ -283,6 +293,7 @@ FakeFileSystem::Node* FakeFileSystem::MakePath(const std::string& dosPath) {
 }
 
 void FakeFileSystem::AddFile(const std::string& path, const std::string& data, unsigned attributes) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Node* node = MakePath(path);
     node->directory = false;
     node->data = data;
@@ -292,11 +303,15 @@ void FakeFileSystem::AddFile(const std::string& path, const std::string& data, u
 }
 
 void FakeFileSystem::AddFileLink(const std::string& path, const std::string& data) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     AddFile(path, data);
     MakePath(path)->fileLink = true;
 }
 
-void FakeFileSystem::Touch(const std::string& path, int64_t modified) { MakePath(path)->modified = modified; }
+void FakeFileSystem::Touch(const std::string& path, int64_t modified) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    MakePath(path)->modified = modified;
+}
 
 FakeFileSystem::Node* FakeFileSystem::Parent(const std::string& path, std::string& name) const {
     std::vector<std::string> parts = Split(path);
@@ -309,6 +324,7 @@ FakeFileSystem::Node* FakeFileSystem::Parent(const std::string& path, std::strin
 }
 
 void FakeFileSystem::Remove(const std::string& path) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     std::string name;
     Node* parent = Parent(path, name);
     if (!parent) return;
@@ -322,6 +338,7 @@ void FakeFileSystem::Remove(const std::string& path) {
 }
 
 bool FakeFileSystem::QueryEntry(const std::string& path, EntryStatus& status) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     status = EntryStatus{};
     if (!Enter(Call::kQuery, path)) return false;
     if (m_inner) return m_inner->QueryEntry(path, status);
@@ -340,6 +357,7 @@ bool FakeFileSystem::QueryEntry(const std::string& path, EntryStatus& status) {
 }
 
 bool FakeFileSystem::DeleteOneFile(const std::string& path) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!Enter(Call::kDelete, path)) return false;
     if (m_inner) return m_inner->DeleteOneFile(path);
     const Node* node = Lookup(path);
@@ -349,6 +367,7 @@ bool FakeFileSystem::DeleteOneFile(const std::string& path) {
 }
 
 bool FakeFileSystem::RemoveEmptyDirectory(const std::string& path) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!Enter(Call::kRemoveDirectory, path)) return false;
     if (m_inner) return m_inner->RemoveEmptyDirectory(path);
     const Node* node = Lookup(path);
@@ -358,6 +377,7 @@ bool FakeFileSystem::RemoveEmptyDirectory(const std::string& path) {
 }
 
 int FakeFileSystem::CompareFiles(const std::string& first, const std::string& second) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_calls.emplace_back(Call::kCompare, second);
     log.push_back("compare " + first + " " + second);
     if (Failing(Call::kOpen, first)) return kFirstUnreadable;
@@ -371,6 +391,7 @@ int FakeFileSystem::CompareFiles(const std::string& first, const std::string& se
 }
 
 bool FakeFileSystem::ReplaceWholeFile(const std::string& path, const std::string& bytes) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!Enter(Call::kReplace, path)) return false;
     if (m_inner) return m_inner->ReplaceWholeFile(path, bytes);
     const Node* existing = Lookup(path);
@@ -380,17 +401,25 @@ bool FakeFileSystem::ReplaceWholeFile(const std::string& path, const std::string
 }
 
 void FakeFileSystem::AddFileOfSize(const std::string& path, uint64_t size) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Node* node = MakePath(path);
     node->directory = false;
     node->data.clear();
     node->size = size;
 }
 
-void FakeFileSystem::AddDirectory(const std::string& path) { MakePath(path); }
+void FakeFileSystem::AddDirectory(const std::string& path) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    MakePath(path);
+}
 
-void FakeFileSystem::AddDirectoryLink(const std::string& path) { MakePath(path)->directoryLink = true; }
+void FakeFileSystem::AddDirectoryLink(const std::string& path) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    MakePath(path)->directoryLink = true;
+}
 
 void FakeFileSystem::AddFileLink(const std::string& path, uint64_t size) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     AddFileOfSize(path, size);
     Lookup(path)->fileLink = true;
 }
@@ -398,11 +427,13 @@ void FakeFileSystem::AddFileLink(const std::string& path, uint64_t size) {
 const FakeFileSystem::Node* FakeFileSystem::Find(const std::string& path) const { return Lookup(path); }
 
 bool FakeFileSystem::IsFile(const std::string& path) const {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const Node* node = Lookup(path);
     return node && !node->directory;
 }
 
 bool FakeFileSystem::IsDirectory(const std::string& path) const {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const Node* node = Lookup(path);
     return node && node->directory;
 }
@@ -434,6 +465,7 @@ std::unique_ptr<IDirectorySearch> FakeFileSystem::FindInTree(const std::string& 
         entry.isDirectoryLink = child->directoryLink;
         entry.isLink = child->directoryLink || child->fileLink;
         entry.size = child->size;
+        entry.modified = child->directory ? 0 : child->modified;
         entries.push_back(entry);
     }
     return std::make_unique<TreeSearch>(std::move(entries));

@@ -2,10 +2,12 @@
 // The file system of the tests: a tree held in memory (DOS paths, names compared without
 // regard to case, entries listed in the order they were added, attributes), or another file
 // system passed through. Either way every call is logged and any call can be made to fail.
+// It may be called from several threads: one call at a time.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -81,6 +83,8 @@ public:
     std::set<std::string> untrustedRecords;
     // What ExpandVariables knows.
     std::map<std::string, std::string> variables;
+    // What SourceKindOf answers for every path.
+    SourceKind sourceKind = SourceKind::kUnknown;
     // Whether another run holds the machine-wide lock; how often it was asked for.
     bool lockHeldElsewhere = false;
     int lockRequests = 0;
@@ -126,6 +130,7 @@ public:
     bool MakeRecordDirectory(const std::string& path) override;
     bool IsTrustedRecordFile(const std::string& path) override;
     bool ExpandVariables(const std::string& text, std::string& expanded) override;
+    SourceKind SourceKindOf(const std::string&) override { return sourceKind; }
     std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds) override;
 
 private:
@@ -140,6 +145,9 @@ private:
     Node* MakePath(const std::string& path);
     Node* Parent(const std::string& path, std::string& name) const;
 
+    // Every call is served under it, so that copies on several threads see one tree and one
+    // log; the test's callbacks run under it too.
+    mutable std::recursive_mutex m_mutex;
     IFileSystem* m_inner = nullptr;
     // The path with an aliased drive replaced by its folder.
     std::string Resolve(const std::string& path) const;

@@ -136,12 +136,14 @@ private:
         entry.isOther = false;
         entry.unreadable = false;
         entry.size = 0;
+        entry.modified = 0;
     }
 
-    // A file's length, whether it is no regular file, and whether its permissions let the
-    // running user read it, from the status the search asks for anyway.
+    // A file's length and time, whether it is no regular file, and whether its permissions
+    // let the running user read it, from the status the search asks for anyway.
     static void DescribeFile(const struct stat& st, FindEntry& entry) {
         entry.size = Size(st);
+        entry.modified = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_mtime) : 0;
         entry.isOther = !S_ISREG(st.st_mode);
         entry.unreadable = S_ISREG(st.st_mode) && !MayRead(st);
     }

@@ -18,6 +18,7 @@
 #include "platform/posix/LockedFileReader.h"
 #include "platform/posix/NameCache.h"
 #include "platform/posix/RegistryFile.h"
+#include "platform/posix/SourceKind.h"
 #include "platform/posix/TempFile.h"
 
 namespace setup::posix {
@@ -78,6 +79,8 @@ private:
 };
 
 }  // namespace
+
+thread_local std::optional<PosixFileSystem::Status> PosixFileSystem::m_lastStatus;
 
 std::unique_ptr<IDirectorySearch> PosixFileSystem::FindFirst(const std::string& pattern) {
     m_lastStatus.reset();
@@ -216,8 +219,11 @@ int PosixFileSystem::CompareFiles(const std::string& first, const std::string& s
     if (!a.Open()) return kFirstUnreadable;
     ReadFd b(ToHostPath(second));
     if (!b.Open()) return kSecondUnreadable;
-    if (!m_compareBlocks) m_compareBlocks.reset(new char[2 * kCompareBlock]);
-    char* blockA = m_compareBlocks.get();
+    // The two blocks are made once per thread: a comparison of many small files would
+    // otherwise spend more time preparing buffers than reading.
+    thread_local std::unique_ptr<char[]> blocks;
+    if (!blocks) blocks.reset(new char[2 * kCompareBlock]);
+    char* blockA = blocks.get();
     char* blockB = blockA + kCompareBlock;
     for (;;) {
         size_t filledA = 0;
@@ -252,6 +258,11 @@ bool PosixFileSystem::SameDirectory(const std::string& a, const std::string& b) 
     };
     struct stat first {}, second {};
     return status(a, first) && status(b, second) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+SourceKind PosixFileSystem::SourceKindOf(const std::string& path) {
+    const std::optional<std::string> host = ToHostPath(path);
+    return host ? HostSourceKind(*host) : SourceKind::kUnknown;
 }
 
 }  // namespace setup::posix

@@ -1,6 +1,6 @@
 #pragma once
 // The file system of the Linux build: DOS paths (Windows-1252, backslashes, drive letters)
-// mapped onto the host through the DOS view of DosPath.h.
+// mapped onto the host through the DOS view of DosPath.h. Safe to call from several threads.
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -50,6 +50,8 @@ public:
     std::string CommonDataDirectory() override;
     // Compared by device and inode, links followed.
     bool SameDirectory(const std::string& a, const std::string& b) override;
+    // See SourceKind.h.
+    SourceKind SourceKindOf(const std::string& path) override;
     // The rest of the operations for looking after installed stocks (PosixStockSupport.cpp).
     // Device and inode, links followed.
     bool IdentifyFolder(const std::string& path, FolderIdentity& identity) override;
@@ -63,7 +65,8 @@ public:
     std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds) override;
 
 private:
-    // What FileExists found last, until the next call.
+    // What FileExists found last on this thread, until the thread's next call: copies on
+    // several threads each ask about their own files.
     struct Status {
         std::string dosPath;
         std::optional<Destination> destination;
@@ -71,10 +74,7 @@ private:
         bool exists;
         std::chrono::steady_clock::time_point read;
     };
-    std::optional<Status> m_lastStatus;
-    // The two blocks CompareFiles reads into, made once: a comparison of many small files
-    // would otherwise spend more time preparing buffers than reading.
-    std::unique_ptr<char[]> m_compareBlocks;
+    static thread_local std::optional<Status> m_lastStatus;
 };
 
 }  // namespace setup::posix

@@ -3,6 +3,7 @@
 #include <direct.h>
 #include <windows.h>
 #include <shlobj.h>
+#include <winioctl.h>
 
 #include <vector>
 
@@ -17,6 +18,12 @@ std::string EntryPrefix(const std::string& pattern) {
     std::string prefix = pattern.substr(0, separator);
     if (prefix.empty() || prefix.back() != '\\') prefix += '\\';
     return prefix;
+}
+
+// A FILETIME (100-nanosecond steps since 1601) as seconds since 1970.
+int64_t UnixSeconds(const FILETIME& time) {
+    const uint64_t ticks = (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return static_cast<int64_t>(ticks / 10000000ULL) - 11644473600LL;
 }
 
 class Win32DirectorySearch : public IDirectorySearch {
@@ -39,6 +46,7 @@ public:
         entry.isLink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         entry.isDirectoryLink = entry.isDirectory && entry.isLink;
         entry.size = (static_cast<uint64_t>(m_data.nFileSizeHigh) << 32) | m_data.nFileSizeLow;
+        entry.modified = entry.isDirectory ? 0 : UnixSeconds(m_data.ftLastWriteTime);
         // A directory search lists no devices, and only opening a file tells its access.
         entry.isOther = false;
         entry.unreadable = false;
@@ -101,12 +109,6 @@ void MakeParentDirectories(const std::string& filePath) {
         if (filePath[i] != '\\' && filePath[i] != '/') continue;
         CreateDirectoryA(filePath.substr(0, i).c_str(), nullptr);
     }
-}
-
-// A FILETIME (100-nanosecond steps since 1601) as seconds since 1970.
-int64_t UnixSeconds(const FILETIME& time) {
-    const uint64_t ticks = (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    return static_cast<int64_t>(ticks / 10000000ULL) - 11644473600LL;
 }
 
 class FileHandle {
@@ -245,8 +247,10 @@ int Win32FileSystem::CompareFiles(const std::string& first, const std::string& s
     FileHandle b(second);
     if (!b.Open()) return kSecondUnreadable;
     constexpr DWORD kBlock = 128 * 1024;
-    if (m_compareBlocks.empty()) m_compareBlocks.resize(2 * kBlock);
-    char* blockA = m_compareBlocks.data();
+    // Made once per thread for all its comparisons.
+    thread_local std::vector<char> blocks;
+    if (blocks.empty()) blocks.resize(2 * kBlock);
+    char* blockA = blocks.data();
     char* blockB = blockA + kBlock;
     for (;;) {
         DWORD filledA = 0;
@@ -294,6 +298,35 @@ bool Win32FileSystem::SameDirectory(const std::string& a, const std::string& b) 
     BY_HANDLE_FILE_INFORMATION first{}, second{};
     return identity(a, first) && identity(b, second) && first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
            first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
+SourceKind Win32FileSystem::SourceKindOf(const std::string& path) {
+    if (path.rfind("\\\\", 0) == 0) return SourceKind::kNetwork;  // a share: \\server\share
+    if (path.size() < 2 || path[1] != ':') return SourceKind::kUnknown;
+    const std::string root = path.substr(0, 2) + "\\";
+    switch (GetDriveTypeA(root.c_str())) {
+        case DRIVE_REMOTE: return SourceKind::kNetwork;
+        case DRIVE_CDROM: return SourceKind::kSeeking;
+        case DRIVE_FIXED:
+        case DRIVE_REMOVABLE:
+        case DRIVE_RAMDISK: break;
+        default: return SourceKind::kUnknown;
+    }
+    // The volume tells whether reading from it costs seeks; asking needs no access rights.
+    const std::string volume = "\\\\.\\" + path.substr(0, 2);
+    const HANDLE device = CreateFileA(volume.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      0, nullptr);
+    if (device == INVALID_HANDLE_VALUE) return SourceKind::kUnknown;
+    STORAGE_PROPERTY_QUERY query{};
+    query.PropertyId = StorageDeviceSeekPenaltyProperty;
+    query.QueryType = PropertyStandardQuery;
+    DEVICE_SEEK_PENALTY_DESCRIPTOR penalty{};
+    DWORD returned = 0;
+    const BOOL answered = DeviceIoControl(device, IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query, &penalty,
+                                          sizeof penalty, &returned, nullptr);
+    CloseHandle(device);
+    if (!answered || returned < sizeof penalty) return SourceKind::kUnknown;
+    return penalty.IncursSeekPenalty ? SourceKind::kSeeking : SourceKind::kNoSeek;
 }
 
 }  // namespace setup::win32

@@ -24,6 +24,8 @@ public:
     bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
     // CSIDL_COMMON_APPDATA ("C:\ProgramData", on older systems "...\All Users\Application Data").
     std::string CommonDataDirectory() override;
+    // A share or network drive; a CD or DVD drive; else the volume's seek-penalty property.
+    SourceKind SourceKindOf(const std::string& path) override;
     // The rest of the operations for looking after installed stocks (Win32StockSupport.cpp).
     // Volume serial number and file index (GetFileInformationByHandle).
     bool IdentifyFolder(const std::string& path, FolderIdentity& identity) override;
@@ -39,8 +41,6 @@ public:
     std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds) override;
 
 private:
-    // The two blocks CompareFiles reads into, made once for all comparisons.
-    std::vector<char> m_compareBlocks;
     // Compared by volume and file index, links followed.
     bool SameDirectory(const std::string& a, const std::string& b) override;
 };

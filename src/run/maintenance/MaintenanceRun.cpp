@@ -6,6 +6,8 @@
 #include "base/PathText.h"
 #include "base/ControlCharacters.h"
 #include "base/TextCase.h"
+#include "model/CopyThreads.h"
+#include "drive/MeasureStock.h"
 #include "install/ConfigureWaitDlg.h"
 #include "install/CopyEngine.h"
 #include "install/ProgramListEntries.h"
@@ -134,6 +136,7 @@ int MaintenanceRun::Run() {
 bool MaintenanceRun::ReadMedium() {
     CSetupData& data = *m_pData;
     data.m_strSourceDir = SourceDirectoryOf(Sys().fs->ModuleFileName());
+    data.m_copySettings = m_options.copy;
     const std::string catalogue = CatalogueFile(data.m_strSourceDir);
     EntryStatus status;
     if (!Sys().fs->QueryEntry(catalogue, status) || status.kind != EntryKind::kFile) {
@@ -369,7 +372,9 @@ void MaintenanceRun::CompareFolder(StockCheck& check, bool repair, CheckProgress
     const std::string& section = check.stock.section;
     int32_t files = 0;
     int64_t size = 0;
-    m_pData->ScanDatasetSize(StockPattern(m_pData->m_strSourceDir, check.offered.m_strSection), size, files);
+    // One walk of the medium's stock: it counts the files and is what the comparison uses.
+    const std::shared_ptr<const StockTree> tree =
+        ScanStockTree(*m_pData, StockPattern(m_pData->m_strSourceDir, check.offered.m_strSection), size, files);
     m_log.Line((repair ? "Repariere" : "Prüfe") + std::string(" Bestand ") + section + " in " + check.folder + " (" +
                std::to_string(files) + " Dateien)");
     if (onStockStarting) onStockStarting(section, files);
@@ -383,6 +388,8 @@ void MaintenanceRun::CompareFolder(StockCheck& check, bool repair, CheckProgress
         return page.AbortRequested();
     };
     hooks.afterFile = [&] { page.ProgressStepIt(); };
+    hooks.mediumTree = tree.get();
+    hooks.threads = CopyThreads(*m_pData);
     const ComparisonEnd end = CompareTrees(check.mediumStock, check.folder, hooks, check.differences);
     if (end == ComparisonEnd::kStopped) m_stopped = true;
     if (end == ComparisonEnd::kMediumUnreadable) {

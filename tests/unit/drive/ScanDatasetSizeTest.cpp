@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "model/SetupData.h"
@@ -50,8 +51,9 @@ TEST_F(ScanDatasetSizeTest, EveryFileTakesTheClustersItFillsPlusOne) {
     }
 }
 
+// With one folder searched at a time the walk is depth first; with several the same folders
+// are searched, each once, and the figures are the same.
 TEST_F(ScanDatasetSizeTest, NestedDirectoriesAddOnlyTheirFiles) {
-    data.m_nClusterSize = 2048;
     fs.AddFileOfSize(kStock + "\\a", 100);
     fs.AddDirectory(kStock + "\\One");
     fs.AddFileOfSize(kStock + "\\b", 100);  // after the subdirectory: the parent's entries go on
@@ -61,13 +63,28 @@ TEST_F(ScanDatasetSizeTest, NestedDirectoriesAddOnlyTheirFiles) {
     for (const char* name : {"d", "e", "f"}) fs.AddFileOfSize(kStock + "\\One\\Two\\" + name, 100);
     fs.AddDirectory(kStock + "\\One\\Two\\Three");
     for (const char* name : {"g", "h", "i", "j"}) fs.AddFileOfSize(kStock + "\\One\\Two\\Three\\" + name, 100);
+    const std::vector<std::string> depthFirst{kPattern, kStock + "\\One\\*.*", kStock + "\\One\\Two\\*.*",
+                                              kStock + "\\One\\Two\\Three\\*.*", kStock + "\\One\\Empty\\*.*"};
 
-    EXPECT_TRUE(Scan());
-    EXPECT_EQ(20480, size);
-    EXPECT_EQ(10, count);
-    EXPECT_EQ((std::vector<std::string>{kPattern, kStock + "\\One\\*.*", kStock + "\\One\\Two\\*.*",
-                                        kStock + "\\One\\Two\\Three\\*.*", kStock + "\\One\\Empty\\*.*"}),
-              fs.PathsOf(Call::kFind));
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        CSetupData scanning;
+        scanning.m_nClusterSize = 2048;
+        scanning.m_copySettings.threads = threads;
+        fs.log.clear();
+        size = 0;
+        count = 0;
+        EXPECT_TRUE(scanning.ScanDatasetSize(kPattern, size, count));
+        EXPECT_EQ(20480, size);
+        EXPECT_EQ(10, count);
+        std::vector<std::string> searched;
+        for (const std::string& call : fs.log) searched.push_back(call.substr(std::string("find ").size()));
+        if (threads == 1) {
+            EXPECT_EQ(depthFirst, searched);
+        } else {
+            EXPECT_THAT(searched, ::testing::UnorderedElementsAreArray(depthFirst));
+        }
+    }
 }
 
 TEST_F(ScanDatasetSizeTest, AddsToWhatTheCallerHolds) {

@@ -103,7 +103,7 @@ TEST_F(CopyEngineTest, CopiesDatabaseThenSelectedStocksDepthFirstAndRegistersThe
 }
 
 // Pumps come once at the start and once before each entry is taken; directories are made
-// before they are walked; every copied file is checked and made writable.
+// before their files are copied; every copied file is checked and made writable.
 TEST_F(CopyEngineTest, PumpsBeforeEveryEntryAndWorksInOrder) {
     files.AddFile("D:\\Dorv\\Dorv_cbp.mdw", "database");
     files.AddFile("D:\\Dorv\\S\\f.dat", "f");
@@ -113,11 +113,13 @@ TEST_F(CopyEngineTest, PumpsBeforeEveryEntryAndWorksInOrder) {
 
     EXPECT_EQ(COPY_DONE, Run());
 
+    // The stock's tree is walked once, one search per folder, before its first file; the
+    // earlier installation's record is looked for first.
     EXPECT_THAT(scope.fs.log,
                 ElementsAre("pump", "mkdir C:\\Dorv", "copy D:\\Dorv\\Dorv_cbp.mdw", "mkdir C:\\Dorv\\S\\",
-                            "find D:\\Dorv\\S\\*.*", "pump", "pump", "pump", "copy D:\\Dorv\\S\\f.dat",
+                            "query C:\\ProgramData\\Kelvaro\\Dateilisten\\S.txt", "find D:\\Dorv\\S\\*.*",
+                            "find D:\\Dorv\\S\\E\\*.*", "pump", "copy D:\\Dorv\\S\\f.dat",
                             "exists C:\\Dorv\\S\\f.dat", "reset C:\\Dorv\\S\\f.dat", "pump", "mkdir C:\\Dorv\\S\\E\\",
-                            "find D:\\Dorv\\S\\E\\*.*", "pump", "pump",
                             // the record of what the stock's copy put in place
                             "query C:\\Dorv\\Dorv_cbp.mdw", "query C:\\Dorv\\S\\f.dat",
                             "replace C:\\ProgramData\\Kelvaro\\Dateilisten\\S.txt", "pump" /* the wait box */));
@@ -193,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
                     COPY_ABORTED,
                     {kAborted},
                     {kDb, "D:\\Dorv\\A\\x.dat"}},
-        OutcomeCase{"UnreadableSubdirectoryIsLeftBehind",
+        // Its files cannot be copied: reported like a file that could not be, in its place.
+        OutcomeCase{"UnreadableSubdirectoryIsReportedAsNotCopied",
                     [](CopyEngineTest&, InstallScope& s, FakeFileSystem& f) {
                         f.AddFile("D:\\Dorv\\Dorv_cbp.mdw", "db");
                         f.AddFile("D:\\Dorv\\A\\Zu\\z.dat", "z");
@@ -202,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                         s.fs.Fail(FakeFileSystem::Call::kFind, "D:\\Dorv\\A\\Zu\\*.*");
                     },
                     COPY_DONE,
-                    {},
+                    {FileFailed("D:\\Dorv\\A\\Zu")},
                     {kDb, "D:\\Dorv\\A\\x.dat"}},
         OutcomeCase{"SelectedStockWithoutStockNumberIsSkipped",
                     [](CopyEngineTest&, InstallScope& s, FakeFileSystem& f) {
@@ -443,7 +446,9 @@ TEST_F(CopyEngineTest, EachStockKeepsTheCountOfItsFailedFiles) {
         {"D:\\Dorv\\Beta\\", 0, 1},
         {"D:\\Dorv\\Alpha\\Sub\\", 2, 0},
     };
-    // One run after the other on the same records: each run's count replaces the last.
+    // One run after the other on the same records: each run's count replaces the last. Every
+    // file is copied again (as with /ALL), though the last run left it unchanged.
+    scope.data.m_copySettings.copyAll = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
         const std::string failing = c.failing;

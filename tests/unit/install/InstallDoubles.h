@@ -1,6 +1,7 @@
 #pragma once
 // Test doubles for the installation engine: the copy page, and a wrapper around a registry
 // that records every call and injects faults.
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ public:
     std::vector<std::string> statusTexts;
     std::vector<std::string> progress;  // "range 0 n", "step 1", "pos 0", "stepit"
     int lower = 0, upper = 0, pos = 0, step = 0, stepIts = 0;
-    bool abort = false;
+    std::atomic<bool> abort{false};  // may be set by a file system callback on a worker
     WindowHandle owner = reinterpret_cast<WindowHandle>(static_cast<intptr_t>(0x5150));
 
     void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }

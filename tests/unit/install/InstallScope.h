@@ -16,6 +16,9 @@ public:
     InstallScope(FakeFileSystem& files, IRegistry& registry)
         : fs(files), reg(registry), m_platform(MakePlatform(ui, fs, reg)) {
         g_pSetupData = &data;
+        // One file at a time unless a test asks for more, so that order and abort points
+        // can be told exactly.
+        data.m_copySettings.threads = 1;
     }
     ~InstallScope() {
         data.DestroyDatasets();

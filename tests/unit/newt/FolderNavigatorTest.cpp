@@ -52,6 +52,7 @@ public:
     bool IsTrustedRecordFile(const std::string&) override { return false; }
     bool ExpandVariables(const std::string&, std::string&) override { return false; }
     std::unique_ptr<IMachineLock> LockStocks(int) override { return nullptr; }
+    SourceKind SourceKindOf(const std::string&) override { return SourceKind::kUnknown; }
 
 private:
     struct Search : IDirectorySearch {

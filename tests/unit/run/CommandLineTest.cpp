@@ -80,6 +80,50 @@ TEST(CommandLine, ModesTypesAndRequests) {
     }
 }
 
+// How many files the copy keeps in flight, and whether it copies everything: 1 to 64,
+// plain digits; /ALL takes no value and does not go with the runs that look after stocks.
+TEST(CommandLine, ThreadsAndCopyAll) {
+    struct Case {
+        CommandLineStyle style;
+        Strings args;
+        int threads;  // 0: none; -1: refused
+        bool all;
+    };
+    using S = CommandLineStyle;
+    const Case cases[] = {
+        {S::Windows, {"/THREADS=8"}, 8, false},
+        {S::Windows, {"/threads=1", "/all"}, 1, true},
+        {S::Gnu, {"--threads=64", "--all"}, 64, true},
+        {S::Gnu, {"--threads= 12 "}, 12, false},
+        {S::Windows, {"/ALL"}, 0, true},
+        {S::Windows, {"/THREADS=0"}, -1, false},
+        {S::Windows, {"/THREADS=65"}, -1, false},
+        {S::Gnu, {"--threads=-4"}, -1, false},
+        {S::Gnu, {"--threads=vier"}, -1, false},
+        {S::Gnu, {"--threads=008"}, 8, false},
+        {S::Gnu, {"--threads"}, -1, false},
+        {S::Windows, {"/ALL=1"}, -1, false},
+        {S::Windows, {"/ALL", "/REPAIR"}, -1, true},
+        {S::Windows, {"/THREADS=4", "/VERIFY"}, 4, false},
+    };
+    for (const Case& c : cases) {
+        const SetupOptions o = ParseCommandLine(c.args, c.style);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(c.threads < 0, !o.problems.empty()) << ::testing::PrintToString(o.problems);
+        if (c.threads > 0) {
+            EXPECT_EQ(c.threads, o.copy.threads.value_or(0));
+        }
+        if (c.threads == 0) {
+            EXPECT_FALSE(o.copy.threads.has_value());
+        }
+        if (c.threads >= 0) {
+            EXPECT_EQ(c.all, o.copy.copyAll);
+        }
+    }
+    EXPECT_EQ(Strings{"/THREADS erwartet eine Zahl von 1 bis 64, nicht \"65\"."},
+              ParseCommandLine({"/THREADS=65"}, S::Windows).problems);
+}
+
 TEST(CommandLine, CheckOfTheMediumWithOrWithoutItsFolder) {
     using S = CommandLineStyle;
     EXPECT_EQ("", ParseCommandLine({"--check-medium"}, S::Gnu).checkMedium.value_or("none"));

@@ -34,6 +34,27 @@ TEST_P(VerifyCases, FindsTheDifferenceAndRepairMendsWhatItCan) {
     EXPECT_EQ(c.codeAfterRepair, Run("/VERIFY /VERYSILENT")) << LogText();
 }
 
+// Several files compared at once find the same differences, in the same order, with the
+// same exit code, as one at a time.
+TEST_P(VerifyCases, SeveralFilesInFlightFindTheSameAsOne) {
+    const VerifyCase& c = GetParam();
+    Install();
+    c.spoil(*this);
+    const auto linesOf = [this] {
+        std::vector<std::string> lines;
+        // Without the time stamp and the first line, which names the command line.
+        for (size_t i = 1; i < log.lines.size(); ++i) lines.push_back(log.lines[i].substr(std::min<size_t>(20, log.lines[i].size())));
+        return lines;
+    };
+    const int one = Run("/VERIFY /VERYSILENT /THREADS=1");
+    const std::vector<std::string> oneLines = linesOf();
+    for (const char* threads : {"2", "8"}) {
+        SCOPED_TRACE(threads);
+        EXPECT_EQ(one, Run(std::string("/VERIFY /VERYSILENT /THREADS=") + threads));
+        EXPECT_EQ(oneLines, linesOf());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, VerifyCases,
     ::testing::Values(

@@ -1,0 +1,86 @@
+#include "install/FilesInFlight.h"
+
+#include "install/CopyPathBuffer.h"
+#include "platform/Platform.h"
+
+namespace setup {
+namespace {
+
+// Silent, replace without asking, create missing directories without asking.
+constexpr unsigned kCopyFlags = kFofSilent | kFofNoConfirmation | kFofNoConfirmMkdir;
+// How long the caller waits for a worker before it lets the page take its messages.
+constexpr std::chrono::milliseconds kPumpInterval(40);
+
+}  // namespace
+
+CFilesInFlight::CFilesInFlight(int threads, WindowHandle owner, std::function<void()> pump)
+    : m_fs(*Sys().fs), m_owner(owner), m_pump(std::move(pump)), m_pool(threads) {}
+
+CFilesInFlight::~CFilesInFlight() { m_pool.WaitIdle(); }
+
+void CFilesInFlight::Start(FileCopyJob& job, const std::function<void(const FileCopyJob&)>& finish) {
+    while (static_cast<int>(m_jobs.size()) >= m_pool.Threads()) FinishFront(finish);
+    FileCopyJob& placed = m_jobs.emplace_back();
+    placed.from = std::move(job.from);
+    placed.to = std::move(job.to);
+    placed.name = std::move(job.name);
+    placed.relative = std::move(job.relative);
+    placed.mayBeUnchanged = job.mayBeUnchanged;
+    placed.size = job.size;
+    placed.modified = job.modified;
+    placed.unreadableFolder = job.unreadableFolder;
+    if (placed.unreadableFolder) {
+        placed.done.store(true, std::memory_order_release);
+    } else {
+        FileCopyJob* running = &placed;
+        m_pool.Post([this, running] { Run(*running); });
+    }
+    FinishDone(finish);
+}
+
+void CFilesInFlight::FinishDone(const std::function<void(const FileCopyJob&)>& finish) {
+    while (!m_jobs.empty() && m_jobs.front().done.load(std::memory_order_acquire)) FinishFront(finish);
+}
+
+void CFilesInFlight::FinishAll(const std::function<void(const FileCopyJob&)>& finish) {
+    while (!m_jobs.empty()) FinishFront(finish);
+}
+
+void CFilesInFlight::FinishFront(const std::function<void(const FileCopyJob&)>& finish) {
+    FileCopyJob& front = m_jobs.front();
+    while (!front.done.load(std::memory_order_acquire)) {
+        m_pool.WaitForAnyTask(kPumpInterval);
+        if (!front.done.load(std::memory_order_acquire) && m_pump) m_pump();
+    }
+    finish(front);
+    m_jobs.pop_front();
+}
+
+// On a worker: one file, as the copy request asks, then made writable.
+void CFilesInFlight::Run(FileCopyJob& job) const {
+    EntryStatus installed;
+    if (job.mayBeUnchanged && m_fs.QueryEntry(job.to, installed) && installed.kind == EntryKind::kFile &&
+        installed.size == job.size && installed.modified == job.modified) {
+        job.outcome = FileCopyJob::Outcome::kUnchanged;
+        job.done.store(true, std::memory_order_release);
+        return;
+    }
+    // A path longer than its 260-byte buffer allows fails the copy without calling the file
+    // system: the path is never cut, so no other file can be hit.
+    CCopyPathBuffer source;
+    CCopyPathBuffer destination;
+    const bool fits = source.Set(job.from) && destination.Set(job.to);
+    CopyRequest request;
+    request.owner = m_owner;
+    request.func = kFoCopy;
+    request.flags = kCopyFlags;
+    request.from = source.Data();
+    request.to = destination.Data();
+    const bool copied = fits && m_fs.CopyOneFile(request);
+    // Whatever the copy did, a file there afterwards is made writable.
+    if (m_fs.FileExists(job.to)) m_fs.ResetAttributes(job.to);
+    job.outcome = copied ? FileCopyJob::Outcome::kCopied : FileCopyJob::Outcome::kFailed;
+    job.done.store(true, std::memory_order_release);
+}
+
+}  // namespace setup

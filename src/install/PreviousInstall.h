@@ -1,0 +1,49 @@
+#pragma once
+// A stock's earlier installation into the same folder, as its record tells it: which files
+// it put there with their size and time. A new edition installed over it leaves a file
+// that is unchanged on both sides, and removes the files the new edition no longer has,
+// as far as they are unchanged since. Only a record that can be read and names the same
+// folder (by identity, not by text) counts, of an installation that is not being removed;
+// otherwise the whole stock is copied.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "install/StockRecord.h"
+#include "model/StockTree.h"
+
+namespace setup {
+
+class CPreviousInstall {
+public:
+    // Reads the record of section; usable only when it names stockFolder.
+    void Load(const std::string& section, const std::string& stockFolder);
+    bool Usable() const { return m_usable; }
+
+    // The recorded file at relative (any letter case); null when the record has none.
+    const RecordedFile* Find(const std::string& relative) const;
+    // Whether the file at relative was recorded with this size and time.
+    bool RecordedAs(const std::string& relative, uint64_t size, int64_t modified) const;
+    // Whether the installed file at path is a plain file of the size and time recorded.
+    static bool StillAsRecorded(const std::string& path, const RecordedFile& recorded);
+
+    // The recorded files that the medium's tree no longer holds, in the record's order.
+    std::vector<const RecordedFile*> Dropped(const StockTree& tree) const;
+    // Deletes a dropped file when it is still as recorded, and only through plain folders
+    // below the stock's folder (a folder replaced by a link is not gone through).
+    bool RemoveDropped(const RecordedFile& file) const;
+
+    const StockRecord& Record() const { return m_record; }
+
+private:
+    bool m_usable = false;
+    std::string m_folder;  // the stock's folder, without a trailing backslash
+    StockRecord m_record;
+    std::unordered_map<std::string, size_t> m_byName;  // folded relative path -> index
+};
+
+// A relative path folded for comparison without regard to letter case.
+std::string FoldedPath(const std::string& relative);
+
+}  // namespace setup

@@ -1,0 +1,23 @@
+#pragma once
+// The size scan's walk that keeps what it found: every folder and file of one stock with
+// its length and modification time (model/StockTree.h), so that the copy need not ask the
+// medium again. Folders are searched on up to threads workers at once; the tree keeps the
+// order the file system gave within each folder, whatever order the searches ran in.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "model/StockTree.h"
+
+namespace setup {
+
+// The tree of a search pattern "directory\*.*"; null when its first search finds nothing.
+// A subfolder that cannot be searched stays in the tree as unreadable; folder links are
+// left out.
+std::unique_ptr<StockTree> WalkStockTreeOf(const std::string& pattern, int threads);
+
+// Every file of folder adds its length rounded to clusterSize (the clusters it fills plus
+// one more) to size and one to count, in 64 bits.
+void SumStockFolder(const StockFolder& folder, int64_t clusterSize, int64_t& size, int32_t& count);
+
+}  // namespace setup
