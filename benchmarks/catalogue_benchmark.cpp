@@ -23,7 +23,7 @@
 #include "BenchSupport.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
-#include "platform/posix/IniProfileReader.h"
+#include "platform/posix/profile/IniProfileReader.h"
 
 namespace fs = std::filesystem;
 using bench::Clock;

@@ -35,7 +35,7 @@
 #include "model/SetupData.h"
 #include "install/CopyEngine.h"
 #include "platform/Platform.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/files/PosixFileSystem.h"
 
 namespace fs = std::filesystem;
 using bench::Clock;

@@ -19,7 +19,7 @@
 #include "model/SetupData.h"
 #include "install/ConfigureWaitDlg.h"
 #include "platform/Platform.h"
-#include "platform/posix/RegistryFile.h"
+#include "platform/posix/registry/RegistryFile.h"
 
 namespace fs = std::filesystem;
 using bench::Clock;

@@ -26,8 +26,8 @@
 #include "BenchSupport.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
-#include "platform/posix/DosPath.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/dospath/DosPath.h"
+#include "platform/posix/files/PosixFileSystem.h"
 
 namespace fs = std::filesystem;
 using bench::Clock;

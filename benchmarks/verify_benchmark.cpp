@@ -24,7 +24,7 @@
 #include "install/CopyEngine.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/files/PosixFileSystem.h"
 #include "upkeep/TreeComparison.h"
 
 namespace fs = std::filesystem;

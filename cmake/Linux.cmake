@@ -1,5 +1,6 @@
 # Linux: the posix, scripted and text-mode backends, the setup program, tests, benchmarks.
-setup_sources(POSIX_SOURCES src/platform/posix)
+setup_sources(POSIX_SOURCES src/platform/posix/dospath src/platform/posix/registry src/platform/posix/profile
+              src/platform/posix/files)
 setup_library(setup_posix SOURCES ${POSIX_SOURCES} DEPS setup_core)
 
 find_library(NEWT_LIBRARY newt REQUIRED)

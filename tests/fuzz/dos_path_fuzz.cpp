@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "platform/posix/DosPath.h"
+#include "platform/posix/dospath/DosPath.h"
 #include "base/Cp1252.h"
 
 namespace {

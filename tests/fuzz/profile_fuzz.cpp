@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "platform/posix/IniDocument.h"
-#include "platform/posix/IniFile.h"
-#include "platform/posix/IniProfileReader.h"
+#include "platform/posix/profile/IniDocument.h"
+#include "platform/posix/profile/IniFile.h"
+#include "platform/posix/profile/IniProfileReader.h"
 
 namespace {
 

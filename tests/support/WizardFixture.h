@@ -14,10 +14,10 @@
 #include "platform/Platform.h"
 #include "support/ScriptedFolderDialog.h"
 #include "support/ScriptedUi.h"
-#include "platform/posix/IniProfileReader.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/PosixSystemInfo.h"
-#include "platform/posix/RegistryFile.h"
+#include "platform/posix/profile/IniProfileReader.h"
+#include "platform/posix/files/PosixFileSystem.h"
+#include "platform/posix/files/PosixSystemInfo.h"
+#include "platform/posix/registry/RegistryFile.h"
 #include "support/FakeFileSystem.h"
 
 namespace setup::testing {

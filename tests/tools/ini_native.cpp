@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "wine/IniQueries.h"
-#include "platform/posix/DosPath.h"
-#include "platform/posix/IniProfileReader.h"
+#include "platform/posix/dospath/DosPath.h"
+#include "platform/posix/profile/IniProfileReader.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -7,8 +7,8 @@
 
 #include "DriveFakes.h"
 #include "model/SetupData.h"
-#include "platform/posix/DosPath.h"
-#include "platform/posix/PosixSystemInfo.h"
+#include "platform/posix/dospath/DosPath.h"
+#include "platform/posix/files/PosixSystemInfo.h"
 
 namespace setup {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "InstallScope.h"
 #include "install/CopyEngine.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/RegistryFile.h"
+#include "platform/posix/files/PosixFileSystem.h"
+#include "platform/posix/registry/RegistryFile.h"
 
 namespace setup::test {
 namespace {

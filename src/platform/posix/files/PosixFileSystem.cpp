@@ -1,0 +1,268 @@
+#include "platform/posix/files/PosixFileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/posix/dospath/DestinationPath.h"
+#include "platform/posix/dospath/DirectorySearch.h"
+#include "platform/posix/dospath/DosPath.h"
+#include "platform/posix/files/FileCopy.h"
+#include "platform/posix/dospath/HostDirectory.h"
+#include "platform/posix/dospath/HostPath.h"
+#include "platform/posix/files/LockedFileReader.h"
+#include "platform/posix/dospath/NameCache.h"
+#include "platform/posix/registry/RegistryFile.h"
+#include "platform/posix/files/SourceKind.h"
+#include "platform/posix/files/TempFile.h"
+
+namespace setup::posix {
+namespace {
+
+// Adds u+w to a file opened as an O_PATH descriptor, through its /proc entry (fchmod does
+// not take such a descriptor), so the name cannot be swapped for a link in between.
+bool MakeOwnerWritable(int pathFd, mode_t mode, const Destination& destination) {
+    if (mode & S_IWUSR) return true;
+    const std::string procPath = "/proc/self/fd/" + std::to_string(pathFd);
+    if (chmod(procPath.c_str(), (mode & 07777) | S_IWUSR) == 0) return true;
+    if (errno != ENOENT) return false;
+    // No /proc: check the name again and change it by name.
+    struct stat st {};
+    const int dir = destination.DirectoryFd();
+    const char* name = destination.RelativePath().c_str();
+    if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode)) return false;
+    return fchmodat(dir, name, (st.st_mode & 07777) | S_IWUSR, 0) == 0;
+}
+
+constexpr size_t kCompareBlock = 128 * 1024;
+
+// A regular file opened for reading, never through a link at its last component.
+class ReadFd {
+public:
+    explicit ReadFd(const std::optional<std::string>& hostPath) {
+        if (!hostPath) return;
+        m_fd = open(hostPath->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
+        struct stat st {};
+        if (m_fd >= 0 && (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~ReadFd() {
+        if (m_fd >= 0) close(m_fd);
+    }
+    ReadFd(const ReadFd&) = delete;
+    ReadFd& operator=(const ReadFd&) = delete;
+    bool Open() const { return m_fd >= 0; }
+    // Fills the block as far as the file goes; false on a read error.
+    bool Fill(char* block, size_t& filled) {
+        filled = 0;
+        while (filled < kCompareBlock) {
+            const ssize_t n = read(m_fd, block + filled, kCompareBlock - filled);
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            filled += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+}  // namespace
+
+thread_local std::optional<PosixFileSystem::Status> PosixFileSystem::m_lastStatus;
+
+std::unique_ptr<IDirectorySearch> PosixFileSystem::FindFirst(const std::string& pattern) {
+    m_lastStatus.reset();
+    return StartSearch(pattern);
+}
+
+bool PosixFileSystem::MakeDirectory(const std::string& path) {
+    m_lastStatus.reset();
+    const auto make = [&](Lookup lookup) -> std::optional<Destination> {
+        auto destination = PlaceDestination(path, lookup);
+        if (!destination) return std::nullopt;
+        if (!destination->handle) {
+            errno = ENOENT;  // the parent is missing
+            return std::nullopt;
+        }
+        if (mkdirat(destination->DirectoryFd(), destination->RelativePath().c_str(), 0777) != 0) return std::nullopt;
+        return destination;
+    };
+    auto destination = make(Lookup::kKept);
+    // A parent kept open that has gone meanwhile: looked up again.
+    if (!destination && errno == ENOENT) destination = make(Lookup::kFresh);
+    if (!destination) return false;
+    NoteNameAdded(destination->directory, destination->dosName, destination->name);
+    NoteDestinationDirectoryMade(path, *destination);
+    return true;
+}
+
+bool PosixFileSystem::CopyOneFile(const CopyRequest& request) {
+    m_lastStatus.reset();
+    if (request.func != kFoCopy || !request.from || !request.to) return false;
+    // Each list holds one path; the first NUL ends it.
+    return CopyDosFile(request.from, request.to);
+}
+
+bool PosixFileSystem::FileExists(const std::string& path) {
+    Status status{path, PlaceDestination(path), {}, false, std::chrono::steady_clock::now()};
+    auto& destination = status.destination;
+    const auto look = [&] {
+        return fstatat(destination->DirectoryFd(), destination->RelativePath().c_str(), &status.entry,
+                       AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    if (destination && destination->handle) {
+        status.exists = look();
+        // The kept names may not know yet what someone else made meanwhile: asked afresh.
+        if (!status.exists) {
+            if (auto name = FindNameNoCase(destination->directory, destination->dosName)) {
+                destination->name = std::move(*name);
+                status.exists = look();
+            }
+        }
+    }
+    const bool exists = status.exists;
+    m_lastStatus = std::move(status);
+    return exists;
+}
+
+bool PosixFileSystem::ResetAttributes(const std::string& path) {
+    // The status FileExists has just read about this path, when that was the last call and
+    // no more than a moment ago; else it is read now.
+    constexpr auto kMoment = std::chrono::milliseconds(50);
+    if (!m_lastStatus || m_lastStatus->dosPath != path ||
+        std::chrono::steady_clock::now() - m_lastStatus->read >= kMoment) {
+        FileExists(path);
+    }
+    const Status status = std::move(*m_lastStatus);
+    m_lastStatus.reset();
+    if (!status.exists || S_ISLNK(status.entry.st_mode)) return false;
+    if (status.entry.st_mode & S_IWUSR) return true;  // nothing to change
+    // Changed through a descriptor of what is there now, checked again.
+    const Destination& destination = *status.destination;
+    const int fd = openat(destination.DirectoryFd(), destination.RelativePath().c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool ok = fstat(fd, &st) == 0 && !S_ISLNK(st.st_mode) && MakeOwnerWritable(fd, st.st_mode, destination);
+    close(fd);
+    return ok;
+}
+
+std::unique_ptr<IFileReader> PosixFileSystem::OpenForReading(const std::string& path) {
+    m_lastStatus.reset();
+    const auto host = ToHostPath(path);
+    return host ? OpenLockedReader(*host) : nullptr;
+}
+
+std::string PosixFileSystem::ModuleFileName() {
+    m_lastStatus.reset();
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return std::string();
+        if (static_cast<size_t>(n) < buffer.size()) return ToDosPath(std::string(buffer.data(), static_cast<size_t>(n)));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool PosixFileSystem::QueryEntry(const std::string& path, EntryStatus& status) {
+    m_lastStatus.reset();
+    status = EntryStatus{};
+    const auto host = ResolveDosPath(path);
+    if (!host) return false;
+    if (!host->exists) {
+        // Missing, or hidden behind a folder that cannot be read.
+        struct stat st {};
+        return lstat(host->path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    }
+    const struct stat& st = host->entry;
+    if (S_ISLNK(st.st_mode)) status.kind = EntryKind::kLink;
+    else if (S_ISDIR(st.st_mode)) status.kind = EntryKind::kDirectory;
+    else if (S_ISREG(st.st_mode)) status.kind = EntryKind::kFile;
+    else status.kind = EntryKind::kOther;
+    if (status.kind == EntryKind::kFile) {
+        status.size = static_cast<uint64_t>(st.st_size);
+        status.modified = static_cast<int64_t>(st.st_mtime);
+    }
+    return true;
+}
+
+bool PosixFileSystem::DeleteOneFile(const std::string& path) {
+    m_lastStatus.reset();
+    const auto host = ResolveDosPath(path);
+    if (!host || !host->exists || S_ISDIR(host->entry.st_mode)) return false;
+    // The kept names of the directory see the change by its status.
+    return unlink(host->path.c_str()) == 0;
+}
+
+bool PosixFileSystem::RemoveEmptyDirectory(const std::string& path) {
+    m_lastStatus.reset();
+    const auto host = ResolveDosPath(path);
+    if (!host || !host->exists || !S_ISDIR(host->entry.st_mode)) return false;
+    return rmdir(host->path.c_str()) == 0;
+}
+
+int PosixFileSystem::CompareFiles(const std::string& first, const std::string& second) {
+    m_lastStatus.reset();
+    ReadFd a(ToHostPath(first));
+    if (!a.Open()) return kFirstUnreadable;
+    ReadFd b(ToHostPath(second));
+    if (!b.Open()) return kSecondUnreadable;
+    // The two blocks are made once per thread: a comparison of many small files would
+    // otherwise spend more time preparing buffers than reading.
+    thread_local std::unique_ptr<char[]> blocks;
+    if (!blocks) blocks.reset(new char[2 * kCompareBlock]);
+    char* blockA = blocks.get();
+    char* blockB = blockA + kCompareBlock;
+    for (;;) {
+        size_t filledA = 0;
+        size_t filledB = 0;
+        if (!a.Fill(blockA, filledA)) return kFirstUnreadable;
+        if (!b.Fill(blockB, filledB)) return kSecondUnreadable;
+        if (filledA != filledB || std::memcmp(blockA, blockB, filledA) != 0) return kFilesDiffer;
+        if (filledA < kCompareBlock) return kFilesEqual;
+    }
+}
+
+bool PosixFileSystem::ReplaceWholeFile(const std::string& path, const std::string& bytes) {
+    m_lastStatus.reset();
+    const auto host = ToHostPath(path);
+    if (!host || !MakeHostDirectories(ParentDirectory(*host))) return false;
+    TempFile out;
+    if (!out.Create(*host, 0644)) return false;
+    if (!WriteAll(out.Fd(), bytes.data(), bytes.size()) || !out.Commit(TempFile::Durability::kFlushed)) return false;
+    NoteNameAdded(*host);
+    return true;
+}
+
+std::string PosixFileSystem::CommonDataDirectory() {
+    m_lastStatus.reset();
+    return ToDosPath(ParentDirectory(DefaultRegistryPath()));
+}
+
+bool PosixFileSystem::SameDirectory(const std::string& a, const std::string& b) {
+    const auto status = [](const std::string& dosPath, struct stat& st) {
+        const std::optional<std::string> host = ToHostPath(dosPath);
+        return host && stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    };
+    struct stat first {}, second {};
+    return status(a, first) && status(b, second) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+SourceKind PosixFileSystem::SourceKindOf(const std::string& path) {
+    const std::optional<std::string> host = ToHostPath(path);
+    return host ? HostSourceKind(*host) : SourceKind::kUnknown;
+}
+
+}  // namespace setup::posix

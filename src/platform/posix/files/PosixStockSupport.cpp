@@ -1,0 +1,120 @@
+// The operations of PosixFileSystem for looking after installed stocks: the identity of a
+// folder, the records' folder and their trust, REG_EXPAND_SZ texts and the machine-wide lock.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/posix/dospath/DosPath.h"
+#include "platform/posix/files/FileLocks.h"
+#include "platform/posix/dospath/HostDirectory.h"
+#include "platform/posix/dospath/HostPath.h"
+#include "platform/posix/dospath/NameCache.h"
+#include "platform/posix/files/PosixFileSystem.h"
+#include "platform/posix/registry/RegistryFile.h"
+
+namespace setup::posix {
+
+namespace {
+
+// Held on "<registry file>.bestaende.lock", which is removed when the lock is let go (while
+// still held, so that no one takes the lock on a file without a name).
+class MachineLock final : public IMachineLock {
+public:
+    MachineLock(std::string path, int fd) : m_path(std::move(path)), m_fd(fd) {}
+    ~MachineLock() override {
+        unlink(m_path.c_str());
+        close(m_fd);
+    }
+
+private:
+    std::string m_path;
+    int m_fd;
+};
+
+// Whether fd is still the file of that name.
+bool StillNamed(int fd, const std::string& path) {
+    struct stat held {};
+    struct stat named {};
+    return fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+bool PosixFileSystem::IdentifyFolder(const std::string& path, FolderIdentity& identity) {
+    const std::optional<std::string> host = ToHostPath(path);
+    struct stat st {};
+    if (!host || stat(host->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    identity.volume = static_cast<uint64_t>(st.st_dev);
+    identity.index = static_cast<uint64_t>(st.st_ino);
+    return true;
+}
+
+bool PosixFileSystem::MakeRecordDirectory(const std::string& path) {
+    const std::optional<std::string> host = ToHostPath(path);
+    if (!host) return false;
+    struct stat st {};
+    if (stat(host->c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (!MakeHostDirectories(ParentDirectory(*host))) return false;
+    if (mkdir(host->c_str(), 0755) == 0) {
+        NoteNameAdded(*host);
+        NoteDirectoryMade(*host);
+        return true;
+    }
+    return errno == EEXIST && stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PosixFileSystem::IsTrustedRecordFile(const std::string& path) {
+    const std::optional<std::string> host = ToHostPath(path);
+    struct stat st {};
+    if (!host || lstat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (st.st_uid != geteuid() && st.st_uid != 0) return false;
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool PosixFileSystem::ExpandVariables(const std::string& text, std::string& expanded) {
+    expanded.clear();
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t open = text.find('%', pos);
+        if (open == std::string::npos) break;
+        const size_t close = text.find('%', open + 1);
+        if (close == std::string::npos) return false;
+        expanded += text.substr(pos, open - pos);
+        const std::string name = text.substr(open + 1, close - open - 1);
+        const char* value = name.empty() ? nullptr : std::getenv(name.c_str());
+        if (!value) return false;
+        expanded += value;
+        pos = close + 1;
+    }
+    expanded += text.substr(pos);
+    return true;
+}
+
+std::unique_ptr<IMachineLock> PosixFileSystem::LockStocks(int waitMilliseconds) {
+    const std::string path = DefaultRegistryPath() + ".bestaende.lock";
+    if (!MakeHostDirectories(ParentDirectory(path))) return nullptr;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    while (true) {
+        // Never through a link: the lock file is ours or nothing.
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+        if (fd < 0) return nullptr;
+        const LockState state = LockWholeFile(fd, true, false);
+        // A file system without locks has nothing to hold.
+        if (state == LockState::kUnsupported) return std::make_unique<MachineLock>(path, fd);
+        if (state == LockState::kHeld && StillNamed(fd, path)) return std::make_unique<MachineLock>(path, fd);
+        close(fd);
+        if (state == LockState::kFailed) return nullptr;
+        // Busy, or its holder removed it meanwhile: try again until the time is up.
+        if (std::chrono::steady_clock::now() >= until) return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(state == LockState::kHeld ? 0 : 100));
+    }
+}
+
+}  // namespace setup::posix
