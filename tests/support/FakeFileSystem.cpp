@@ -1,5 +1,6 @@
 #include "support/FakeFileSystem.h"
 
+#include "base/PercentVariables.h"
 #include "base/PathText.h"
 #include "base/TextCase.h"
 
@@ -220,20 +221,11 @@ bool FakeFileSystem::IsTrustedRecordFile(const std::string& path) {
 
 bool FakeFileSystem::ExpandVariables(const std::string& text, std::string& expanded) {
     if (m_inner) return m_inner->ExpandVariables(text, expanded);
-    expanded.clear();
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t open = text.find('%', pos);
-        if (open == std::string::npos) break;
-        const size_t close = text.find('%', open + 1);
-        if (close == std::string::npos) return false;
-        const auto value = variables.find(text.substr(open + 1, close - open - 1));
-        if (value == variables.end()) return false;
-        expanded += text.substr(pos, open - pos) + value->second;
-        pos = close + 1;
-    }
-    expanded += text.substr(pos);
-    return true;
+    return ExpandPercentVariables(text, [this](const std::string& name) -> std::optional<std::string> {
+        const auto value = variables.find(name);
+        if (value == variables.end()) return std::nullopt;
+        return value->second;
+    }, expanded);
 }
 
 namespace {

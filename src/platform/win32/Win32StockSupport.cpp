@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/PercentVariables.h"
 #include "platform/win32/Win32FileSystem.h"
 
 namespace setup::win32 {
@@ -141,23 +142,12 @@ bool Win32FileSystem::IsTrustedRecordFile(const std::string& path) {
 }
 
 bool Win32FileSystem::ExpandVariables(const std::string& text, std::string& expanded) {
-    expanded.clear();
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t open = text.find('%', pos);
-        if (open == std::string::npos) break;
-        const size_t close = text.find('%', open + 1);
-        if (close == std::string::npos) return false;
-        expanded += text.substr(pos, open - pos);
-        const std::string name = text.substr(open + 1, close - open - 1);
+    return ExpandPercentVariables(text, [](const std::string& name) -> std::optional<std::string> {
         char value[32768];
-        const DWORD length = name.empty() ? 0 : GetEnvironmentVariableA(name.c_str(), value, sizeof value);
-        if (length == 0 || length >= sizeof value) return false;
-        expanded.append(value, length);
-        pos = close + 1;
-    }
-    expanded += text.substr(pos);
-    return true;
+        const DWORD length = GetEnvironmentVariableA(name.c_str(), value, sizeof value);
+        if (length == 0 || length >= sizeof value) return std::nullopt;
+        return std::string(value, length);
+    }, expanded);
 }
 
 std::unique_ptr<IMachineLock> Win32FileSystem::LockStocks(int waitMilliseconds) {

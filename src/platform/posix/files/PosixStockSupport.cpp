@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/posix/dospath/DosPath.h"
+#include "base/PercentVariables.h"
 #include "platform/posix/files/FileLocks.h"
 #include "platform/posix/dospath/HostDirectory.h"
 #include "platform/posix/dospath/HostPath.h"
@@ -79,22 +80,11 @@ bool PosixFileSystem::IsTrustedRecordFile(const std::string& path) {
 }
 
 bool PosixFileSystem::ExpandVariables(const std::string& text, std::string& expanded) {
-    expanded.clear();
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t open = text.find('%', pos);
-        if (open == std::string::npos) break;
-        const size_t close = text.find('%', open + 1);
-        if (close == std::string::npos) return false;
-        expanded += text.substr(pos, open - pos);
-        const std::string name = text.substr(open + 1, close - open - 1);
-        const char* value = name.empty() ? nullptr : std::getenv(name.c_str());
-        if (!value) return false;
-        expanded += value;
-        pos = close + 1;
-    }
-    expanded += text.substr(pos);
-    return true;
+    return ExpandPercentVariables(text, [](const std::string& name) -> std::optional<std::string> {
+        const char* value = std::getenv(name.c_str());
+        if (!value) return std::nullopt;
+        return std::string(value);
+    }, expanded);
 }
 
 std::unique_ptr<IMachineLock> PosixFileSystem::LockStocks(int waitMilliseconds) {
