@@ -29,7 +29,9 @@ TEST(PercentVariables, ReferencesAreReplacedOrTheTextRefused) {
     for (const auto& c : cases) {
         std::string expanded;
         EXPECT_EQ(c.expanded, ExpandPercentVariables(c.text, lookup, expanded)) << c.text;
-        if (c.expanded) EXPECT_EQ(c.result, expanded) << c.text;
+        if (c.expanded) {
+            EXPECT_EQ(c.result, expanded) << c.text;
+        }
     }
 }
 
