@@ -2,6 +2,4 @@
 enable_language(RC)
 setup_sources(WIN32_SOURCES src/platform/win32)
 setup_library(setup_win32 SOURCES ${WIN32_SOURCES} DEPS setup_core)
-if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/WindowsTargets.cmake)
-  include(cmake/WindowsTargets.cmake)
-endif()
+include(cmake/WindowsTargets.cmake)

@@ -20,20 +20,16 @@ setup_static_exe(SETUP)
 
 # Our own free-space library, loaded at run time by SETUP.EXE.
 file(GLOB SETUP_DLL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/dll/*.cpp)
-if(SETUP_DLL_SOURCES)
-  add_library(Setup32 SHARED ${SETUP_DLL_SOURCES})
-  set_target_properties(Setup32 PROPERTIES PREFIX "" OUTPUT_NAME Setup32 SUFFIX .dll)
-  target_include_directories(Setup32 PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_options(Setup32 PRIVATE -static -static-libgcc -static-libstdc++)
-endif()
+add_library(Setup32 SHARED ${SETUP_DLL_SOURCES})
+set_target_properties(Setup32 PROPERTIES PREFIX "" OUTPUT_NAME Setup32 SUFFIX .dll)
+target_include_directories(Setup32 PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_options(Setup32 PRIVATE -static -static-libgcc -static-libstdc++)
 
 # The end-to-end driver: a console program that acts as the user of SETUP.EXE under Wine.
 file(GLOB SETUP_E2E_DRIVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/driver/*.cpp)
-if(SETUP_E2E_DRIVER_SOURCES)
-  add_executable(e2e_driver ${SETUP_E2E_DRIVER_SOURCES})
-  target_link_libraries(e2e_driver PRIVATE ${SETUP_WIN32_SYSTEM_LIBS})
-  setup_static_exe(e2e_driver)
-endif()
+add_executable(e2e_driver ${SETUP_E2E_DRIVER_SOURCES})
+target_link_libraries(e2e_driver PRIVATE ${SETUP_WIN32_SYSTEM_LIBS})
+setup_static_exe(e2e_driver)
 
 # Probe programs run under Wine: one console program per file, with the program's resources.
 file(GLOB SETUP_WINE_PROBES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/wine/*.cpp)
@@ -48,10 +44,8 @@ endforeach()
 
 # A Setup32.dll that reports only 10 K free, for the end-to-end test of a drive that is too
 # full: build/<dir>/lowspace/Setup32.dll, put beside SETUP.EXE in place of the real one.
-if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/lowspace/Setup32.cpp)
-  add_library(Setup32_lowspace SHARED ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/lowspace/Setup32.cpp)
-  set_target_properties(Setup32_lowspace PROPERTIES PREFIX "" OUTPUT_NAME Setup32 SUFFIX .dll
-    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lowspace ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lowspace
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lowspace)
-  target_link_options(Setup32_lowspace PRIVATE -static -static-libgcc -static-libstdc++)
-endif()
+add_library(Setup32_lowspace SHARED ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/lowspace/Setup32.cpp)
+set_target_properties(Setup32_lowspace PROPERTIES PREFIX "" OUTPUT_NAME Setup32 SUFFIX .dll
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lowspace ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lowspace
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lowspace)
+target_link_options(Setup32_lowspace PRIVATE -static -static-libgcc -static-libstdc++)
