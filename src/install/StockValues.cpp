@@ -6,6 +6,7 @@
 #include "base/TextCase.h"
 #include "install/StockRecord.h"
 #include "model/RegistryLayout.h"
+#include "platform/RegistryValues.h"
 #include "platform/Platform.h"
 
 namespace setup {
@@ -15,24 +16,6 @@ namespace {
 const char kPathValue[] = "Pfad";
 const char kMakerValue[] = "Herstellername";
 const char kNumberValue[] = "Bestandsnummer";
-
-long SetString(IRegistry& registry, RegistryKey key, const char* name, const std::string& text) {
-    // The stored length counts the terminating NUL.
-    return registry.SetValue(key, name, kRegSz, reinterpret_cast<const unsigned char*>(text.c_str()),
-                             static_cast<uint32_t>(text.size() + 1));
-}
-
-long SetDword(IRegistry& registry, RegistryKey key, const char* name, int32_t number) {
-    // Little-endian, as a DWORD lies in memory on Windows, whatever the host's byte order.
-    const uint32_t value = static_cast<uint32_t>(number);
-    const unsigned char bytes[4] = {
-        static_cast<unsigned char>(value & 0xFF),
-        static_cast<unsigned char>((value >> 8) & 0xFF),
-        static_cast<unsigned char>((value >> 16) & 0xFF),
-        static_cast<unsigned char>((value >> 24) & 0xFF),
-    };
-    return registry.SetValue(key, name, kRegDword, bytes, sizeof bytes);
-}
 
 std::string KeyBase() {
     std::string base = kStockKeyBase;
@@ -81,9 +64,9 @@ long WriteStockValues(const std::string& section, const std::string& directory, 
     long result = registry.CreateKey(StockKeyPath(section), key);
     if (result == 0) {
         const long results[] = {  // a braced list runs its calls in this order
-            SetString(registry, key, kPathValue, directory),
-            SetString(registry, key, kMakerValue, maker),
-            SetDword(registry, key, kNumberValue, stockNumber),
+            SetStringValue(registry, key, kPathValue, directory),
+            SetStringValue(registry, key, kMakerValue, maker),
+            SetDwordValue(registry, key, kNumberValue, stockNumber),
             registry.CloseKey(key),
         };
         for (const long each : results) result = result ? result : each;

@@ -4,27 +4,12 @@
 #include <limits>
 
 #include "base/TextCase.h"
+#include "platform/RegistryValues.h"
 #include "platform/Platform.h"
 
 namespace setup {
 
 namespace {
-
-long SetString(IRegistry& registry, RegistryKey key, const char* name, const std::string& text) {
-    // The stored length counts the terminating NUL.
-    return registry.SetValue(key, name, kRegSz, reinterpret_cast<const unsigned char*>(text.c_str()),
-                             static_cast<uint32_t>(text.size() + 1));
-}
-
-long SetDword(IRegistry& registry, RegistryKey key, const char* name, uint32_t value) {
-    const unsigned char bytes[4] = {
-        static_cast<unsigned char>(value & 0xFF),
-        static_cast<unsigned char>((value >> 8) & 0xFF),
-        static_cast<unsigned char>((value >> 16) & 0xFF),
-        static_cast<unsigned char>((value >> 24) & 0xFF),
-    };
-    return registry.SetValue(key, name, kRegDword, bytes, sizeof bytes);
-}
 
 // A string value's text without its terminating NULs.
 std::string StringOf(const StoredValue& value) {
@@ -130,17 +115,17 @@ EntryWrite WriteUninstallEntry(const UninstallEntry& entry, long& error) {
     long result = registry.CreateKey(UninstallKeyPath(entry.section), key);
     if (result == 0) {
         const long results[] = {  // a braced list runs its calls in this order
-            SetString(registry, key, "DisplayName", entry.displayName),
-            SetString(registry, key, "Publisher", entry.publisher),
-            SetString(registry, key, "InstallLocation", entry.installLocation),
-            SetDword(registry, key, "EstimatedSize", entry.estimatedSizeK),
-            SetString(registry, key, "DisplayIcon", entry.displayIcon),
-            SetString(registry, key, "UninstallString", entry.uninstallString),
-            SetString(registry, key, "QuietUninstallString", entry.quietUninstallString),
-            SetDword(registry, key, "NoModify", 1),
-            SetDword(registry, key, "NoRepair", 1),
-            SetString(registry, key, "InstallDate", entry.installDate),
-            SetString(registry, key, kEntryMark, entry.section),
+            SetStringValue(registry, key, "DisplayName", entry.displayName),
+            SetStringValue(registry, key, "Publisher", entry.publisher),
+            SetStringValue(registry, key, "InstallLocation", entry.installLocation),
+            SetDwordValue(registry, key, "EstimatedSize", entry.estimatedSizeK),
+            SetStringValue(registry, key, "DisplayIcon", entry.displayIcon),
+            SetStringValue(registry, key, "UninstallString", entry.uninstallString),
+            SetStringValue(registry, key, "QuietUninstallString", entry.quietUninstallString),
+            SetDwordValue(registry, key, "NoModify", 1),
+            SetDwordValue(registry, key, "NoRepair", 1),
+            SetStringValue(registry, key, "InstallDate", entry.installDate),
+            SetStringValue(registry, key, kEntryMark, entry.section),
             registry.CloseKey(key),
         };
         for (const long each : results) result = result ? result : each;
