@@ -50,9 +50,14 @@ if(SETUP_BUILD_BENCHMARKS)
     target_link_libraries(${name} PRIVATE setup_run setup_headless setup_posix setup_core)
   endforeach()
   # The share benchmark's file system: a folder seen through FUSE with a delay on every
-  # metadata request (scripts/bench-share.sh).
+  # metadata request (scripts/bench-share.sh). It needs libfuse3, which the test command
+  # installs; building only the program (scripts/run-sample.sh) goes without it.
   find_package(PkgConfig REQUIRED)
-  pkg_check_modules(FUSE3 REQUIRED IMPORTED_TARGET fuse3)
-  add_executable(latencyfs ${CMAKE_CURRENT_SOURCE_DIR}/benchmarks/latencyfs/latencyfs.c)
-  target_link_libraries(latencyfs PRIVATE PkgConfig::FUSE3)
+  pkg_check_modules(FUSE3 IMPORTED_TARGET fuse3)
+  if(FUSE3_FOUND)
+    add_executable(latencyfs ${CMAKE_CURRENT_SOURCE_DIR}/benchmarks/latencyfs/latencyfs.c)
+    target_link_libraries(latencyfs PRIVATE PkgConfig::FUSE3)
+  else()
+    message(STATUS "libfuse3 not installed: the share benchmark's file system (latencyfs) is not built")
+  endif()
 endif()

@@ -33,6 +33,8 @@ rounds=${2:-3}
 files=${SETUP_BENCH_FILES:-5000}
 delays=${SETUP_BENCH_DELAYS_MS:-0 2}
 
+# libfuse3 for latencyfs, rsync and Wine for the peers: installed where missing.
+bash scripts/install-deps.sh >/dev/null
 cmake --preset native-release -G Ninja >/dev/null
 cmake --build build/native-release --target setup latencyfs -j2 >/dev/null
 setup_bin=$root/build/native-release/setup
