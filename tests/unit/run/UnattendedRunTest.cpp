@@ -10,7 +10,6 @@
 #include "base/ControlCharacters.h"
 #include "support/Pages.h"
 #include "support/WizardFixture.h"
-#include "model/CopyThreads.h"
 #include "run/CommandLine.h"
 #include "run/InstallRun.h"
 #include "install/StockLock.h"
@@ -308,12 +307,13 @@ TEST_F(UnattendedRun, StopRequestCancelsTheCopyAfterTheFileInHand) {
     onPump = [this](HeadlessDialogWindow* page) {
         if (page && page->TemplateId() == IDD_COPY_PROGRESS && page->Control(IDC_PROGRESS).pos == 1) m_stop = 1;
     };
-    EXPECT_EQ(2, Run({"--silent"}));
-    // The database file, the file after which the stop came, and at most the files in hand
-    // then: as many as the copy keeps in flight on a local disk.
+    // One file at a time, so that "the file in hand" is one file (several in flight are the
+    // copy engine's own tests).
+    EXPECT_EQ(2, Run({"--silent", "--threads=1"}));
+    // The database file, the file after which the stop came, and at most the one in hand then.
     const Strings copied = FilesBelow(DriveC() / "Dorv");
     EXPECT_GE(copied.size(), 2u);
-    EXPECT_LE(copied.size(), 2u + kThreadsLocal) << ::testing::PrintToString(copied);
+    EXPECT_LE(copied.size(), 3u) << ::testing::PrintToString(copied);
     for (const std::string& file : copied) EXPECT_EQ(ReadFile(Medium() / "Dorv" / file), ReadFile(DriveC() / "Dorv" / file));
     EXPECT_TRUE(RegisteredStocks().empty());
     EXPECT_TRUE(Logged("Kopieren abgebrochen auf Wunsch"));
