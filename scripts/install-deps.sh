@@ -21,7 +21,7 @@ PACKAGES=(
 case "${1:-}" in
   --linux) PACKAGES=("${LINUX_PACKAGES[@]}") ;;
   "") ;;
-  *) echo "usage: $0 [--linux]" >&2; exit 2 ;;
+  *) echo "Aufruf: $0 [--linux]" >&2; exit 2 ;;
 esac
 
 SUDO=()
@@ -41,7 +41,7 @@ for pkg in "${PACKAGES[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
+  echo "install-deps: installiere ${missing[*]} ..."
   "${SUDO[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -3,6 +3,9 @@
 # Usage in a test: source lib.sh "$@"  (the first argument is the setup binary)
 
 set -u
+# The helpers' own text tools (sed, grep, tr) read the screen as UTF-8 whatever locale the
+# caller has, or none: in the C locale sed would take the frame characters byte by byte.
+export LC_ALL=C.UTF-8
 # Only the drive and the registry file given here: nothing from the caller's environment.
 for variable in $(compgen -e | grep -E '^SETUP_(DRIVE_[A-Z]|REGISTRY_FILE)$'); do unset "$variable"; done
 SETUP_BIN=$(readlink -f "${1:?path of the setup binary}")
@@ -76,7 +79,7 @@ wait_for() {
 
 # The text inside the boxes on the screen as one line: frames taken off, lines joined with
 # a blank, so that a text wrapped anywhere is found whole.
-screen_text() { screen | sed 's/[│┌┐└┘─┤├]/ /g' | tr -s ' \n' ' '; }
+screen_text() { screen | sed -E 's/│|┌|┐|└|┘|─|┤|├/ /g' | tr -s ' \n' ' '; }
 
 # Waits until the screen shows the text, wherever a box wrapped it.
 wait_for_text() {
