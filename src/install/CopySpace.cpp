@@ -16,22 +16,37 @@ namespace {
 // The cluster size the size scan assumes while none is known.
 constexpr int64_t kFallbackClusterSize = 32768;
 
+bool FolderThere(const std::string& path) {
+    EntryStatus status;
+    return Sys().fs->QueryEntry(path, status) && status.kind == EntryKind::kDirectory;
+}
+
+// foldersMade: the folders made since the last step, for the next one.
 void AddSteps(const StockFolder& folder, const std::string& installed, const std::string& relative,
-              const CPreviousInstall& previous, bool copyAll, std::vector<CopySpaceStep>& steps) {
+              const CPreviousInstall& previous, bool copyAll, std::vector<CopySpaceStep>& steps, int32_t& foldersMade) {
     IFileSystem& fs = *Sys().fs;
     for (const StockTreeEntry& entry : folder.entries) {
         switch (entry.kind) {
             case StockTreeEntry::Kind::kFolder:
+                if (!FolderThere(installed + entry.name)) ++foldersMade;
                 AddSteps(*entry.folder, installed + entry.name + "\\", relative + entry.name + "\\", previous, copyAll,
-                         steps);
+                         steps, foldersMade);
                 break;
-            case StockTreeEntry::Kind::kUnreadableFolder:
-                steps.push_back(CopySpaceStep{});  // takes a place among those in flight, no room
+            case StockTreeEntry::Kind::kUnreadableFolder: {
+                // Made empty; takes a place among those in flight.
+                if (!FolderThere(installed + entry.name)) ++foldersMade;
+                CopySpaceStep step;
+                step.foldersMade = foldersMade;
+                foldersMade = 0;
+                steps.push_back(step);
                 break;
+            }
             case StockTreeEntry::Kind::kFile: {
                 EntryStatus status;
                 const bool there = fs.QueryEntry(installed + entry.name, status) && status.kind == EntryKind::kFile;
                 CopySpaceStep step;
+                step.foldersMade = foldersMade;
+                foldersMade = 0;
                 const bool unchanged = !copyAll && there && status.size == entry.size &&
                                        status.modified == entry.modified &&
                                        previous.RecordedAs(relative + entry.name, entry.size, entry.modified);
@@ -56,10 +71,10 @@ int64_t CopyPeakBytes(const std::vector<CopySpaceStep>& steps, int64_t clusterSi
     // in order: so at any moment every entry before some k is in place, those from k on up
     // to `window` of them are in flight, and the rest have not begun.
     const auto inFlight = [cluster](const CopySpaceStep& step) {
-        return step.written ? (static_cast<int64_t>(step.size) / cluster + 1) * cluster : 0;
+        return step.foldersMade * cluster + (step.written ? (static_cast<int64_t>(step.size) / cluster + 1) * cluster : 0);
     };
     const auto inPlace = [&](const CopySpaceStep& step) {
-        return step.written ? inFlight(step) - static_cast<int64_t>(step.replaced) / cluster * cluster : 0;
+        return inFlight(step) - (step.written ? static_cast<int64_t>(step.replaced) / cluster * cluster : 0);
     };
     int64_t done = 0;       // entries before k, in place
     int64_t flying = 0;     // the entries k .. k + window - 1, in flight
@@ -78,7 +93,14 @@ int64_t CopyPeakBytes(const std::vector<CopySpaceStep>& steps, int64_t clusterSi
 std::vector<CopySpaceStep> CopySpaceSteps(const StockTree& tree, const std::string& stockFolder,
                                           const CPreviousInstall& previous, bool copyAll) {
     std::vector<CopySpaceStep> steps;
-    AddSteps(tree.root, stockFolder + "\\", "", previous, copyAll, steps);
+    int32_t foldersMade = FolderThere(stockFolder) ? 0 : 1;
+    AddSteps(tree.root, stockFolder + "\\", "", previous, copyAll, steps, foldersMade);
+    if (foldersMade > 0) {
+        // Folders made after the last file: the copy makes them all the same.
+        CopySpaceStep step;
+        step.foldersMade = foldersMade;
+        steps.push_back(step);
+    }
     return steps;
 }
 

@@ -23,18 +23,20 @@ struct CopySpaceStep {
     bool written = false;   // false: left as it is, or a folder that cannot be read
     uint64_t size = 0;      // of the medium's file, when written
     uint64_t replaced = 0;  // of the installed file it replaces; 0 when there is none
+    int32_t foldersMade = 0;  // folders the copy makes just before this entry, a cluster each
 };
 
 // The most room the steps hold at once above what the drive held before them, with threads
 // entries in flight (as many as the copy keeps): a written file takes its size rounded as
 // the size scan rounds while it is in flight (the old file is still there), and once in
-// place that less the whole clusters the file it replaced filled. Never below 0.
+// place that less the whole clusters the file it replaced filled; a folder made takes a
+// cluster from then on. Never below 0.
 int64_t CopyPeakBytes(const std::vector<CopySpaceStep>& steps, int64_t clusterSize, int threads);
 
 // The steps of copying tree into stockFolder (no trailing backslash) as the copy engine
 // decides them: a file that previous recorded with the medium's size and time and whose
 // installed copy still has them is left (unless copyAll); every other file is written and
-// replaces what lies at its place, when that is a file.
+// replaces what lies at its place, when that is a file; folders not there yet are made.
 std::vector<CopySpaceStep> CopySpaceSteps(const StockTree& tree, const std::string& stockFolder,
                                           const CPreviousInstall& previous, bool copyAll);
 

@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         PeakCase{"LeftFilesTakeAPlaceInFlight", {Written(K4), Left(), Written(K4)}, K4, 2, 4 * K4},
         PeakCase{"EightInFlight", {Written(K4, K4), Written(K4, K4), Written(K4, K4), Written(K4, K4)}, K4, 8, 8 * K4},
         PeakCase{"OneInFlight", {Written(K4, K4), Written(K4, K4), Written(K4, K4), Written(K4, K4)}, K4, 1, 5 * K4},
+        // A folder the copy makes takes a cluster from then on.
+        PeakCase{"FoldersMadeTakeAClusterEach", {CopySpaceStep{true, 100, 0, 2}, Written(100, K4)}, K4, 1, 4 * K4},
         // No cluster size measured: the size scan's assumption of 32 K.
         PeakCase{"UnmeasuredClusterSize", {Written(1)}, 0, 1, 32768}),
     [](const ::testing::TestParamInfo<PeakCase>& info) { return std::string(info.param.name); });
