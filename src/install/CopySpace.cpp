@@ -1,7 +1,6 @@
 #include "install/CopySpace.h"
 
 #include <algorithm>
-#include <deque>
 
 #include "base/TextCase.h"
 #include "install/PreviousInstall.h"

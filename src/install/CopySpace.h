@@ -3,9 +3,10 @@
 // stock's full size, every file rounded as the size scan rounds. A stock installed over its
 // own earlier installation (install/PreviousInstall.h) needs only what its copy adds: the
 // files it writes, less the files they replace, plus the temporary copies of the files in
-// flight at once (each file is written beside its final name and renamed over the old one,
-// so the old one's room comes back only then). The files the new edition drops are not
-// counted as freed: they are removed after the stock's copy, when the room is needed no more.
+// flight at once (a file is written beside its final name and renamed over the old one, so
+// the old one's room comes back only then; a copy that overwrites in place takes less). The
+// files the new edition drops are not counted as freed: they are removed after the stock's
+// copy, when the room is needed no more.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -7,9 +7,8 @@
 
 namespace setup {
 
-class CSetupData;
-
 class CDataset;
+class CSetupData;
 
 // What a stock installed over its own earlier installation needs, after its size and file
 // count ("; als neue Ausgabe ... benötigt N K"); empty for a first installation.
