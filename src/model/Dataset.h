@@ -24,6 +24,10 @@ public:
     int32_t m_nCopiedFiles = 0;  // files of the stock that the last copy put in place
     int32_t m_nUnchangedFiles = 0;  // files the last copy found installed unchanged and left
     int32_t m_nRemovedFiles = 0;    // files of an earlier installation the medium no longer has
+    // K the stock's copy needs on the target drive: m_nSize for a first installation; for a
+    // new edition over its own earlier installation there (m_bNewEdition), what it adds.
+    int64_t m_nNeededK = 0;
+    uint8_t m_bNewEdition = 0;
     // The stock's tree as the last size scan found it; the copy works from it. Null before.
     std::shared_ptr<const StockTree> m_pTree;
 };

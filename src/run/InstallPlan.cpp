@@ -7,6 +7,12 @@
 
 namespace setup {
 
+std::string NewEditionNote(const CDataset& dataset) {
+    return dataset.m_bNewEdition ? "; als neue Ausgabe über die bisherige Installation benötigt " +
+                                       FormatKilobytes(dataset.m_nNeededK)
+                                 : std::string();
+}
+
 std::vector<std::string> InstallPlan(const CSetupData& data, bool inPlace, std::optional<int64_t> requiredK,
                                      std::optional<int32_t> freeK) {
     const std::string target = data.m_szTargetPath;
@@ -15,7 +21,8 @@ std::vector<std::string> InstallPlan(const CSetupData& data, bool inPlace, std::
     for (const CDataset* dataset : data.m_datasets) {
         if (!dataset->m_bSelected) continue;
         plan.push_back("Plan: Bestand " + dataset->m_strSection + " (" + dataset->m_strShortName + "): " +
-                       FormatKilobytes(dataset->m_nSize) + ", " + std::to_string(dataset->m_nFileCount) + " Dateien");
+                       FormatKilobytes(dataset->m_nSize) + ", " + std::to_string(dataset->m_nFileCount) + " Dateien" +
+                       NewEditionNote(*dataset));
     }
     if (requiredK && freeK)
         plan.push_back("Plan: benötigt " + FormatKilobytes(*requiredK) + ", frei " + FormatKilobytes(*freeK) +

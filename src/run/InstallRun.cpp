@@ -132,6 +132,10 @@ void InstallRun::SpaceChecked(const CSetupData& data, int64_t requiredK, int32_t
     m_spaceShort = requiredK > freeK;
     m_log.Line("Ziel " + std::string(data.m_szTargetPath) + ": frei " + FormatKilobytes(freeK) + ", benötigt " +
                FormatKilobytes(requiredK));
+    for (const CDataset* dataset : data.m_datasets)
+        if (dataset->m_bSelected && dataset->m_bNewEdition)
+            m_log.Line("Bestand " + dataset->m_strSection + ": " + FormatKilobytes(dataset->m_nSize) +
+                       NewEditionNote(*dataset));
     MakePlan(data, requiredK, freeK);
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/Kilobytes.h"
 #include "base/LeadingDecimal.h"
+#include "install/CopySpace.h"
 #include "model/MediumLayout.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
@@ -28,8 +29,12 @@ void CCopyProgressPage::RunCopy() {
         g_pSetupData->m_pEvents->TargetRefused(target);
         return EndDialog(WIZARD_BACK);
     }
-    for (const CDataset* dataset : g_pSetupData->m_datasets)
-        if (dataset->m_bSelected) required += dataset->m_nSize;
+    // A stock installed over its own earlier installation counts what its copy adds.
+    for (CDataset* dataset : g_pSetupData->m_datasets) {
+        if (!dataset->m_bSelected) continue;
+        MeasureCopySpace(*g_pSetupData, *dataset, target);
+        required += dataset->m_nNeededK;
+    }
     const int32_t freeK = ParseLeadingDecimal(g_pSetupData->m_strFreeSpace);
 
     Window().SetItemText(IDC_AVAILABLE, "Freier Festplattenspeicher: " + FormatKilobytes(freeK));

@@ -4,6 +4,7 @@
 
 #include "base/Kilobytes.h"
 #include "drive/MeasureStock.h"
+#include "install/CopySpace.h"
 #include "model/MediumLayout.h"
 #include "model/SetupData.h"
 #include "base/TextCase.h"
@@ -47,6 +48,8 @@ void CDatasetSelectPage::FillList() {
     window.ListInsertColumn(IDC_DATASET_LIST, 0, "Hersteller", kColumnLeft, kLabelColumnWidth);
     window.ListInsertColumn(IDC_DATASET_LIST, 1, "Größe", kColumnRight, kSizeColumnWidth);
 
+    // Where the copy page will put the stocks; registered in place, nothing is copied.
+    const std::string target = NormaliseInstallDir(g_pSetupData->m_szTargetPath);
     int index = 0;
     for (CDataset* dataset : g_pSetupData->m_datasets) {
         const int i = index++;
@@ -55,10 +58,18 @@ void CDatasetSelectPage::FillList() {
         if (!IsOffered(*dataset)) continue;
         dataset->m_bSelected = 0;
         if (MeasureStock(*g_pSetupData, *dataset)) window.ListInsertItem(IDC_DATASET_LIST, i, label);
+        // The row shows what ticking it adds to the total: for a stock installed in the
+        // target before, what its new edition's copy adds.
+        if (g_bRegisterInPlace) {
+            dataset->m_nNeededK = dataset->m_nSize;
+            dataset->m_bNewEdition = 0;
+        } else {
+            MeasureCopySpace(*g_pSetupData, *dataset, target);
+        }
         const int rows = window.ListGetItemCount(IDC_DATASET_LIST);
         for (int row = 0; row < rows; ++row)
             if (window.ListGetItemText(IDC_DATASET_LIST, row, 0) == label)
-                window.ListSetItemText(IDC_DATASET_LIST, row, 1, FormatKilobytes(dataset->m_nSize));
+                window.ListSetItemText(IDC_DATASET_LIST, row, 1, FormatKilobytes(dataset->m_nNeededK));
     }
 }
 
@@ -98,10 +109,10 @@ void CDatasetSelectPage::OnListItemChanged(int listId, const ListItemChange& cha
         if (dataset->m_strShortName != label) continue;
         // The stock's flag decides, not the box; the box is then set to agree with the flag.
         if (!dataset->m_bSelected) {
-            m_nRequiredK += dataset->m_nSize;
+            m_nRequiredK += dataset->m_nNeededK;
             window.ListSetItemState(IDC_DATASET_LIST, change.item, kStateImageChecked, kItemStateImageMask);
         } else {
-            m_nRequiredK -= dataset->m_nSize;
+            m_nRequiredK -= dataset->m_nNeededK;
             window.ListSetItemState(IDC_DATASET_LIST, change.item, kStateImageUnchecked, kItemStateImageMask);
         }
         dataset->m_bSelected = !dataset->m_bSelected;
