@@ -15,8 +15,7 @@ if ! mount -t tmpfs -o size=160m tmpfs "$SMALL" 2>/dev/null; then
         rm -rf "$WORK"
         NEW_EDITION_SPACE_UNSHARED=1 exec unshare -rm bash "$0" "$@"
     fi
-    echo "new edition space: no tmpfs can be mounted here; skipped"
-    exit 0
+    fail "no tmpfs can be mounted here, not even in a user namespace of our own"
 fi
 cleanup() { umount "$SMALL" 2>/dev/null; rm -rf "$WORK"; }
 export SETUP_DRIVE_T=$SMALL

@@ -10,8 +10,7 @@ e2e_begin "$1"
 SMALL=$WINE_ENV_DIR/small
 mkdir -p "$SMALL"
 if ! mount -t tmpfs -o size=64m tmpfs "$SMALL" 2>/dev/null; then
-  echo "e2e: no tmpfs can be mounted here; new-edition-low-space skipped"
-  exit 0
+  e2e_fail "no tmpfs can be mounted here (the scenario needs the right to mount)"
 fi
 trap 'timeout 20 "$WINESERVER" -k >/dev/null 2>&1; umount "$SMALL" 2>/dev/null || umount -l "$SMALL"; wine_env_cleanup' EXIT
 wine_env_map_drive t "$SMALL" || e2e_fail "cannot map drive T:"
