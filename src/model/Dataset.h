@@ -24,6 +24,9 @@ public:
     int32_t m_nCopiedFiles = 0;  // files of the stock that the last copy put in place
     int32_t m_nUnchangedFiles = 0;  // files the last copy found installed unchanged and left
     int32_t m_nRemovedFiles = 0;    // files of an earlier installation the medium no longer has
+    // The last copy found the stock's folder on the medium without any file while its earlier
+    // installation has files: that installation and its registration stay as they were.
+    uint8_t m_bInstalledKept = 0;
     // The stock's tree as the last size scan found it; the copy works from it. Null before.
     std::shared_ptr<const StockTree> m_pTree;
 };
