@@ -527,6 +527,15 @@ bool FakeFileSystem::CopyInTree(const CopyRequest& request) {
     if (!source || source->directory) return false;
     const Node* existing = Lookup(to);
     if (existing && existing->directory) return false;
+    // A file on the way is no folder to make or to copy into.
+    const std::vector<std::string> parts = Split(Resolve(to));
+    std::string way = parts.front();
+    for (size_t i = 1; i + 1 < parts.size(); ++i) {
+        way += "\\" + parts[i];
+        const Node* step = Lookup(way);
+        if (!step) break;
+        if (!step->directory) return false;
+    }
     // Like the shell: missing directories are made, an existing file is replaced, and the
     // copy carries the source's attributes.
     const std::string data = source->data;
