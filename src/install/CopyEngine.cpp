@@ -207,8 +207,9 @@ bool CCopyEngine::CopyTree(const StockFolder& folder, const std::string& source,
             case StockTreeEntry::Kind::kFolder: {
                 const std::string subDestination = destination + entry.name + "\\";
                 if (!PlaceFolder(subDestination, relative + entry.name)) {
-                    // A file of the user's stands where the folder goes: the folder is not
-                    // copied, reported once in its place, and its files are passed over.
+                    // A file that is not the installation's unchanged one stands where the
+                    // folder goes: the folder is not copied, reported once in its place, and
+                    // its files are passed over.
                     FileCopyJob job;
                     job.from = source + entry.name;
                     job.unreadableFolder = true;
