@@ -34,14 +34,13 @@ std::string EmptiedStockMessage(const std::string& section, const std::string& s
            section + " bleibt, wie er ist.";
 }
 
-// The files of a folder's tree, for the bar when the folder is passed over.
-int FilesBelow(const StockFolder& folder) {
-    int files = 0;
-    for (const StockTreeEntry& entry : folder.entries) {
-        if (entry.kind == StockTreeEntry::Kind::kFile) ++files;
-        else if (entry.kind == StockTreeEntry::Kind::kFolder) files += FilesBelow(*entry.folder);
-    }
-    return files;
+// Whether a file lies anywhere in a folder's tree.
+bool HoldsFiles(const StockFolder& folder) {
+    for (const StockTreeEntry& entry : folder.entries)
+        if (entry.kind == StockTreeEntry::Kind::kFile ||
+            (entry.kind == StockTreeEntry::Kind::kFolder && HoldsFiles(*entry.folder)))
+            return true;
+    return false;
 }
 
 // The copy request every copy of this page uses; only the two paths change per file.
@@ -206,15 +205,14 @@ bool CCopyEngine::CopyTree(const StockFolder& folder, const std::string& source,
         switch (entry.kind) {
             case StockTreeEntry::Kind::kFolder: {
                 const std::string subDestination = destination + entry.name + "\\";
-                if (!PlaceFolder(subDestination, relative + entry.name)) {
-                    // A file that is not the installation's unchanged one stands where the
-                    // folder goes: the folder is not copied, reported once in its place, and
-                    // its files are passed over.
+                // A file that is not the installation's unchanged one may stand where the
+                // folder goes: then each of its files fails and is reported, and a folder
+                // without files is reported itself, in its place.
+                if (!PlaceFolder(subDestination, relative + entry.name) && !HoldsFiles(*entry.folder)) {
                     FileCopyJob job;
                     job.from = source + entry.name;
                     job.unreadableFolder = true;
                     m_inFlight->Start(job, finish);
-                    for (int files = FilesBelow(*entry.folder); files > 0; --files) m_page.ProgressStepIt();
                     break;
                 }
                 // An abort inside ends this folder too, after the files in hand.

@@ -67,7 +67,7 @@ private:
     bool MayRemoveDropped(const StockTree& tree) const;
     // Makes the folder destination (ending in a backslash; relative below the stock's
     // folder, without one). A file the earlier installation put there, unchanged, makes
-    // room; false when another file stays in the way.
+    // room; false when another file stays in the way (the folder's files then fail).
     bool PlaceFolder(const std::string& destination, const std::string& relative);
     // Where a file goes that the earlier installation had as a folder: the folder makes
     // room when all of it is the installation's and unchanged; otherwise it stays whole

@@ -69,7 +69,7 @@ for run in 2 3; do
     [ "$(cat "$TARGET/Texturen/weiss.bmp")" = "vom Benutzer" ] || fail "the user's file was touched"
     [ -f "$TARGET/Sanitaer/WC/wand_wc.dat" ] || fail "a file in the way was deleted"
     [ -f "$TARGET/Sanitaer/WC/notiz.txt" ] || fail "the user's note was deleted"
-    expect_logged "$WORK/user$run.log" "Nicht kopiert: Z:$(tr / '\\' <<<"$MEDIUM/Dorv/Glasora/Texturen/weiss.bmp")"
+    expect_logged "$WORK/user$run.log" "Nicht kopiert: Z:$(tr / '\\' <<<"$MEDIUM/Dorv/Glasora/Texturen/weiss.bmp/inhalt.dat")"
     expect_logged "$WORK/user$run.log" "Nicht kopiert: Z:$(tr / '\\' <<<"$MEDIUM/Dorv/Glasora/Sanitaer/WC")"
 done
 exit 0

@@ -177,6 +177,18 @@ TEST_P(NewEditionView, AnEmptyStockWithoutAnEarlierInstallationIsNoFault) {
     EXPECT_TRUE(registry.HasKey(kStockKey));
 }
 
+// A folder without files that cannot be put in place (a file of the user's stands there)
+// has no file to report its failure: it is reported itself.
+TEST_P(NewEditionView, AnEmptyFolderThatCannotBePlacedIsNamed) {
+    ASSERT_EQ(COPY_DONE, Install());
+    fs.AddFile("C:\\Dorv\\Alpha\\Leer", "the user's");
+    fs.AddDirectory("D:\\Dorv\\Alpha\\Leer\\Innen");
+    EXPECT_EQ(COPY_DONE, Install());
+    EXPECT_THAT(Messages(), ElementsAre(FailedMessage("D:\\Dorv\\Alpha\\Leer")));
+    EXPECT_EQ("the user's", fs.Find("C:\\Dorv\\Alpha\\Leer")->data);
+    EXPECT_THAT(Deleted(), IsEmpty());
+}
+
 // A new edition in which entries changed their kind: Teil.dat was a file and is a folder,
 // Ordner was a folder (with a folder in it) and is a file. The old entry makes room when it
 // is the installation's and unchanged, and a rerun leaves everything as it is; otherwise
@@ -233,7 +245,7 @@ TEST_P(NewEditionView, AnEntryOfAnotherKindMakesRoomOnlyWhenItIsTheInstallations
         EXPECT_EQ(COPY_DONE, install());
         std::vector<std::string> expected;
         if (c.fileGivesWay) expected.push_back("removed C:\\Dorv\\Alpha\\Teil.dat");
-        else expected.push_back("failed D:\\Dorv\\Alpha\\Teil.dat");
+        else expected.push_back("failed D:\\Dorv\\Alpha\\Teil.dat\\neu.dat");
         if (c.folderGivesWay) {
             expected.push_back("removed C:\\Dorv\\Alpha\\Ordner\\o1.dat");
             expected.push_back("removed C:\\Dorv\\Alpha\\Ordner\\Tief\\o2.dat");
@@ -268,12 +280,13 @@ TEST_P(NewEditionView, AnEntryOfAnotherKindMakesRoomOnlyWhenItIsTheInstallations
         EXPECT_EQ(COPY_DONE, again);
         EXPECT_EQ(deletedAfter, files.PathsOf(FakeFileSystem::Call::kDelete).size());
         std::vector<std::string> stillFailing;
-        if (!c.fileGivesWay) stillFailing.push_back("failed D:\\Dorv\\Alpha\\Teil.dat");
+        if (!c.fileGivesWay) stillFailing.push_back("failed D:\\Dorv\\Alpha\\Teil.dat\\neu.dat");
         if (!c.folderGivesWay) stillFailing.push_back("failed D:\\Dorv\\Alpha\\Ordner");
         EXPECT_EQ(stillFailing, seen.events);
         std::vector<std::string> copiedAgain = files.CopiedSources();
         std::erase(copiedAgain, "D:\\Dorv\\Dorv_cbp.mdw");
         if (!c.folderGivesWay) std::erase(copiedAgain, "D:\\Dorv\\Alpha\\Ordner");
+        if (!c.fileGivesWay) std::erase(copiedAgain, "D:\\Dorv\\Alpha\\Teil.dat\\neu.dat");
         EXPECT_THAT(copiedAgain, IsEmpty());
     }
 }
