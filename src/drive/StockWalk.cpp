@@ -12,6 +12,8 @@ bool WalkStockTree(const std::string& pattern, int64_t clusterSize, int64_t& siz
     std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(pattern);
     if (!search) return false;
     if (watcher) watcher->DirectoryEntered(pattern);
+    const int64_t sizeBefore = size;
+    const int32_t countBefore = count;
 
     FindEntry entry;
     while (search->Next(entry)) {
@@ -19,8 +21,8 @@ bool WalkStockTree(const std::string& pattern, int64_t clusterSize, int64_t& siz
         if (watcher) watcher->Entry(entry);
         if (entry.isDirectory) {
             // A linked directory is not walked: a cycle would never end, and a link into the
-            // tree would count its files twice. A subdirectory that cannot be searched adds
-            // nothing, like an empty one; a watcher is told of it.
+            // tree would count its files twice. A subdirectory that cannot be searched, or
+            // whose listing fails part-way, adds nothing; a watcher is told of it.
             if (!entry.isDirectoryLink && !WalkStockTree(entry.fullPath + kAllEntries, clusterSize, size, count, watcher) &&
                 watcher)
                 watcher->DirectoryNotSearched(entry);
@@ -33,6 +35,12 @@ bool WalkStockTree(const std::string& pattern, int64_t clusterSize, int64_t& siz
         ++count;
     }
     if (watcher) watcher->DirectoryLeft();
+    // A listing that failed part-way is no smaller folder: the folder counts as not searched.
+    if (!search->Complete()) {
+        size = sizeBefore;
+        count = countBefore;
+        return false;
+    }
     return true;
 }
 

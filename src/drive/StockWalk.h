@@ -17,15 +17,15 @@ public:
     virtual void DirectoryLeft() = 0;
     // Every entry except "." and "..", files and directories, links included.
     virtual void Entry(const FindEntry& entry) = 0;
-    // A directory below the walked one that cannot be searched (unreadable, or its path too
-    // long for a search); the walk goes on without it.
+    // A directory below the walked one that cannot be searched (unreadable, its listing
+    // failed part-way, or its path too long for a search); the walk goes on without it.
     virtual void DirectoryNotSearched(const FindEntry& /*directory*/) {}
 };
 
 // Walks the tree of a search pattern "directory\*.*": every file adds its length rounded to
 // clusterSize (the clusters it fills plus one more) to size and one to count; directories
-// are walked into, directory links never. False when the first search finds nothing, with
-// size and count unchanged. watcher may be null.
+// are walked into, directory links never. False when the first search finds nothing or its
+// listing fails part-way, with size and count unchanged. watcher may be null.
 bool WalkStockTree(const std::string& pattern, int64_t clusterSize, int64_t& size, int32_t& count,
                    IStockWalkWatcher* watcher);
 

@@ -55,6 +55,10 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
         const std::string directory = StockDirectory(data.m_szTargetPath, dataset->m_strSection);
         ui.RestoreWaitCursor();
 
+        // The earlier installation of a stock that the medium showed without files stays
+        // registered as it was (the copy has reported it).
+        if (dataset->m_bInstalledKept) continue;
+
         // A stock of which the copy put no file in place (its folder could not be made or
         // entered, such as behind a link that another user planted) is not recorded as
         // installed: the planning programs would find an empty folder.

@@ -29,6 +29,20 @@ std::string FileFailedMessage(const std::string& sourcePath) {
     return "Kopieren der Datei \"" + sourcePath + "\" fehlgeschlagen!\nVorgang wird fortgeführt.";
 }
 
+std::string EmptiedStockMessage(const std::string& section, const std::string& sourceFolder) {
+    return "Der Ordner \"" + sourceFolder + "\" enthält auf dem Medium keine Datei.\nDer installierte Datenbestand " +
+           section + " bleibt, wie er ist.";
+}
+
+// Whether a file lies anywhere in a folder's tree.
+bool HoldsFiles(const StockFolder& folder) {
+    for (const StockTreeEntry& entry : folder.entries)
+        if (entry.kind == StockTreeEntry::Kind::kFile ||
+            (entry.kind == StockTreeEntry::Kind::kFolder && HoldsFiles(*entry.folder)))
+            return true;
+    return false;
+}
+
 // The copy request every copy of this page uses; only the two paths change per file.
 CopyRequest NewCopyRequest(const ICopyPage& page) {
     CopyRequest request;
@@ -138,14 +152,18 @@ int CCopyEngine::CopySelectedDatasets() {
         m_stockDestination = destination;
         m_stockFiles.clear();
         m_removedFiles.clear();
+        m_foldersInTheWay.clear();
         m_previous.Load(dataset->m_strSection, StockDirectory(target, dataset->m_strSection));
 
         // The tree the size scan found, unless it was found elsewhere; else walked now.
         std::shared_ptr<const StockTree> tree = dataset->m_pTree;
         if (!tree || !EqualsNoCase(tree->directory, sourceDirectory)) tree = WalkStockTreeOf(pattern, threads);
-        bool walked = tree && CopyTree(tree->root, sourceDirectory + "\\", destination, "", kStockCopyStatus);
+        const bool emptied = tree && MediumStockEmptied(*tree);
+        dataset->m_bInstalledKept = emptied ? 1 : 0;
+        bool walked = tree && (emptied || CopyTree(tree->root, sourceDirectory + "\\", destination, "", kStockCopyStatus));
         m_inFlight->FinishAll(finish);
-        if (walked && !m_page.AbortRequested()) RemoveDropped(*tree);
+        if (emptied) ReportEmptiedStock(dataset->m_strSection, sourceDirectory);
+        else if (walked && !m_page.AbortRequested() && MayRemoveDropped(*tree)) RemoveDropped(*tree);
         RecordStockFiles(dataset->m_strSection, target);
         dataset->m_nCopyFailures = m_nFailedFiles - failedBefore;
         dataset->m_nCopiedFiles = m_nCopiedFiles - copiedBefore;
@@ -187,7 +205,16 @@ bool CCopyEngine::CopyTree(const StockFolder& folder, const std::string& source,
         switch (entry.kind) {
             case StockTreeEntry::Kind::kFolder: {
                 const std::string subDestination = destination + entry.name + "\\";
-                fs.MakeDirectory(subDestination);
+                // A file that is not the installation's unchanged one may stand where the
+                // folder goes: then each of its files fails and is reported, and a folder
+                // without files is reported itself, in its place.
+                if (!PlaceFolder(subDestination, relative + entry.name) && !HoldsFiles(*entry.folder)) {
+                    FileCopyJob job;
+                    job.from = source + entry.name;
+                    job.unreadableFolder = true;
+                    m_inFlight->Start(job, finish);
+                    break;
+                }
                 // An abort inside ends this folder too, after the files in hand.
                 if (!CopyTree(*entry.folder, source + entry.name + "\\", subDestination, relative + entry.name + "\\",
                               statusPrefix))
@@ -215,6 +242,7 @@ bool CCopyEngine::CopyTree(const StockFolder& folder, const std::string& source,
                 job.size = entry.size;
                 job.modified = entry.modified;
                 job.mayBeUnchanged = !m_copyAll && m_previous.RecordedAs(job.relative, entry.size, entry.modified);
+                MakeRoomForFile(job.relative);
                 m_inFlight->Start(job, finish);
                 break;
             }
@@ -249,13 +277,62 @@ void CCopyEngine::Finish(const FileCopyJob& job) {
     if (!job.unreadableFolder) m_page.ProgressStepIt();
 }
 
+bool CCopyEngine::MediumStockEmptied(const StockTree& tree) const {
+    return tree.files == 0 && StockFolderComplete(tree.root) && m_previous.Usable() && !m_previous.Record().files.empty();
+}
+
+bool CCopyEngine::MayRemoveDropped(const StockTree& tree) const {
+    return tree.files > 0 && StockFolderComplete(tree.root);
+}
+
+void CCopyEngine::ReportEmptiedStock(const std::string& section, const std::string& sourceFolder) {
+    ++m_nFailedFiles;
+    Sys().ui->ShowMessage(EmptiedStockMessage(section, sourceFolder));
+    g_pSetupData->m_pEvents->FileCopyFailed(sourceFolder);
+}
+
+bool CCopyEngine::PlaceFolder(const std::string& destination, const std::string& relative) {
+    IFileSystem& fs = *Sys().fs;
+    if (fs.MakeDirectory(destination)) return true;
+    const std::string path = destination.substr(0, destination.size() - 1);
+    EntryStatus status;
+    // Whatever else keeps the folder from being made (it is there, or cannot be asked about)
+    // is left to the copies of its files, which report each failure.
+    if (!fs.QueryEntry(path, status) || status.kind != EntryKind::kFile) return true;
+    const RecordedFile* recorded = m_previous.Find(relative);
+    if (!recorded || !m_previous.RemoveDropped(*recorded)) return false;
+    NoteRemoved(recorded->path);
+    fs.MakeDirectory(destination);
+    return fs.QueryEntry(path, status) && status.kind == EntryKind::kDirectory;
+}
+
+void CCopyEngine::MakeRoomForFile(const std::string& relative) {
+    if (!m_previous.RecordsFolder(relative)) return;
+    EntryStatus status;
+    if (!Sys().fs->QueryEntry(m_stockDestination + relative, status) || status.kind != EntryKind::kDirectory) return;
+    std::vector<std::string> removed;
+    const bool gone = m_previous.RemoveRecordedFolder(relative, removed);
+    for (const std::string& file : removed) NoteRemoved(file);
+    // A folder that stays keeps everything in it, also what the new edition dropped.
+    if (!gone) m_foldersInTheWay.push_back(FoldedPath(relative) + "\\");
+}
+
+void CCopyEngine::NoteRemoved(const std::string& relative) {
+    m_removedFiles.push_back(relative);
+    g_pSetupData->m_pEvents->DroppedFileRemoved(m_stockDestination + relative);
+}
+
 void CCopyEngine::RemoveDropped(const StockTree& tree) {
     if (!m_previous.Usable()) return;
-    IRunEvents& events = *g_pSetupData->m_pEvents;
+    const auto inFolderInTheWay = [this](const std::string& path) {
+        const std::string folded = FoldedPath(path);
+        for (const std::string& folder : m_foldersInTheWay)
+            if (folded.starts_with(folder)) return true;
+        return false;
+    };
     for (const RecordedFile* file : m_previous.Dropped(tree)) {
-        if (!m_previous.RemoveDropped(*file)) continue;
-        m_removedFiles.push_back(file->path);
-        events.DroppedFileRemoved(m_stockDestination + file->path);
+        if (inFolderInTheWay(file->path) || !m_previous.RemoveDropped(*file)) continue;
+        NoteRemoved(file->path);
     }
 }
 

@@ -58,6 +58,22 @@ private:
     bool CopyTree(const StockFolder& folder, const std::string& source, const std::string& destination,
                   const std::string& relative, const std::string& statusPrefix);
     void Finish(const FileCopyJob& job);
+    // Whether the medium's stock holds no file while its earlier installation has files: a
+    // fault of the medium, never a reason to delete; the installation stays as it is.
+    bool MediumStockEmptied(const StockTree& tree) const;
+    void ReportEmptiedStock(const std::string& section, const std::string& sourceFolder);
+    // Dropped files are removed only on a positive view of the medium: every folder of the
+    // stock listed to its end, and at least one file in it.
+    bool MayRemoveDropped(const StockTree& tree) const;
+    // Makes the folder destination (ending in a backslash; relative below the stock's
+    // folder, without one). A file the earlier installation put there, unchanged, makes
+    // room; false when another file stays in the way (the folder's files then fail).
+    bool PlaceFolder(const std::string& destination, const std::string& relative);
+    // Where a file goes that the earlier installation had as a folder: the folder makes
+    // room when all of it is the installation's and unchanged; otherwise it stays whole
+    // (nothing in it is removed) and the file's copy fails.
+    void MakeRoomForFile(const std::string& relative);
+    void NoteRemoved(const std::string& relative);
     // Removes what the earlier installation put there and the medium no longer has.
     void RemoveDropped(const StockTree& tree);
     // Records what the stock's folder now holds of this installation (StockRecord.h).
@@ -70,6 +86,7 @@ private:
     std::string m_stockDestination;        // the folder of the stock being copied, with a backslash
     std::vector<std::string> m_stockFiles;  // what the copy put there or left, relative to it
     std::vector<std::string> m_removedFiles;  // dropped files removed, relative to it
+    std::vector<std::string> m_foldersInTheWay;  // folded, with a backslash: kept whole
     int m_nFailedFiles = 0;  // over the whole copy
     int m_nCopiedFiles = 0;
     int m_nUnchangedFiles = 0;

@@ -26,7 +26,8 @@ struct FileCopyJob {
     bool mayBeUnchanged = false;
     uint64_t size = 0;
     int64_t modified = 0;
-    // A folder of the medium that could not be searched: reported like a file not copied.
+    // A folder of the medium that could not be searched, or could not be made: reported
+    // like a file not copied.
     bool unreadableFolder = false;
 
     Outcome outcome = Outcome::kFailed;

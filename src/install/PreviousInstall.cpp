@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "base/TextCase.h"
+#include "model/MediumLayout.h"
 #include "platform/Platform.h"
 
 namespace setup {
@@ -50,6 +51,7 @@ std::string FoldedPath(const std::string& relative) {
 void CPreviousInstall::Load(const std::string& section, const std::string& stockFolder) {
     m_usable = false;
     m_byName.clear();
+    m_folderNames.clear();
     m_folder = WithoutTrailingBackslash(stockFolder);
     std::string problem;
     StockRecord record;
@@ -63,6 +65,7 @@ void CPreviousInstall::Load(const std::string& section, const std::string& stock
     if (record.identity && IdentityOf(m_folder) != record.identity) return;
     m_record = std::move(record);
     for (size_t i = 0; i < m_record.files.size(); ++i) m_byName.emplace(FoldedPath(m_record.files[i].path), i);
+    for (const std::string& folder : m_record.folders) m_folderNames.insert(FoldedPath(folder));
     m_usable = true;
 }
 
@@ -93,19 +96,69 @@ std::vector<const RecordedFile*> CPreviousInstall::Dropped(const StockTree& tree
     return dropped;
 }
 
-bool CPreviousInstall::RemoveDropped(const RecordedFile& file) const {
-    if (!m_usable || !IsInsidePath(file.path)) return false;
+bool CPreviousInstall::PlainFoldersOnTheWay(const std::string& relative) const {
     IFileSystem& fs = *Sys().fs;
-    // Every folder on the way must be a plain folder.
     std::string path = m_folder;
     size_t start = 0;
-    for (size_t separator; (separator = file.path.find('\\', start)) != std::string::npos; start = separator + 1) {
-        path.append(1, '\\').append(file.path, start, separator - start);
+    for (size_t separator; (separator = relative.find('\\', start)) != std::string::npos; start = separator + 1) {
+        path.append(1, '\\').append(relative, start, separator - start);
         EntryStatus status;
         if (!fs.QueryEntry(path, status) || status.kind != EntryKind::kDirectory) return false;
     }
+    return true;
+}
+
+bool CPreviousInstall::RemoveDropped(const RecordedFile& file) const {
+    if (!m_usable || !IsInsidePath(file.path) || !PlainFoldersOnTheWay(file.path)) return false;
     const std::string full = m_folder + "\\" + file.path;
-    return StillAsRecorded(full, file) && fs.DeleteOneFile(full);
+    return StillAsRecorded(full, file) && Sys().fs->DeleteOneFile(full);
+}
+
+bool CPreviousInstall::RecordsFolder(const std::string& relative) const {
+    return m_usable && m_folderNames.count(FoldedPath(relative)) != 0;
+}
+
+bool CPreviousInstall::PlanFolderRemoval(const std::string& path, const std::string& relative,
+                                         std::vector<std::pair<std::string, std::string>>& files,
+                                         std::vector<std::string>& folders) const {
+    folders.push_back(path);
+    std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(path + kAllEntries);
+    if (!search) return false;
+    std::vector<FindEntry> entries;
+    for (FindEntry entry; search->Next(entry);)
+        if (!entry.isDots) entries.push_back(entry);
+    if (!search->Complete()) return false;
+    search.reset();
+    for (const FindEntry& entry : entries) {
+        const std::string below = relative + "\\" + entry.name;
+        if (entry.isLink || entry.isDirectoryLink || entry.isOther) return false;
+        if (entry.isDirectory) {
+            if (!RecordsFolder(below) || !PlanFolderRemoval(entry.fullPath, below, files, folders)) return false;
+            continue;
+        }
+        const RecordedFile* file = Find(below);
+        if (!file || !StillAsRecorded(entry.fullPath, *file)) return false;
+        files.emplace_back(entry.fullPath, below);
+    }
+    return true;
+}
+
+bool CPreviousInstall::RemoveRecordedFolder(const std::string& relative, std::vector<std::string>& removed) const {
+    if (!RecordsFolder(relative) || !IsInsidePath(relative) || !PlainFoldersOnTheWay(relative)) return false;
+    IFileSystem& fs = *Sys().fs;
+    const std::string path = m_folder + "\\" + relative;
+    EntryStatus status;
+    if (!fs.QueryEntry(path, status) || status.kind != EntryKind::kDirectory) return false;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::string> folders;
+    if (!PlanFolderRemoval(path, relative, files, folders)) return false;
+    for (const auto& [full, below] : files) {
+        if (!fs.DeleteOneFile(full)) return false;
+        removed.push_back(below);
+    }
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+        if (!fs.RemoveEmptyDirectory(*folder)) return false;
+    return true;
 }
 
 }  // namespace setup

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "install/StockRecord.h"
@@ -34,13 +36,33 @@ public:
     // below the stock's folder (a folder replaced by a link is not gone through).
     bool RemoveDropped(const RecordedFile& file) const;
 
+    // Whether the record lists the folder at relative as one the installation made.
+    bool RecordsFolder(const std::string& relative) const;
+    // Makes room for a file of the new edition where the installation made the folder at
+    // relative: deletes the folder and everything in it, but only when all of it is the
+    // installation's and unchanged (every file recorded and still as recorded, every folder
+    // recorded, no link, every listing complete) and it is reached through plain folders
+    // inside the stock's folder; otherwise nothing is deleted. The files deleted are added
+    // to removed. True when the folder is gone.
+    bool RemoveRecordedFolder(const std::string& relative, std::vector<std::string>& removed) const;
+
     const StockRecord& Record() const { return m_record; }
 
 private:
+    // Whether every folder on the way to relative (not relative itself) is a plain folder.
+    bool PlainFoldersOnTheWay(const std::string& relative) const;
+    // Lists what lies in the installed folder at path (relative below the stock's folder)
+    // for RemoveRecordedFolder: its files, and its folders parents first. False when any of
+    // it may not be deleted.
+    bool PlanFolderRemoval(const std::string& path, const std::string& relative,
+                           std::vector<std::pair<std::string, std::string>>& files,
+                           std::vector<std::string>& folders) const;
+
     bool m_usable = false;
     std::string m_folder;  // the stock's folder, without a trailing backslash
     StockRecord m_record;
     std::unordered_map<std::string, size_t> m_byName;  // folded relative path -> index
+    std::unordered_set<std::string> m_folderNames;     // folded relative paths of its folders
 };
 
 // A relative path folded for comparison without regard to letter case.

@@ -151,6 +151,11 @@ void MediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionName
                                   "installiert ihn nie"});
             if (!entry.isDirectoryLink) m_discBytes += DiscBytesOf(m_sourceDir, entry.fullPath);
         }
+        // A listing that failed part-way may have hidden the database file.
+        if (!search->Complete()) {
+            ReportFolderNotSearched(m_sourceDir, data, m_findings);
+            database = true;  // not known to be missing
+        }
     }
     if (!database)
         m_findings.push_back({FindingKind::kDatabaseMissing, Severity::kError, "Die Datenbankdatei fehlt",
@@ -170,6 +175,9 @@ void MediumCheck::CheckRoot() {
             } else if (!entry.isDirectoryLink && !EqualsNoCase(entry.name, "Dorv"))
                 m_discBytes += DiscBytesOf(m_sourceDir, entry.fullPath);
         }
+        // The medium's root itself, named by its full path.
+        if (!search->Complete())
+            ReportFolderNotSearched(m_sourceDir, m_sourceDir.substr(0, m_sourceDir.size() - 1), m_findings);
     }
     CheckReadme(m_sourceDir, m_findings);
 }

@@ -102,6 +102,10 @@ void StockTreeCheck::CheckLetterCase(const Folder& folder) {
                                   OnMedium(m_sourceDir, entry.fullPath),
                                   "kopiert beide an dieselbe Stelle: eins überschreibt das andere"});
     }
+    // Listed once to its end by the walk, but not this time: the folder is named, not passed.
+    if (!search->Complete())
+        ReportFolderNotSearched(m_sourceDir, folder.pattern.substr(0, folder.pattern.size() - (sizeof kAllEntries - 1)),
+                                m_findings);
 }
 
 void StockTreeCheck::Entry(const FindEntry& entry) {

@@ -28,6 +28,9 @@ public:
     // new edition over its own earlier installation there (m_bNewEdition), what it adds.
     int64_t m_nNeededK = 0;
     uint8_t m_bNewEdition = 0;
+    // The last copy found the stock's folder on the medium without any file while its earlier
+    // installation has files: that installation and its registration stay as they were.
+    uint8_t m_bInstalledKept = 0;
     // The stock's tree as the last size scan found it; the copy works from it. Null before.
     std::shared_ptr<const StockTree> m_pTree;
 };

@@ -15,7 +15,7 @@ struct StockTreeEntry {
     enum class Kind {
         kFile,
         kFolder,            // searched: its entries are in folder
-        kUnreadableFolder,  // a folder that could not be searched
+        kUnreadableFolder,  // a folder that could not be searched, or whose listing failed part-way
     };
     Kind kind = Kind::kFile;
     std::string name;

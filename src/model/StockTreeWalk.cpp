@@ -16,8 +16,9 @@ public:
 
     // Lists one folder completely (only then are its entries' places fixed), then walks its
     // subfolders: with one thread at once, in order, so the searches run depth first as in
-    // a plain walk; with more, each on a worker.
-    void List(std::unique_ptr<IDirectorySearch> search, StockFolder& folder) {
+    // a plain walk; with more, each on a worker. False, with the folder left empty and none
+    // of its subfolders walked, when its listing failed part-way.
+    bool List(std::unique_ptr<IDirectorySearch> search, StockFolder& folder) {
         std::vector<std::string> patterns;
         FindEntry found;
         while (search->Next(found)) {
@@ -33,7 +34,12 @@ public:
             entry.folder = std::make_unique<StockFolder>();
             patterns.push_back(found.fullPath + kAllEntries);
         }
+        const bool complete = search->Complete();
         search.reset();
+        if (!complete) {
+            folder.entries.clear();
+            return false;
+        }
         size_t next = 0;
         for (StockTreeEntry& entry : folder.entries) {
             if (entry.kind != StockTreeEntry::Kind::kFolder) continue;
@@ -41,19 +47,19 @@ public:
             StockTreeEntry* place = &entry;
             m_pool.Post([this, pattern = std::move(pattern), place] { Walk(pattern, *place); });
         }
+        return true;
     }
 
     void Wait() { m_pool.WaitIdle(); }
 
 private:
+    // A folder that cannot be opened, or whose listing fails part-way, is unreadable: what
+    // was listed of it is not kept, so that nothing takes a part for the whole.
     void Walk(const std::string& pattern, StockTreeEntry& entry) {
         std::unique_ptr<IDirectorySearch> search = m_fs.FindFirst(pattern);
-        if (!search) {
-            entry.kind = StockTreeEntry::Kind::kUnreadableFolder;
-            entry.folder.reset();
-            return;
-        }
-        List(std::move(search), *entry.folder);
+        if (search && List(std::move(search), *entry.folder)) return;
+        entry.kind = StockTreeEntry::Kind::kUnreadableFolder;
+        entry.folder.reset();
     }
 
     IFileSystem& m_fs;
@@ -71,12 +77,22 @@ std::unique_ptr<StockTree> WalkStockTreeOf(const std::string& pattern, int threa
     tree->directory = separator == std::string::npos ? std::string() : pattern.substr(0, separator);
     {
         TreeWalk walk(fs, threads);
-        walk.List(std::move(search), tree->root);
+        // A stock's folder whose listing fails part-way is as unreadable as one that cannot
+        // be opened.
+        if (!walk.List(std::move(search), tree->root)) return nullptr;
         walk.Wait();
     }
     int64_t ignored = 0;
     SumStockFolder(tree->root, 1, ignored, tree->files);
     return tree;
+}
+
+bool StockFolderComplete(const StockFolder& folder) {
+    for (const StockTreeEntry& entry : folder.entries) {
+        if (entry.kind == StockTreeEntry::Kind::kUnreadableFolder) return false;
+        if (entry.kind == StockTreeEntry::Kind::kFolder && !StockFolderComplete(*entry.folder)) return false;
+    }
+    return true;
 }
 
 void SumStockFolder(const StockFolder& folder, int64_t clusterSize, int64_t& size, int32_t& count) {

@@ -11,10 +11,15 @@
 
 namespace setup {
 
-// The tree of a search pattern "directory\*.*"; null when its first search finds nothing.
-// A subfolder that cannot be searched stays in the tree as unreadable; folder links are
-// left out.
+// The tree of a search pattern "directory\*.*"; null when its first search finds nothing
+// or its listing fails part-way. A subfolder that cannot be searched, or whose listing
+// fails part-way, stays in the tree as unreadable (without any of its entries); folder
+// links are left out.
 std::unique_ptr<StockTree> WalkStockTreeOf(const std::string& pattern, int threads);
+
+// Whether every folder of the tree was listed to its end (no folder is unreadable): only
+// then does the tree show everything the medium holds.
+bool StockFolderComplete(const StockFolder& folder);
 
 // Every file of folder adds its length rounded to clusterSize (the clusters it fills plus
 // one more) to size and one to count, in 64 bits.

@@ -37,6 +37,10 @@ public:
     virtual ~IDirectorySearch() = default;
     // Fills the next entry; false when there is none left.
     virtual bool Next(FindEntry& entry) = 0;
+    // After Next returned false: true when every entry of the folder was delivered, false
+    // when the listing failed part-way (a read of the listing gave an error). A caller never
+    // takes a failed listing for the end of the folder.
+    virtual bool Complete() const = 0;
 };
 
 // The shell copy request for one file (FO_COPY).

@@ -30,8 +30,11 @@ public:
         std::vector<FindEntry> entries;
         for (FindEntry entry; search->Next(entry);)
             if (!entry.isDots) entries.push_back(entry);
+        // What a listing that failed part-way showed is deleted by the same rules, but the
+        // folder is never taken for empty: it stays, and a later removal finishes it.
+        bool empty = search->Complete();
+        if (!empty) Stays(relative.empty() ? folder : relative, "Ordner nicht vollständig lesbar");
         search.reset();
-        bool empty = true;
         for (const FindEntry& entry : entries) {
             const std::string path = relative + entry.name;
             if (entry.isDirectoryLink) {

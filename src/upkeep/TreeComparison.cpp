@@ -16,7 +16,7 @@ namespace setup {
 namespace {
 
 // The entries of a folder by their name without regard to case; false when it cannot be
-// listed.
+// listed, or its listing failed part-way.
 bool ListFolder(const std::string& folder, std::map<std::string, FindEntry>& entries,
                 std::vector<std::string>& order) {
     std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(folder + kAllEntries);
@@ -26,7 +26,7 @@ bool ListFolder(const std::string& folder, std::map<std::string, FindEntry>& ent
         order.push_back(entry.name);
         entries.emplace(Folded(entry.name), entry);
     }
-    return true;
+    return search->Complete();
 }
 
 // The entries of a folder of the medium's tree, as a search would give them.
@@ -95,7 +95,12 @@ private:
         }
         std::map<std::string, FindEntry> installedEntries;
         std::vector<std::string> installedOrder;
-        if (installedPresent && !ListFolder(installed, installedEntries, installedOrder)) installedPresent = false;
+        // An installed folder that is there but cannot be listed to its end is unreadable:
+        // what it holds is unknown, so nothing below it is called missing or extra.
+        if (installedPresent && !ListFolder(installed, installedEntries, installedOrder)) {
+            m_out.push_back({relative, Difference::kUnreadable});
+            return ComparisonEnd::kDone;
+        }
 
         for (const std::string& name : mediumOrder) {
             const FindEntry& entry = mediumEntries.at(Folded(name));

@@ -22,7 +22,8 @@ enum class Difference {
 };
 
 struct FileDifference {
-    std::string relative;  // below the stock's folder; a folder ends in a backslash
+    // Below the stock's folder; a folder ends in a backslash, the stock's folder itself is empty.
+    std::string relative;
     Difference kind;
 };
 

@@ -78,11 +78,45 @@ public:
         entry = m_entries[m_next++];
         return true;
     }
+    bool Complete() const override { return true; }
 
 private:
     std::vector<FindEntry> m_entries;
     size_t m_next = 0;
 };
+
+// A search whose listing fails after it delivered a number of entries besides "." and "..".
+class CutSearch : public IDirectorySearch {
+public:
+    CutSearch(std::unique_ptr<IDirectorySearch> inner, size_t entries) : m_inner(std::move(inner)), m_left(entries) {}
+    bool Next(FindEntry& entry) override {
+        for (;;) {
+            if (!m_inner->Next(entry)) {
+                m_failed = !m_inner->Complete();
+                return false;
+            }
+            if (entry.isDots) return true;
+            if (m_left == 0) {
+                m_failed = true;
+                return false;
+            }
+            --m_left;
+            return true;
+        }
+    }
+    bool Complete() const override { return !m_failed; }
+
+private:
+    std::unique_ptr<IDirectorySearch> m_inner;
+    size_t m_left;
+    bool m_failed = false;
+};
+
+std::string FoldedFolder(std::string folder) {
+    while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    for (char& c : folder) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folder;
+}
 
 class TreeReader : public IFileReader {
 public:
@@ -125,10 +159,20 @@ std::vector<std::string> FakeFileSystem::PathsOf(Call call) const {
     return paths;
 }
 
+void FakeFileSystem::FailListingAfter(const std::string& folder, size_t entries) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_cutListings[FoldedFolder(folder)] = entries;
+}
+
 std::unique_ptr<IDirectorySearch> FakeFileSystem::FindFirst(const std::string& pattern) {
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!Enter(Call::kFind, pattern)) return nullptr;
-    return m_inner ? m_inner->FindFirst(pattern) : FindInTree(pattern);
+    std::unique_ptr<IDirectorySearch> search = m_inner ? m_inner->FindFirst(pattern) : FindInTree(pattern);
+    const size_t separator = pattern.find_last_of("\\/");
+    if (!search || separator == std::string::npos || m_cutListings.empty()) return search;
+    const auto cut = m_cutListings.find(FoldedFolder(pattern.substr(0, separator)));
+    if (cut == m_cutListings.end()) return search;
+    return std::make_unique<CutSearch>(std::move(search), cut->second);
 }
 
 bool FakeFileSystem::MakeDirectory(const std::string& path) {
@@ -483,6 +527,15 @@ bool FakeFileSystem::CopyInTree(const CopyRequest& request) {
     if (!source || source->directory) return false;
     const Node* existing = Lookup(to);
     if (existing && existing->directory) return false;
+    // A file on the way is no folder to make or to copy into.
+    const std::vector<std::string> parts = Split(Resolve(to));
+    std::string way = parts.front();
+    for (size_t i = 1; i + 1 < parts.size(); ++i) {
+        way += "\\" + parts[i];
+        const Node* step = Lookup(way);
+        if (!step) break;
+        if (!step->directory) return false;
+    }
     // Like the shell: missing directories are made, an existing file is replaced, and the
     // copy carries the source's attributes.
     const std::string data = source->data;

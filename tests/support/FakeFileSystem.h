@@ -96,6 +96,11 @@ public:
     // comparison the second file (the first is failed through kOpen on its path).
     void Fail(Call call, const std::string& path) { m_failing.insert({call, path}); }
     void FailEvery(Call call) { m_failingEvery.insert(call); }
+    // The listing of folder (as a search names it, any letter case, without "\*.*") fails
+    // part-way: every search of it delivers "." and ".." and then at most entries further
+    // entries; then Next returns false and Complete false. Searches of other folders and
+    // the tree are untouched.
+    void FailListingAfter(const std::string& folder, size_t entries);
     std::function<bool(Call call, const std::string& path)> failIf;
 
     // Every call with a path in order: "find <pattern>", "mkdir <path>", "copy <from>",
@@ -156,6 +161,7 @@ private:
     std::map<char, std::string> m_aliases;
     std::set<std::pair<Call, std::string>> m_failing;
     std::set<Call> m_failingEvery;
+    std::map<std::string, size_t> m_cutListings;  // folded folder -> entries delivered
     std::vector<std::pair<Call, std::string>> m_calls;
     int64_t m_clock = 1000000;  // the modification time of the next file made
 };

@@ -48,6 +48,8 @@ bool FolderNavigator::List(const std::string& folder, std::vector<FolderEntry>& 
     FindEntry entry;
     while (search->Next(entry))
         if (entry.isDirectory && !entry.isDots) entries.push_back({entry.name, prefix + entry.name});
+    // A listing that failed part-way would show a folder with subfolders missing.
+    if (!search->Complete()) return false;
     std::sort(entries.begin(), entries.end(), NameLess);
     return true;
 }

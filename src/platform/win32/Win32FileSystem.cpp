@@ -51,14 +51,19 @@ public:
         entry.isOther = false;
         entry.unreadable = false;
         m_hasEntry = FindNextFileA(m_handle, &m_data) != 0;
+        // Only "no more files" ends a listing; any other error leaves it incomplete.
+        if (!m_hasEntry) m_failed = GetLastError() != ERROR_NO_MORE_FILES;
         return true;
     }
+
+    bool Complete() const override { return !m_failed; }
 
 private:
     HANDLE m_handle;
     WIN32_FIND_DATAA m_data;
     std::string m_prefix;
     bool m_hasEntry = true;
+    bool m_failed = false;
 };
 
 class Win32FileReader : public IFileReader {

@@ -410,7 +410,8 @@ bool MaintenanceRun::CopyDifferences(StockCheck& check, CheckProgressDlg& page) 
     for (const FileDifference& difference : check.differences) {
         if (!IsFault(difference.kind)) continue;
         // What the medium cannot give, and a folder in the way, stay as they are.
-        if (difference.kind == Difference::kMediumUnreadable || difference.relative.ends_with('\\')) {
+        if (difference.kind == Difference::kMediumUnreadable || difference.relative.empty() ||
+            difference.relative.ends_with('\\')) {
             ++m_unrepairable;
             continue;
         }

@@ -129,5 +129,27 @@ TEST_F(ScanDatasetSizeTest, LinkedAndUnreadableSubdirectoriesAddNothing) {
     EXPECT_EQ((std::vector<std::string>{kPattern, kStock + "\\Locked\\*.*"}), fs.PathsOf(Call::kFind));
 }
 
+// A listing that fails part-way counts nothing of what it listed: a subfolder adds nothing
+// (and its own subfolders are not searched), a stock's folder is not found.
+TEST_F(ScanDatasetSizeTest, AListingThatFailsPartWayIsUnreadableNotSmaller) {
+    data.m_nClusterSize = 4096;
+    fs.AddFileOfSize(kStock + "\\a", 1);
+    fs.AddFileOfSize(kStock + "\\Part\\one", 1);
+    fs.AddFileOfSize(kStock + "\\Part\\Deeper\\two", 1);
+    fs.AddFileOfSize(kStock + "\\Part\\three", 1);
+    fs.FailListingAfter(kStock + "\\Part", 2);
+    EXPECT_TRUE(Scan());
+    EXPECT_EQ(4096, size);
+    EXPECT_EQ(1, count);
+    EXPECT_EQ((std::vector<std::string>{kPattern, kStock + "\\Part\\*.*"}), fs.PathsOf(Call::kFind));
+
+    fs.FailListingAfter(kStock, 1);
+    size = 7;
+    count = 3;
+    EXPECT_FALSE(Scan());
+    EXPECT_EQ(7, size);
+    EXPECT_EQ(3, count);
+}
+
 }  // namespace
 }  // namespace setup

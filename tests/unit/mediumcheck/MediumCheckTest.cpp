@@ -302,8 +302,9 @@ TEST_F(MediumCheckTest, ThePathLimitCountsBelowEveryTarget) {
     EXPECT_EQ(longTarget + "\\Glasora\\" + std::string(59, 'A') + "\\wt.dat", check.Findings()[0].where);
 }
 
-// Folders a directory search cannot enter (unreadable, or beyond what Windows searches) are
-// findings, never skipped in silence; here the search of each fails as it would there.
+// Folders a directory search cannot enter (unreadable, or beyond what Windows searches), or
+// whose listing fails part-way, are findings, never skipped in silence; here the search of
+// each fails as it would there.
 TEST_F(MediumCheckTest, FoldersTheSearchCannotEnterAreFindings) {
     const std::string deep = "D:\\Dorv\\Glasora\\" + std::string(60, 'A') + "\\" + std::string(60, 'B') + "\\" +
                              std::string(60, 'C') + "\\" + std::string(60, 'D');
@@ -312,6 +313,7 @@ TEST_F(MediumCheckTest, FoldersTheSearchCannotEnterAreFindings) {
         std::string pattern;  // the search that fails
         FindingKind expected;
         std::string where;
+        bool partWay = false;  // the folder opens, but its listing fails after its first entry
     };
     const Case cases[] = {
         {"a folder inside a stock", "D:\\Dorv\\Norholz\\Kataloge\\*.*", FindingKind::kUnreadable,
@@ -319,6 +321,11 @@ TEST_F(MediumCheckTest, FoldersTheSearchCannotEnterAreFindings) {
         {"a stock's own folder", "D:\\Dorv\\Glasora\\*.*", FindingKind::kUnreadable, "Dorv\\Glasora"},
         {"the Dorv folder", "D:\\Dorv\\*.*", FindingKind::kUnreadable, "Dorv"},
         {"a folder deeper than a search reaches", deep + "\\*.*", FindingKind::kTooDeep, deep.substr(3)},
+        {"a folder inside a stock, part-way", "D:\\Dorv\\Norholz\\Kataloge\\*.*", FindingKind::kUnreadable,
+         "Dorv\\Norholz\\Kataloge", true},
+        {"a stock's own folder, part-way", "D:\\Dorv\\Glasora\\*.*", FindingKind::kUnreadable, "Dorv\\Glasora", true},
+        {"the Dorv folder, part-way", "D:\\Dorv\\*.*", FindingKind::kUnreadable, "Dorv", true},
+        {"the medium's root, part-way", "D:\\*.*", FindingKind::kUnreadable, "D:", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,7 +335,10 @@ TEST_F(MediumCheckTest, FoldersTheSearchCannotEnterAreFindings) {
                   std::string(60, 'D') / "x.dat",
               "x");
         test::FakeFileSystem searchFails(fileSystem);
-        searchFails.Fail(test::FakeFileSystem::Call::kFind, c.pattern);
+        if (c.partWay)
+            searchFails.FailListingAfter(c.pattern.substr(0, c.pattern.size() - 4), 0);
+        else
+            searchFails.Fail(test::FakeFileSystem::Call::kFind, c.pattern);
         Platform failing = Sys();
         failing.fs = &searchFails;
         const ScopedPlatform inForce(failing);

@@ -66,8 +66,9 @@ public:
     DirectoryReader(const DirectoryReader&) = delete;
     DirectoryReader& operator=(const DirectoryReader&) = delete;
     int Fd() const { return m_fd; }
+    bool Failed() const { return m_failed; }
 
-    // The next entry; null at the end or on a read error.
+    // The next entry; null at the end or on a read error (then Failed tells so).
     const dirent64* Next() {
         if (m_offset >= m_filled) {
             if (m_ended) return nullptr;
@@ -76,6 +77,7 @@ public:
             while (n < 0 && errno == EINTR);
             if (n <= 0) {
                 m_ended = true;
+                m_failed = n < 0;
                 return nullptr;
             }
             m_filled = static_cast<size_t>(n);
@@ -93,6 +95,7 @@ private:
     size_t m_filled = 0;
     size_t m_offset = 0;
     bool m_ended = false;
+    bool m_failed = false;  // a read of the listing gave an error
 };
 
 class PosixDirectorySearch final : public IDirectorySearch {
@@ -114,6 +117,8 @@ public:
             Describe(*item, dot || dotDot, entry);
             return true;
         }
+        // A listing that failed part-way ends here: nothing is supplied to make it look whole.
+        if (m_dir.Failed()) return false;
         // The file system did not list "." or "..": supply them, as Windows always does.
         while (m_supplied < 2) {
             const bool dotDot = m_supplied++ == 1;
@@ -125,6 +130,8 @@ public:
         }
         return false;
     }
+
+    bool Complete() const override { return !m_dir.Failed(); }
 
 private:
     void SetDirectoryEntry(FindEntry& entry, bool dots) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <list>
 #include <memory>
@@ -83,9 +84,17 @@ bool Read(KeptDirectory& kept) {
     std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(kept.dir.empty() ? "." : kept.dir.c_str()), closedir);
     if (!stream) return false;
     kept.byFoldedName.clear();
-    while (const dirent* entry = readdir(stream.get())) {
+    // A listing that fails part-way is not kept: a name it missed would count as absent.
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(stream.get());
+        if (!entry) break;
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..") kept.Add(name);
+    }
+    if (errno != 0) {
+        kept.byFoldedName.clear();
+        return false;
     }
     const auto end = Clock::now();
     kept.known = true;

@@ -13,6 +13,7 @@ class FakeFolders : public IFileSystem {
 public:
     std::set<std::string> dirs{"C:\\", "D:\\"};
     std::set<std::string> files;
+    std::set<std::string> cutDirs;  // their listing fails after "." and ".."
 
     std::unique_ptr<IDirectorySearch> FindFirst(const std::string& pattern) override {
         std::string dir = pattern.substr(0, pattern.size() - 4);  // without "\*.*"
@@ -31,6 +32,10 @@ public:
         add(files, false);
         add(dirs, true);
         std::reverse(search->entries.begin(), search->entries.end());  // not in name order
+        if (cutDirs.count(dir)) {
+            search->entries.resize(2);  // "." and ".." only
+            search->complete = false;
+        }
         return search;
     }
     bool MakeDirectory(const std::string&) override { return false; }
@@ -58,11 +63,13 @@ private:
     struct Search : IDirectorySearch {
         std::vector<FindEntry> entries;
         size_t next = 0;
+        bool complete = true;
         bool Next(FindEntry& entry) override {
             if (next >= entries.size()) return false;
             entry = entries[next++];
             return true;
         }
+        bool Complete() const override { return complete; }
     };
 };
 
@@ -128,6 +135,12 @@ TEST(FolderNavigator, AFolderThatCannotBeListedIsNotEntered) {
     EXPECT_FALSE(nav.Open("C:\\Fehlt"));
     EXPECT_FALSE(nav.Open("\\\\server\\share"));
     EXPECT_FALSE(nav.Open(""));
+    EXPECT_EQ("C:\\Daten", nav.Current());
+    // A listing that fails part-way is no empty folder: it is not entered either.
+    fs.dirs.insert("C:\\Daten\\Bruch");
+    fs.dirs.insert("C:\\Daten\\Bruch\\Innen");
+    fs.cutDirs.insert("C:\\Daten\\Bruch");
+    EXPECT_FALSE(nav.Open("C:\\Daten\\Bruch"));
     EXPECT_EQ("C:\\Daten", nav.Current());
 }
 

@@ -286,6 +286,9 @@ INSTANTIATE_TEST_SUITE_P(
         NoSuccess{"UnreadableMediumFolder",
                   [](MaintenanceTest& t) { t.files.Fail(FakeFileSystem::Call::kFind, "D:\\Dorv\\Alpha\\Sub\\*.*"); }, "",
                   7, 4, "C:\\Dorv\\Alpha\\Sub\\ auf dem Medium nicht lesbar"},
+        NoSuccess{"MediumFolderListingFailsPartWay",
+                  [](MaintenanceTest& t) { t.files.FailListingAfter("D:\\Dorv\\Alpha\\Sub", 0); }, "", 7, 4,
+                  "C:\\Dorv\\Alpha\\Sub\\ auf dem Medium nicht lesbar"},
         NoSuccess{"MediumOffersNone",
                   [](MaintenanceTest& t) {
                       t.registry.DeleteKey(kKeyAlpha);

@@ -74,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         VerifyCase{"UnreadableInstalledFile",
                    [](MaintenanceTest& t) { t.files.Fail(FakeFileSystem::Call::kCompare, "C:\\Dorv\\Alpha\\a1.dat"); }, 7,
                    {"C:\\Dorv\\Alpha\\a1.dat nicht lesbar"}, 0, 7},
+        VerifyCase{"InstalledFolderListingFailsPartWay",
+                   [](MaintenanceTest& t) { t.files.FailListingAfter("C:\\Dorv\\Alpha\\Sub", 0); }, 7,
+                   {"C:\\Dorv\\Alpha\\Sub\\ nicht lesbar"}, 4, 7},
         VerifyCase{"FolderIsALink", [](MaintenanceTest& t) {
                        t.files.Remove("C:\\Dorv\\Alpha");
                        t.files.AddDirectoryLink("C:\\Dorv\\Alpha");
