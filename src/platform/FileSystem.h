@@ -161,8 +161,9 @@ public:
     virtual bool ExpandVariables(const std::string& text, std::string& expanded) = 0;
     // The machine-wide lock of the runs that install, repair or remove stocks, waiting at
     // most waitMilliseconds for it; null when another run holds it that long or it cannot
-    // be had.
-    virtual std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds) = 0;
+    // be had. In the second case refusal gets a German sentence that names what stands in
+    // the way and the rule; it stays empty when another run holds the lock.
+    virtual std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds, std::string& refusal) = 0;
 };
 
 }  // namespace setup

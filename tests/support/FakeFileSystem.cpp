@@ -241,10 +241,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<IMachineLock> FakeFileSystem::LockStocks(int waitMilliseconds) {
+std::unique_ptr<IMachineLock> FakeFileSystem::LockStocks(int waitMilliseconds, std::string& refusal) {
     ++lockRequests;
     if (lockHeldElsewhere) return nullptr;
-    if (m_inner) return m_inner->LockStocks(waitMilliseconds);
+    if (m_inner) return m_inner->LockStocks(waitMilliseconds, refusal);
     if (lockHeld) return nullptr;
     return std::make_unique<FakeLock>(lockHeld);
 }

@@ -131,7 +131,7 @@ public:
     bool IsTrustedRecordFile(const std::string& path) override;
     bool ExpandVariables(const std::string& text, std::string& expanded) override;
     SourceKind SourceKindOf(const std::string&) override { return sourceKind; }
-    std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds) override;
+    std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds, std::string& refusal) override;
 
 private:
     // Logs the call and tells whether it is to fail.

@@ -34,6 +34,7 @@ namespace {
 
 const char kStatusHeader[] = "Abschnitt\tHerstellername\tBestandsnummer\tPfad\tZustand\tMedium";
 const char kUnfinishedRemoval[] = "Entfernen nicht abgeschlossen";
+const char kKeyMissing[] = "Schlüssel fehlt";
 
 // The medium's record of a stock it offers (a stock number other than 0); null otherwise.
 const CDataset* Offered(const CSetupData* data, const std::string& section) {
@@ -111,11 +112,16 @@ int MaintenanceRun::Run() {
     std::vector<RegisteredStock> stocks;
     std::string problem;
     // Repair and remove change stocks: one run at a time on the machine, installations too.
+    // The lock is taken after the last question and before the first change, so that no
+    // question ever waits with it held; what the question showed is read again under it.
     std::unique_ptr<IMachineLock> lock;
     const bool changes = m_options.maintenance == Maintenance::Repair || m_options.maintenance == Maintenance::Remove;
-    if (changes) lock = Sys().fs->LockStocks(kStockLockWaitMilliseconds);
-    if (changes && !lock) {
-        Fault(kLockedOutMessage);
+    const bool asks = m_options.maintenance == Maintenance::Remove && confirmRemoval;
+    std::string refusal;
+    if (asks && !AskBeforeRemoval()) {
+        code = kExitCancelled;
+    } else if (changes && !(lock = Sys().fs->LockStocks(kStockLockWaitMilliseconds, refusal))) {
+        Fault(LockedOutText(refusal));
     } else if (!ReadStockInventory(stocks, problem)) {
         Fault(problem);
     } else if (m_options.maintenance == Maintenance::Status) {
@@ -207,14 +213,17 @@ int MaintenanceRun::Status(const std::vector<RegisteredStock>& stocks) {
                                     stock.hasNumber ? std::to_string(stock.number) : "", stock.hasPath ? stock.path : "",
                                     state, mediumText(stock.section, &stock)}));
     }
-    // Removals that were stopped after the key went: the record alone is left.
+    // Stocks whose key is gone and whose trusted record is left: a removal stopped after the
+    // key went, or a key deleted by other hands. /REMOVE removes either by its record.
     for (const std::string& section : ListStockRecords()) {
         bool registered = false;
         for (const RegisteredStock& stock : stocks) registered = registered || EqualsNoCase(stock.section, section);
         StockRecord record;
         std::string problem;
-        if (registered || ReadStockRecord(section, record, problem) != RecordRead::kRead || !record.beingRemoved) continue;
-        m_table.push_back(TableRow({section, "", "", record.folder, kUnfinishedRemoval, mediumText(section, nullptr)}));
+        if (registered || ReadStockRecord(section, record, problem) != RecordRead::kRead) continue;
+        const std::string state = record.beingRemoved ? kUnfinishedRemoval : std::string(kKeyMissing) + "; " +
+                                                                                 FolderStateText(FolderStateOf(record.folder));
+        m_table.push_back(TableRow({section, "", "", record.folder, state, mediumText(section, nullptr)}));
     }
     for (const std::string& line : m_table) m_log.Line(line);
     return kExitInstalled;
@@ -543,12 +552,18 @@ void MaintenanceRun::CheckDatabase(const std::string& target, bool repair, Check
     }
 }
 
+bool MaintenanceRun::AskBeforeRemoval() {
+    std::vector<RegisteredStock> stocks;
+    std::string problem;
+    // Without the registry the question names the stocks as given.
+    if (!ReadStockInventory(stocks, problem)) stocks.clear();
+    if (ConfirmRemoval(stocks)) return true;
+    m_declined = true;
+    m_log.Line("Entfernen abgelehnt: nichts geändert");
+    return false;
+}
+
 int MaintenanceRun::Remove(const std::vector<RegisteredStock>& stocks) {
-    if (confirmRemoval && !ConfirmRemoval(stocks)) {
-        m_declined = true;
-        m_log.Line("Entfernen abgelehnt: nichts geändert");
-        return kExitCancelled;
-    }
     int code = kExitInstalled;
     CheckProgressDlg page("Entferne Datenbestände", [&](CheckProgressDlg& dlg) {
         const std::vector<std::string>& names = *m_options.answers.stocks;

@@ -175,7 +175,8 @@ TEST_F(UnattendedRun, NamedStocksOnlyInAnyLetterCase) {
 TEST_F(UnattendedRun, AnotherRunHoldingTheStocksLockStopsTheInstallationBeforeItCopies) {
     {
         // The lock held elsewhere, as the program takes it (the run waits its few seconds).
-        const std::unique_ptr<IMachineLock> held = posix::PosixFileSystem().LockStocks(0);
+        std::string refusal;
+        const std::unique_ptr<IMachineLock> held = posix::PosixFileSystem().LockStocks(0, refusal);
         ASSERT_TRUE(held);
         EXPECT_EQ(1, Run({"--silent", "--dir=C:\\Planung"}));
         ExpectNothingDone();
@@ -183,7 +184,8 @@ TEST_F(UnattendedRun, AnotherRunHoldingTheStocksLockStopsTheInstallationBeforeIt
     }
     // Free again: the installation takes it, and lets it go at its end.
     EXPECT_EQ(0, Run({"--silent", "--dir=C:\\Planung"}));
-    EXPECT_TRUE(posix::PosixFileSystem().LockStocks(0));
+    std::string refusal;
+    EXPECT_TRUE(posix::PosixFileSystem().LockStocks(0, refusal));
 }
 
 TEST_F(UnattendedRun, RegistersInPlace) {

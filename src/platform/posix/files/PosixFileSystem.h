@@ -62,7 +62,7 @@ public:
     // %NAME% from the environment.
     bool ExpandVariables(const std::string& text, std::string& expanded) override;
     // An fcntl lock on "<registry file>.bestaende.lock", beside the registry file.
-    std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds) override;
+    std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds, std::string& refusal) override;
 
 private:
     // What FileExists found last on this thread, until the thread's next call: copies on
