@@ -252,6 +252,49 @@ TEST_F(ProgramListRunTest, AUserIsAskedFirstAndNeinChangesNothing) {
     EXPECT_EQ("Entfernt: AL (C:\\Dorv\\Alpha)\nEntfernt: BE (C:\\Dorv\\Beta)\n", summary);
 }
 
+// The question waits without the machine-wide lock: another run may take it meanwhile, and
+// the removal takes it only once "Ja" is given. "Nein" never asks for it.
+TEST_F(ProgramListRunTest, TheQuestionWaitsWithoutTheLock) {
+    InstallWithNotes();
+    struct Case {
+        bool heldElsewhereWhileAsked;  // another run holds the lock while the question waits
+        bool answer;
+        int code;
+    };
+    for (const Case& c : {Case{false, false, 2}, Case{true, false, 2}, Case{true, true, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.heldElsewhereWhileAsked << c.answer);
+        log.lines.clear();
+        files.lockHeldElsewhere = c.heldElsewhereWhileAsked;
+        const int requestsBefore = files.lockRequests;
+        SetupOptions options = ParseCommandLine(SplitCommandLine("/REMOVE /STOCKS=Alpha"), CommandLineStyle::Windows);
+        CSetupLog setupLog(&log);
+        MaintenanceRun run(options, setupLog);
+        bool askedWithoutLock = false;
+        run.confirmRemoval = [&](const std::string&) {
+            askedWithoutLock = files.lockRequests == requestsBefore && !files.lockHeld;
+            files.lockHeldElsewhere = false;  // the other run ends while the question waits
+            return c.answer;
+        };
+        EXPECT_EQ(c.code, run.Run()) << LogText();
+        EXPECT_TRUE(askedWithoutLock);
+        EXPECT_EQ(requestsBefore + (c.answer ? 1 : 0), files.lockRequests);
+        EXPECT_FALSE(files.lockHeld) << "the lock outlived the run";
+        EXPECT_EQ(!c.answer, registry.HasKey(kEntryAlpha));
+    }
+}
+
+// The stock's key deleted by hand: the entry in the list still removes the stock by its
+// record, and the entry goes with it.
+TEST_F(ProgramListRunTest, AStockWhoseKeyWentByHandIsRemovedFromTheList) {
+    InstallWithNotes();
+    ASSERT_EQ(0, registry.DeleteKey(kKeyAlpha));
+    EXPECT_EQ(0, RemoveAsked("/REMOVE /STOCKS=Alpha", true)) << LogText();
+    EXPECT_FALSE(registry.HasKey(kEntryAlpha));
+    EXPECT_FALSE(files.Find("C:\\Dorv\\Alpha"));
+    EXPECT_FALSE(files.Find(kListAlpha));
+    EXPECT_TRUE(files.IsFile("C:\\Dorv\\Beta\\b1.dat"));
+}
+
 TEST_F(ProgramListRunTest, StatusAndVerifyReportAMissingOrBrokenEntryAndRepairWritesItAgain) {
     InstallWithNotes();
     ASSERT_TRUE(registry.DeleteKey(kEntryAlpha) == 0);
