@@ -503,8 +503,12 @@ void MaintenanceRun::CheckProgramListEntry(const CDataset& offered, const std::s
     m_pData->ScanDatasetSize(StockPattern(m_pData->m_strSourceDir, section), bytes, files);
     AddToProgramList({EntryStock{section, offered.m_strShortName, folder, (bytes + 1023) / 1024}},
                      [this](const std::string& line) { m_log.Line(line); });
-    // As at an installation, the stock is repaired all the same; the message says what is missing.
-    if (const auto still = ProgramListProblem(section)) Fault("Bestand " + section + ": " + *still);
+    // As at an installation, the stock is repaired all the same; the message says what is
+    // missing, and the repair does not end as if all were mended.
+    if (const auto still = ProgramListProblem(section)) {
+        Fault("Bestand " + section + ": " + *still);
+        ++m_unrepairable;
+    }
 }
 
 std::vector<OtherStock> MaintenanceRun::OthersThan(const std::string& section) const {

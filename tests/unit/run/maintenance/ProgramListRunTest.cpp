@@ -295,6 +295,32 @@ TEST_F(ProgramListRunTest, AStockWhoseKeyWentByHandIsRemovedFromTheList) {
     EXPECT_TRUE(files.IsFile("C:\\Dorv\\Beta\\b1.dat"));
 }
 
+// The program's copy torn by a killed run, without a record: a repair cannot write the
+// entry and does not end with 0. A copy without a record that is byte for byte the
+// program's own is taken over, and then all is mended.
+TEST_F(ProgramListRunTest, RepairEndsWithZeroOnlyWhenTheCopyAndTheEntryAreRight) {
+    InstallWithNotes();
+    const char kProgramRecord[] = "C:\\ProgramData\\Kelvaro\\Programmkopie\\Setup.txt";
+    ASSERT_EQ(0, registry.DeleteKey(kEntryAlpha));
+    ASSERT_EQ(0, registry.DeleteKey(kEntryBeta));
+    files.Remove(kProgramRecord);
+    files.AddFile(kCopy, "prog");  // torn
+    EXPECT_EQ(4, Run("/REPAIR /VERYSILENT")) << LogText();
+    EXPECT_TRUE(Logged("stammt nicht von Setup oder wurde geändert")) << LogText();
+    EXPECT_TRUE(Logged("Bestand Alpha: kein Eintrag in der Liste der installierten Programme")) << LogText();
+    EXPECT_EQ(7, Run("/VERIFY /VERYSILENT"));
+
+    files.AddFile(kCopy, "program");  // whole, as the program's own, still without a record
+    EXPECT_EQ(0, Run("/REPAIR /VERYSILENT")) << LogText();
+    EXPECT_TRUE(registry.HasKey(kEntryAlpha));
+    EXPECT_TRUE(registry.HasKey(kEntryBeta));
+    EXPECT_TRUE(files.IsFile(kProgramRecord));
+    EXPECT_EQ(0, Run("/VERIFY /VERYSILENT")) << LogText();
+    // Now recorded, it goes with the last entry.
+    EXPECT_EQ(0, Run("/REMOVE /STOCKS=Alpha,Beta /VERYSILENT"));
+    EXPECT_FALSE(files.Find(kCopy));
+}
+
 TEST_F(ProgramListRunTest, StatusAndVerifyReportAMissingOrBrokenEntryAndRepairWritesItAgain) {
     InstallWithNotes();
     ASSERT_TRUE(registry.DeleteKey(kEntryAlpha) == 0);
