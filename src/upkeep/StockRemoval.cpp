@@ -22,6 +22,8 @@ public:
 
     // Deletes what the record lists below folder; true when the folder is gone.
     bool Clean(const std::string& folder, const std::string& relative) {
+        // What a killed run of this program left here is no user's file.
+        Sys().fs->RemoveStaleTemporaries(folder);
         std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(folder + kAllEntries);
         if (!search) {
             Stays(relative.empty() ? folder : relative, "Ordner nicht lesbar");

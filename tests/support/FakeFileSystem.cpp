@@ -358,6 +358,21 @@ bool FakeFileSystem::DeleteOneFile(const std::string& path) {
     return true;
 }
 
+void FakeFileSystem::RemoveStaleTemporaries(const std::string& path) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    log.push_back("stale " + path);
+    if (m_inner) return m_inner->RemoveStaleTemporaries(path);
+    for (auto it = staleTemporaries.begin(); it != staleTemporaries.end();) {
+        const size_t slash = it->find_last_of('\\');
+        if (slash != std::string::npos && EqualsNoCase(it->substr(0, slash), path)) {
+            Remove(*it);
+            it = staleTemporaries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 bool FakeFileSystem::RemoveEmptyDirectory(const std::string& path) {
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!Enter(Call::kRemoveDirectory, path)) return false;

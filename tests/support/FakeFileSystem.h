@@ -81,6 +81,8 @@ public:
     std::string commonDataPath = "C:\\ProgramData";
     // Record files IsTrustedRecordFile refuses (as written, compared without regard to case).
     std::set<std::string> untrustedRecords;
+    // Files that count as temporaries a killed run left behind (paths as written).
+    std::set<std::string> staleTemporaries;
     // What ExpandVariables knows.
     std::map<std::string, std::string> variables;
     // What SourceKindOf answers for every path.
@@ -121,6 +123,8 @@ public:
     bool QueryEntry(const std::string& path, EntryStatus& status) override;
     bool DeleteOneFile(const std::string& path) override;
     bool RemoveEmptyDirectory(const std::string& path) override;
+    // Removes those of staleTemporaries that lie directly in path.
+    void RemoveStaleTemporaries(const std::string& path) override;
     int CompareFiles(const std::string& first, const std::string& second) override;
     bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
     std::string CommonDataDirectory() override { return commonDataPath; }

@@ -85,6 +85,13 @@ int WorseRemoval(int a, int b) {
     return rank(a) >= rank(b) ? a : b;
 }
 
+// What a killed run left in the records' folder goes before a run changes records (a
+// removal may delete a record without writing one).
+void ClearRecordsFolder() {
+    const std::string common = Sys().fs->CommonDataDirectory();
+    if (!common.empty()) Sys().fs->RemoveStaleTemporaries(StockRecordDirectory(common));
+}
+
 }  // namespace
 
 int MaintenanceRun::Run() {
@@ -127,10 +134,12 @@ int MaintenanceRun::Run() {
     } else if (m_options.maintenance == Maintenance::Status) {
         code = Status(stocks);
     } else if (m_options.maintenance == Maintenance::Remove) {
+        ClearRecordsFolder();
         code = Remove(stocks);
     } else if (!medium) {
         Fault("Ohne Medium (Setup.ini neben dem Programm) lässt sich nichts vergleichen.");
     } else {
+        if (changes) ClearRecordsFolder();
         code = VerifyOrRepair(stocks, m_options.maintenance == Maintenance::Repair);
     }
     data.DestroyDatasets();

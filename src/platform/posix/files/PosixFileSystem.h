@@ -42,6 +42,7 @@ public:
     // unlink of anything but a directory.
     bool DeleteOneFile(const std::string& path) override;
     bool RemoveEmptyDirectory(const std::string& path) override;
+    void RemoveStaleTemporaries(const std::string& path) override;
     // Only regular files are compared; anything else is unreadable.
     int CompareFiles(const std::string& first, const std::string& second) override;
     // A temporary file beside it, flushed and renamed over it.

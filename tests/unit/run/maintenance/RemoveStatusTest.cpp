@@ -110,6 +110,18 @@ INSTANTIATE_TEST_SUITE_P(
                    kRemoveAlpha, 4, {"C:\\Dorv\\Alpha\\mine.txt"}, kAlphaFiles, {"Bleibt: mine.txt"}},
         RemoveCase{"NamedTwiceInAnyCaseIsOneStock", [](MaintenanceTest&) {}, "/REMOVE /STOCKS=Alpha,alpha,ALPHA /VERYSILENT",
                    0, kBetaAndDatabase, {"C:\\Dorv\\Alpha", kListAlpha}, {"2 Dateien gelöscht"}},
+        RemoveCase{"TemporariesOfAKilledRunGoUnderTheirRules",
+                   [](MaintenanceTest& t) {
+                       for (const char* path : {"C:\\Dorv\\Alpha\\Sub\\.s1.dat.4711.1.abc.tmp",
+                                                "C:\\ProgramData\\Kelvaro\\Dateilisten\\.Alpha.txt.4711.1.abc.tmp"}) {
+                           t.files.AddFile(path, "halb");
+                           t.files.staleTemporaries.insert(path);
+                       }
+                       t.files.AddFile("C:\\Dorv\\Alpha\\.lebt.dat.4712.1.abc.tmp", "in Arbeit");  // not proven dead
+                   },
+                   kRemoveAlpha, 4, {"C:\\Dorv\\Alpha\\.lebt.dat.4712.1.abc.tmp"},
+                   {"C:\\Dorv\\Alpha\\Sub", "C:\\ProgramData\\Kelvaro\\Dateilisten\\.Alpha.txt.4711.1.abc.tmp"},
+                   {"Bleibt: .lebt.dat.4712.1.abc.tmp"}},
         RemoveCase{"GoesOnWithTheOtherStocks",
                    [](MaintenanceTest& t) { BreakList(t, "kaputt"); }, "/REMOVE /STOCKS=Alpha,Beta /VERYSILENT", 4,
                    kAlphaFiles, {"C:\\Dorv\\Beta"}, {"Die Dateiliste ist in Zeile 1 beschädigt"}}),
