@@ -27,13 +27,20 @@ bool Within(const std::string& inner, const std::string& outer) {
     return false;
 }
 
-// The longest relative path of a file below folder, prefix included.
-void LongestFile(const StockFolder& folder, const std::string& prefix, std::string& longest) {
+// The shortest path of a file below folder, prefix included; empty when it holds none.
+void ShortestFile(const StockFolder& folder, const std::string& prefix, std::string& shortest) {
     for (const StockTreeEntry& entry : folder.entries) {
         const std::string path = prefix + "\\" + entry.name;
-        if (entry.kind == StockTreeEntry::Kind::kFile && path.size() > longest.size()) longest = path;
-        if (entry.kind == StockTreeEntry::Kind::kFolder && entry.folder) LongestFile(*entry.folder, path, longest);
+        if (entry.kind == StockTreeEntry::Kind::kFile && (shortest.empty() || path.size() < shortest.size()))
+            shortest = path;
+        if (entry.kind == StockTreeEntry::Kind::kFolder && entry.folder) ShortestFile(*entry.folder, path, shortest);
     }
+}
+
+std::string TooLong(const std::string& target, const std::string& what, const std::string& path) {
+    return "Der Zielpfad \"" + target + "\" ist zu lang " + what + ": \"" + path + "\" hätte " +
+           std::to_string(path.size()) + " Zeichen, ein Pfad darf höchstens " + std::to_string(CCopyPathBuffer::kMaxPath) +
+           " Zeichen haben.\nBitte wählen Sie einen kürzeren Pfad.";
 }
 
 }  // namespace
@@ -51,17 +58,20 @@ std::string TargetUnfitForCopy(const CSetupData& data) {
                "\" ist eine Datei, kein Ordner. Setup legt die Daten in Ordnern ab und überschreibt keine Datei.\n"
                "Bitte wählen Sie einen anderen Pfad.";
     }
-    std::string longest = InstalledDatabaseFile(target);
+    // The database file, which every installation needs, and for each selected stock at least
+    // its shortest file must fit; a single file that does not fails alone, as any file that
+    // cannot be copied.
+    const std::string database = InstalledDatabaseFile(target);
+    if (database.size() > CCopyPathBuffer::kMaxPath) return TooLong(target, "für die Datenbankdatei", database);
     for (const CDataset* dataset : data.m_datasets) {
         if (!dataset->m_bSelected || !IsOffered(*dataset) || !dataset->m_pTree) continue;
-        std::string file;
-        LongestFile(dataset->m_pTree->root, StockDirectory(target, dataset->m_strSection), file);
-        if (file.size() > longest.size()) longest = file;
+        std::string shortest;
+        ShortestFile(dataset->m_pTree->root, StockDirectory(target, dataset->m_strSection), shortest);
+        if (shortest.size() > CCopyPathBuffer::kMaxPath)
+            return TooLong(target, "für den Datenbestand " + dataset->m_strSection + ", schon seine kürzeste Datei",
+                           shortest);
     }
-    if (longest.size() <= CCopyPathBuffer::kMaxPath) return std::string();
-    return "Der Zielpfad \"" + target + "\" ist zu lang für die Dateien der gewählten Datenbestände: \"" + longest +
-           "\" hätte " + std::to_string(longest.size()) + " Zeichen, ein Pfad darf höchstens " +
-           std::to_string(CCopyPathBuffer::kMaxPath) + " Zeichen haben.\nBitte wählen Sie einen kürzeren Pfad.";
+    return std::string();
 }
 
 std::string TargetRoot(const std::string& target) {

@@ -19,8 +19,9 @@ bool TargetOverlapsMedium(const std::string& target, const std::string& sourceDi
 
 // Why the copy cannot fill the installation directory m_szTargetPath (ending in "\Dorv")
 // with the selected stocks; empty when it can. The message names the target and the rule:
-// every folder on the way is a folder, not a file, and every path the copy writes (the
-// database file, each file of each selected stock) fits the copy's path buffer.
+// every folder on the way is a folder, not a file, and the paths the copy writes fit the
+// copy's path buffer: the database file's, and of each selected stock at least one file's
+// (a stock none of whose files would fit could not be installed at all).
 std::string TargetUnfitForCopy(const CSetupData& data);
 
 // The root of target's drive or share ("C:\", "\\server\share\"); empty when the path has

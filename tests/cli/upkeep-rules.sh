@@ -79,7 +79,7 @@ grep -qF "Ziel nicht verwendbar: $(registry_path "$WORK/Datei/Dorv" | sed 's/\\\
 long=C:\\$(printf 'a%.0s' $(seq 100))\\$(printf 'b%.0s' $(seq 100))\\$(printf 'c%.0s' $(seq 40))
 run_setup --silent --dir="$long" --log="$WORK/long.log"
 expect_code 1 "a target too long for the stocks' files"
-grep -qF "ist zu lang für die Dateien der gewählten Datenbestände" "$WORK/long.log" || fail "the long path is not named"
+grep -qF "ist zu lang für die Datenbankdatei" "$WORK/long.log" || fail "the long path is not named"
 expect_nothing_done
 
 # 4. A complete installation names the stocks it leaves out.

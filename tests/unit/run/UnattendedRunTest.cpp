@@ -453,7 +453,8 @@ TEST_F(UnattendedRun, TargetsThatCannotBeUsedAreRefusedWithTheirReason) {
 
 // A target the copy cannot fill is refused with exit code 1 before anything is copied, its
 // message naming the target and the rule: a file where a folder belongs (Dorv, or a folder
-// above it), or a path too long for the database file or a selected stock's files.
+// above it), or a path too long for the database file or for every file of a selected stock.
+// A single file too long fails alone, as any file that cannot be copied.
 TEST_F(UnattendedRun, TargetsTheCopyCannotFillAreRefusedBeforeTheCopy) {
     // A DOS path of length characters below C:\.
     const auto longDir = [](size_t length) {
@@ -478,13 +479,15 @@ TEST_F(UnattendedRun, TargetsTheCopyCannotFillAreRefusedBeforeTheCopy) {
           "Ziel nicht verwendbar: C:\\Planung\\Dorv"}},
         {"C:\\Planung\\Neu", {}, "C:\\Planung", 1, {"\"C:\\Planung\" ist eine Datei, kein Ordner."}},
         {longDir(245), {}, "", 1,
-         {"Meldung: Der Zielpfad \"" + longDir(245) + "\\Dorv\" ist zu lang für die Dateien der gewählten "
-              "Datenbestände: \"" + longDir(245) + "\\Dorv\\Norholz\\Grafik\\Fronten\\Front_",
-          ".bmp\" hätte 288 Zeichen, ein Pfad darf höchstens 258 Zeichen haben.",
+         {"Meldung: Der Zielpfad \"" + longDir(245) + "\\Dorv\" ist zu lang für die Datenbankdatei: \"" + longDir(245) +
+              "\\Dorv\\Dorv_cbp.mdw\" hätte 263 Zeichen, ein Pfad darf höchstens 258 Zeichen haben.",
           "Ziel nicht verwendbar: " + longDir(245) + "\\Dorv"}},
-        {longDir(220), {}, "", 1, {"\\Dorv\\Norholz\\Grafik\\Fronten\\Front_", "hätte 263 Zeichen"}},
-        // The same target fits a stock whose files are short enough.
-        {longDir(220), {"Brausfeld"}, "", 0, {"Ende mit Exitcode 0"}},
+        {longDir(238), {}, "", 1,
+         {"ist zu lang für den Datenbestand Norholz, schon seine kürzeste Datei: \"" + longDir(238) +
+          "\\Dorv\\Norholz\\norholz.cfg\" hätte 263 Zeichen"}},
+        {longDir(228), {}, "", 1, {"ist zu lang für den Datenbestand Glasora, schon seine kürzeste Datei"}},
+        // There Tonhagen's shorter files fit: its longer ones fail one by one.
+        {longDir(228), {"Tonhagen"}, "", 4, {"Nicht kopiert: D:\\Dorv\\Tonhagen\\", "Ende mit Exitcode 4"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dir);
@@ -502,8 +505,8 @@ TEST_F(UnattendedRun, TargetsTheCopyCannotFillAreRefusedBeforeTheCopy) {
         std::string log;
         for (const std::string& line : Log()) log += line + "\n";
         for (const std::string& part : c.logged) EXPECT_NE(std::string::npos, log.find(part)) << part << "\n" << log;
-        if (c.code == 0) {
-            ExpectInstalledIn(host(c.dir + "\\Dorv"), c.stocks);
+        if (c.code != 1) {
+            EXPECT_EQ(c.stocks, RegisteredStocks());
             continue;
         }
         EXPECT_TRUE(RegisteredStocks().empty());
