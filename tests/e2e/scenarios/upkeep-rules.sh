@@ -3,7 +3,9 @@
 # /REPAIR end with 4, not 0, and a whole copy without a record (byte for byte the program's
 # own) is taken over; the question of the uninstall command waits without the machine-wide
 # lock, so another run goes through meanwhile; a stock whose key was deleted by hand is
-# listed by /STATUS and removed by its entry in the list, by its record.
+# listed by /STATUS and removed by its entry in the list, by its record; the folders the
+# program made for its copy go with it, also when a new copy was put there before the
+# restart that the removal of the running copy waited for.
 source "$(dirname "$0")/../scenario.sh"
 e2e_begin "$1"
 key='SOFTWARE\Kelvaro\Version 2.0'
@@ -85,4 +87,37 @@ e2e_expect_missing "$E2E_DRIVE_C/ProgramData/Kelvaro/Dateilisten/Norholz.txt"
 e2e_expect_no_registry_key "$list\\Kelvaro DORV Norholz"
 e2e_expect_same_tree "$E2E_MEDIUM/Dorv/Glasora" "$target/Glasora"
 e2e_expect_registry "$key\\Glasora" Pfad 'REG_SZ C:\Planung\Dorv\Glasora'
+
+# 4. The last entry's command removes the running copy at the next start; a new installation
+# before that start puts a copy there again; its removal after the start still takes the
+# folders the program made.
+remove_by_entry() {
+  local quiet
+  quiet=$(e2e_registry_value "$list\\Kelvaro DORV $1" QuietUninstallString | sed 's/^REG_SZ //')
+  printf '@%s\r\n@exit /b %%errorlevel%%\r\n' "$quiet" >"$E2E_DRIVE_C/entfernen.bat"
+  (cd "$E2E_DRIVE_C" && timeout 120 "$WINE" cmd /c 'C:\entfernen.bat' >/dev/null 2>&1)
+  code=$?
+}
+restart() { timeout 120 "$WINE" wineboot -r >/dev/null 2>&1; "$WINESERVER" -w; }
+# (The copy taken over above came without the record of its folders: they are not the
+# program's to remove. A clean machine first.)
+remove_by_entry Glasora
+e2e_expect_code 0 "the last entry's command, over the copy taken over"
+restart
+rm -rf "${E2E_DRIVE_C:?}/$program_files/Kelvaro" "$copy_record"
+e2e_run_setup /VERYSILENT '/DIR=C:\Planung' /STOCKS=Glasora '/LOG=C:\upkeep.log'
+e2e_expect_code 0 "install onto a clean machine"
+remove_by_entry Glasora
+e2e_expect_code 0 "the last entry's command"
+e2e_run_setup /VERYSILENT '/DIR=C:\Planung' /STOCKS=Glasora '/LOG=C:\upkeep.log'
+e2e_expect_code 0 "a new installation before the restart"
+cmp -s "$E2E_BUILD/SETUP.EXE" "$copy_unix/SETUP.EXE" || e2e_fail "no new copy of the program"
+restart
+[ -f "$copy_unix/SETUP.EXE" ] || e2e_fail "the new copy went at the restart"
+remove_by_entry Glasora
+e2e_expect_code 0 "the last entry's command after the restart"
+restart
+e2e_expect_missing "$copy_unix"
+e2e_expect_missing "$E2E_DRIVE_C/$program_files/Kelvaro"
+[ -d "$E2E_DRIVE_C/$program_files" ] || e2e_fail "the program files folder went too"
 echo "e2e: PASSED"
