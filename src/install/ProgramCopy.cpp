@@ -189,6 +189,9 @@ std::optional<std::string> EnsureProgramCopy(const ProgramNote& note) {
         return std::nullopt;
     }
     if (status.kind == EntryKind::kMissing) {
+        // What a record says of a folder that is gone (removed at a restart) is past.
+        record.madeFolders.clear();
+        record.files.clear();
         std::vector<std::string> made;
         const bool madeAll = programs->MakeProtectedFolder(folder, made);
         for (const std::string& each : made) record.madeFolders.push_back(each);
@@ -198,6 +201,9 @@ std::optional<std::string> EnsureProgramCopy(const ProgramNote& note) {
             return std::nullopt;
         }
         note("Ordner der Programmkopie angelegt: " + folder + " (nur Administratoren und System dürfen schreiben)");
+        // Recorded at once: a run that ends before its copy is in place still leaves the
+        // proof that these folders are the program's, so that they go with the copy.
+        if (!WriteRecord(record)) note("Aufzeichnung der Programmkopie nicht geschrieben: " + folder);
     }
 
     bool inPlace = true;
@@ -316,7 +322,15 @@ void RemoveProgramCopyWhenUnused(const ProgramNote& note) {
         note(removed == RemovalTime::kNow ? "Ordner entfernt: " + each
                                           : "Ordner " + each + " wird beim nächsten Start von Windows entfernt");
     }
-    fs.DeleteOneFile(RecordPath(fs.CommonDataDirectory()));
+    if (!later) {
+        fs.DeleteOneFile(RecordPath(fs.CommonDataDirectory()));
+        return;
+    }
+    // What waits for the next start may not happen (a new copy put there before it keeps the
+    // folders): the record keeps the folders the program made, without files, so that they
+    // go with whichever copy goes last; once they are gone, the next run drops the record.
+    record.files.clear();
+    if (!WriteRecord(record)) fs.DeleteOneFile(RecordPath(fs.CommonDataDirectory()));
 }
 
 }  // namespace setup

@@ -20,6 +20,9 @@ public:
     virtual void CatalogueRead(const CSetupData&) {}
     // The answers given in advance cannot be used; problem has been shown to the user.
     virtual void AnswersRefused(const std::string&) {}
+    // The complete installation has selected every stock it takes; those it left out are
+    // the ones not selected.
+    virtual void CompleteSelectionMade(const CSetupData&) {}
     // The copy page compared the space the selected stocks need with the free space of
     // the target drive; the target has been made to end in the Dorv directory.
     virtual void SpaceChecked(const CSetupData&, int64_t /*requiredK*/, int32_t /*freeK*/) {}

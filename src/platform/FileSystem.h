@@ -134,6 +134,11 @@ public:
     virtual bool DeleteOneFile(const std::string& path) = 0;
     // Deletes a directory that is empty; false for anything else.
     virtual bool RemoveEmptyDirectory(const std::string& path) = 0;
+    // Removes from the folder path the temporary files that a killed run of this program
+    // left there, under the platform's rules for proving them dead (the rest stays), as a
+    // run does before it first writes into a folder. Where the platform leaves no such
+    // files to tell, it does nothing.
+    virtual void RemoveStaleTemporaries(const std::string& /*path*/) {}
     // Compares the contents of two files: kFilesEqual, kFilesDiffer, kFirstUnreadable or
     // kSecondUnreadable. Each file is read once, to its end or to the first difference.
     virtual int CompareFiles(const std::string& first, const std::string& second) = 0;
@@ -165,8 +170,9 @@ public:
     virtual bool ExpandVariables(const std::string& text, std::string& expanded) = 0;
     // The machine-wide lock of the runs that install, repair or remove stocks, waiting at
     // most waitMilliseconds for it; null when another run holds it that long or it cannot
-    // be had.
-    virtual std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds) = 0;
+    // be had. In the second case refusal gets a German sentence that names what stands in
+    // the way and the rule; it stays empty when another run holds the lock.
+    virtual std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds, std::string& refusal) = 0;
 };
 
 }  // namespace setup

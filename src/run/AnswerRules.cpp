@@ -22,7 +22,10 @@ std::vector<std::string> SplitStockList(std::string_view text, bool* unclosedQuo
     bool quoted = false;
     const auto finish = [&] {
         name.resize(kept);
-        if (!name.empty()) names.push_back(name);
+        // A name given twice, in any letter case, is one stock: the first spelling counts.
+        bool named = false;
+        for (const std::string& each : names) named = named || EqualsNoCase(each, name);
+        if (!name.empty() && !named) names.push_back(name);
         name.clear();
         kept = 0;
     };

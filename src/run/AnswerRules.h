@@ -11,7 +11,8 @@
 
 namespace setup {
 
-// A comma-separated list of section names, each trimmed of blanks; empty names dropped.
+// A comma-separated list of section names, each trimmed of blanks; empty names dropped,
+// and a name given again (in any letter case) dropped as well.
 // A name in double quotes may hold commas and blanks; two double quotes inside quotes
 // stand for one. unclosedQuote, when given, tells whether the text ends inside quotes.
 std::vector<std::string> SplitStockList(std::string_view text, bool* unclosedQuote = nullptr);

@@ -87,7 +87,6 @@ bool SplitSwitch(std::string_view arg, CommandLineStyle style, std::string_view&
 
 // A number of files in flight: plain digits, 1 to 64.
 std::optional<int> ParseThreads(std::string_view text) {
-    text = Trim(text);
     if (text.empty() || text.size() > 9) return std::nullopt;
     int value = 0;
     for (const char c : text) {

@@ -128,6 +128,23 @@ void InstallRun::CatalogueRead(const CSetupData& data) {
 
 void InstallRun::AnswersRefused(const std::string&) { m_refused = true; }
 
+// Every stock of the catalogue that the complete installation leaves out, and why.
+void InstallRun::CompleteSelectionMade(const CSetupData& data) {
+    for (const CDataset* dataset : data.m_datasets) {
+        if (dataset->m_bSelected) continue;
+        std::string why;
+        if (!IsOffered(*dataset)) {
+            why = "nicht angeboten (Bestandsnummer 0)";
+        } else {
+            const std::string folder = StockDirectory(MediumDataDirectory(data.m_strSourceDir), dataset->m_strSection);
+            EntryStatus status;
+            const bool missing = Sys().fs->QueryEntry(folder, status) && status.kind == EntryKind::kMissing;
+            why = "sein Ordner " + folder + (missing ? " fehlt auf dem Medium" : " lässt sich auf dem Medium nicht durchsuchen");
+        }
+        m_log.Line("Vollständige Installation ohne Bestand " + dataset->m_strSection + ": " + why);
+    }
+}
+
 void InstallRun::SpaceChecked(const CSetupData& data, int64_t requiredK, int32_t freeK) {
     m_spaceShort = requiredK > freeK;
     m_log.Line("Ziel " + std::string(data.m_szTargetPath) + ": frei " + FormatKilobytes(freeK) + ", benötigt " +
@@ -158,10 +175,11 @@ bool InstallRun::InstallStarting(const CSetupData& data) {
         return false;
     }
     // One run at a time installs, repairs or removes stocks on this machine.
-    m_stockLock = Sys().fs->LockStocks(kStockLockWaitMilliseconds);
+    std::string refusal;
+    m_stockLock = Sys().fs->LockStocks(kStockLockWaitMilliseconds, refusal);
     if (!m_stockLock) {
         m_lockedOut = true;
-        Sys().ui->ShowMessage(kLockedOutMessage);
+        Sys().ui->ShowMessage(LockedOutText(refusal));
         return false;
     }
     // Nothing is installed when the answers asked for cannot be recorded.

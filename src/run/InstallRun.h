@@ -41,6 +41,7 @@ private:
     // IRunEvents
     void CatalogueRead(const CSetupData& data) override;
     void AnswersRefused(const std::string& problem) override;
+    void CompleteSelectionMade(const CSetupData& data) override;
     void SpaceChecked(const CSetupData& data, int64_t requiredK, int32_t freeK) override;
     void TargetRefused(const std::string& target) override;
     bool InstallStarting(const CSetupData& data) override;

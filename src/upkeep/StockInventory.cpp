@@ -5,9 +5,7 @@
 
 namespace setup {
 
-namespace {
-
-FolderState LookAtFolder(const std::string& path) {
+FolderState FolderStateOf(const std::string& path) {
     EntryStatus status;
     if (!Sys().fs->QueryEntry(path, status)) return FolderState::kUnknown;
     switch (status.kind) {
@@ -17,8 +15,6 @@ FolderState LookAtFolder(const std::string& path) {
         default: return FolderState::kNotAFolder;
     }
 }
-
-}  // namespace
 
 bool ReadStockInventory(std::vector<RegisteredStock>& stocks, std::string& problem) {
     stocks.clear();
@@ -36,7 +32,7 @@ bool ReadStockInventory(std::vector<RegisteredStock>& stocks, std::string& probl
         std::string unreadable;
         switch (ReadStockValues(section, stock, unreadable)) {
             case ValuesRead::kRead:
-                if (stock.hasPath) stock.folder = LookAtFolder(stock.path);
+                if (stock.hasPath) stock.folder = FolderStateOf(stock.path);
                 stocks.push_back(std::move(stock));
                 break;
             case ValuesRead::kUnreadable:

@@ -28,6 +28,9 @@ struct RegisteredStock : StockValues {
 // in problem) when the registry cannot be read; no key at all is an empty list.
 bool ReadStockInventory(std::vector<RegisteredStock>& stocks, std::string& problem);
 
+// What lies at path, for the state of a stock's folder.
+FolderState FolderStateOf(const std::string& path);
+
 // "Ordner vorhanden", "Ordner fehlt", ...
 std::string FolderStateText(FolderState state);
 

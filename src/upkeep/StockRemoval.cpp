@@ -22,6 +22,8 @@ public:
 
     // Deletes what the record lists below folder; true when the folder is gone.
     bool Clean(const std::string& folder, const std::string& relative) {
+        // What a killed run of this program left here is no user's file.
+        Sys().fs->RemoveStaleTemporaries(folder);
         std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(folder + kAllEntries);
         if (!search) {
             Stays(relative.empty() ? folder : relative, "Ordner nicht lesbar");
@@ -169,11 +171,16 @@ private:
         std::string recordProblem;
         m_read = ReadStockRecord(m_section, m_record, recordProblem);
         if (!m_registered) {
-            if (m_read != RecordRead::kRead || !m_record.beingRemoved) {
+            // The trusted record proves the stock without its key: it is removed by the record.
+            if (m_read != RecordRead::kRead) {
                 m_note("Bestand " + m_section + " ist nicht registriert.", true);
                 return RemovalEnd::kNotRegistered;
             }
-            m_note("Bestand " + m_section + ": das Entfernen war nicht abgeschlossen; es wird jetzt beendet.", false);
+            if (m_record.beingRemoved)
+                m_note("Bestand " + m_section + ": das Entfernen war nicht abgeschlossen; es wird jetzt beendet.", false);
+            else
+                m_note("Bestand " + m_section + ": sein Registry-Schlüssel fehlt; er wird nach seiner Dateiliste entfernt.",
+                       false);
         }
         if (m_read == RecordRead::kUnusable)
             m_note("Bestand " + m_section + ": " + recordProblem + " Es werden keine Dateien gelöscht.", true);

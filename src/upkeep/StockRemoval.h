@@ -5,7 +5,8 @@
 // last), the shared database file when no other stock's folder lies beside it, and the
 // record itself. A stock registered in place loses only its key; one without a record
 // (registered by an older version) loses its key, and its files stay. A removal that was
-// stopped after the key went is finished by the next one.
+// stopped after the key went is finished by the next one, and a stock whose key went by
+// other hands is removed by its trusted record all the same.
 #include <functional>
 #include <string>
 #include <vector>

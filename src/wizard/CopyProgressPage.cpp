@@ -9,6 +9,7 @@
 #include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "wizard/FinishPage.h"
+#include "wizard/TargetCheck.h"
 
 namespace setup {
 
@@ -26,6 +27,13 @@ void CCopyProgressPage::RunCopy() {
     const std::string target = NormaliseInstallDir(g_pSetupData->m_szTargetPath);
     if (!g_pSetupData->SetTargetPath(target)) {
         Sys().ui->ShowMessage(kTargetTooLongMessage);
+        g_pSetupData->m_pEvents->TargetRefused(target);
+        return EndDialog(WIZARD_BACK);
+    }
+    // A file where a folder belongs, or a path too long for the stocks' files: refused
+    // before anything is measured against the free space or copied.
+    if (const std::string problem = TargetUnfitForCopy(*g_pSetupData); !problem.empty()) {
+        Sys().ui->ShowMessage(problem);
         g_pSetupData->m_pEvents->TargetRefused(target);
         return EndDialog(WIZARD_BACK);
     }

@@ -51,6 +51,7 @@ void CInstallTypePage::OnNext() {
         result = RunNext(next);
     } else {
         SelectAllDatasets();
+        g_pSetupData->m_pEvents->CompleteSelectionMade(*g_pSetupData);
         result = RunInstallPage(*this);
     }
     if (result != WIZARD_BACK) EndDialog(result);

@@ -6,9 +6,10 @@
 namespace setup {
 
 bool WizardLock::InstallStarting(const CSetupData&) {
-    if (!m_lock) m_lock = Sys().fs->LockStocks(kStockLockWaitMilliseconds);
+    std::string refusal;
+    if (!m_lock) m_lock = Sys().fs->LockStocks(kStockLockWaitMilliseconds, refusal);
     if (m_lock) return true;
-    Sys().ui->ShowMessage(kLockedOutMessage);
+    Sys().ui->ShowMessage(LockedOutText(refusal));
     return false;
 }
 

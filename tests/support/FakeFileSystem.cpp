@@ -285,10 +285,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<IMachineLock> FakeFileSystem::LockStocks(int waitMilliseconds) {
+std::unique_ptr<IMachineLock> FakeFileSystem::LockStocks(int waitMilliseconds, std::string& refusal) {
     ++lockRequests;
     if (lockHeldElsewhere) return nullptr;
-    if (m_inner) return m_inner->LockStocks(waitMilliseconds);
+    if (m_inner) return m_inner->LockStocks(waitMilliseconds, refusal);
     if (lockHeld) return nullptr;
     return std::make_unique<FakeLock>(lockHeld);
 }
@@ -400,6 +400,21 @@ bool FakeFileSystem::DeleteOneFile(const std::string& path) {
     if (!node || (node->directory && !node->directoryLink)) return false;
     Remove(path);
     return true;
+}
+
+void FakeFileSystem::RemoveStaleTemporaries(const std::string& path) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    log.push_back("stale " + path);
+    if (m_inner) return m_inner->RemoveStaleTemporaries(path);
+    for (auto it = staleTemporaries.begin(); it != staleTemporaries.end();) {
+        const size_t slash = it->find_last_of('\\');
+        if (slash != std::string::npos && EqualsNoCase(it->substr(0, slash), path)) {
+            Remove(*it);
+            it = staleTemporaries.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 bool FakeFileSystem::RemoveEmptyDirectory(const std::string& path) {

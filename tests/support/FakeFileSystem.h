@@ -81,6 +81,8 @@ public:
     std::string commonDataPath = "C:\\ProgramData";
     // Record files IsTrustedRecordFile refuses (as written, compared without regard to case).
     std::set<std::string> untrustedRecords;
+    // Files that count as temporaries a killed run left behind (paths as written).
+    std::set<std::string> staleTemporaries;
     // What ExpandVariables knows.
     std::map<std::string, std::string> variables;
     // What SourceKindOf answers for every path.
@@ -126,6 +128,8 @@ public:
     bool QueryEntry(const std::string& path, EntryStatus& status) override;
     bool DeleteOneFile(const std::string& path) override;
     bool RemoveEmptyDirectory(const std::string& path) override;
+    // Removes those of staleTemporaries that lie directly in path.
+    void RemoveStaleTemporaries(const std::string& path) override;
     int CompareFiles(const std::string& first, const std::string& second) override;
     bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
     std::string CommonDataDirectory() override { return commonDataPath; }
@@ -136,7 +140,7 @@ public:
     bool IsTrustedRecordFile(const std::string& path) override;
     bool ExpandVariables(const std::string& text, std::string& expanded) override;
     SourceKind SourceKindOf(const std::string&) override { return sourceKind; }
-    std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds) override;
+    std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds, std::string& refusal) override;
 
 private:
     // Logs the call and tells whether it is to fail.

@@ -38,7 +38,7 @@ public:
     bool IsTrustedRecordFile(const std::string& path) override;
     bool ExpandVariables(const std::string& text, std::string& expanded) override;
     // A named mutex ("Global\DorvSetupBestaende"; without the prefix where Windows knows none).
-    std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds) override;
+    std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds, std::string& refusal) override;
 
 private:
     // Compared by volume and file index, links followed.

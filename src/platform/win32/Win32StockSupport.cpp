@@ -150,10 +150,14 @@ bool Win32FileSystem::ExpandVariables(const std::string& text, std::string& expa
     }, expanded);
 }
 
-std::unique_ptr<IMachineLock> Win32FileSystem::LockStocks(int waitMilliseconds) {
+std::unique_ptr<IMachineLock> Win32FileSystem::LockStocks(int waitMilliseconds, std::string& refusal) {
     HANDLE mutex = CreateMutexA(nullptr, FALSE, "Global\\DorvSetupBestaende");
     if (!mutex) mutex = CreateMutexA(nullptr, FALSE, "DorvSetupBestaende");
-    if (!mutex) return nullptr;
+    if (!mutex) {
+        refusal = "Die Sperre der Datenbestände (Mutex DorvSetupBestaende) lässt sich nicht anlegen (Fehler " +
+                  std::to_string(GetLastError()) + ").";
+        return nullptr;
+    }
     const DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(waitMilliseconds));
     // A run that ended without letting go leaves the mutex abandoned: it is ours now.
     if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return std::make_unique<MachineLock>(mutex);

@@ -34,6 +34,7 @@ namespace {
 
 const char kStatusHeader[] = "Abschnitt\tHerstellername\tBestandsnummer\tPfad\tZustand\tMedium";
 const char kUnfinishedRemoval[] = "Entfernen nicht abgeschlossen";
+const char kKeyMissing[] = "Schlüssel fehlt";
 
 // The medium's record of a stock it offers (a stock number other than 0); null otherwise.
 const CDataset* Offered(const CSetupData* data, const std::string& section) {
@@ -84,6 +85,13 @@ int WorseRemoval(int a, int b) {
     return rank(a) >= rank(b) ? a : b;
 }
 
+// What a killed run left in the records' folder goes before a run changes records (a
+// removal may delete a record without writing one).
+void ClearRecordsFolder() {
+    const std::string common = Sys().fs->CommonDataDirectory();
+    if (!common.empty()) Sys().fs->RemoveStaleTemporaries(StockRecordDirectory(common));
+}
+
 }  // namespace
 
 int MaintenanceRun::Run() {
@@ -111,20 +119,27 @@ int MaintenanceRun::Run() {
     std::vector<RegisteredStock> stocks;
     std::string problem;
     // Repair and remove change stocks: one run at a time on the machine, installations too.
+    // The lock is taken after the last question and before the first change, so that no
+    // question ever waits with it held; what the question showed is read again under it.
     std::unique_ptr<IMachineLock> lock;
     const bool changes = m_options.maintenance == Maintenance::Repair || m_options.maintenance == Maintenance::Remove;
-    if (changes) lock = Sys().fs->LockStocks(kStockLockWaitMilliseconds);
-    if (changes && !lock) {
-        Fault(kLockedOutMessage);
+    const bool asks = m_options.maintenance == Maintenance::Remove && confirmRemoval;
+    std::string refusal;
+    if (asks && !AskBeforeRemoval()) {
+        code = kExitCancelled;
+    } else if (changes && !(lock = Sys().fs->LockStocks(kStockLockWaitMilliseconds, refusal))) {
+        Fault(LockedOutText(refusal));
     } else if (!ReadStockInventory(stocks, problem)) {
         Fault(problem);
     } else if (m_options.maintenance == Maintenance::Status) {
         code = Status(stocks);
     } else if (m_options.maintenance == Maintenance::Remove) {
+        ClearRecordsFolder();
         code = Remove(stocks);
     } else if (!medium) {
         Fault("Ohne Medium (Setup.ini neben dem Programm) lässt sich nichts vergleichen.");
     } else {
+        if (changes) ClearRecordsFolder();
         code = VerifyOrRepair(stocks, m_options.maintenance == Maintenance::Repair);
     }
     data.DestroyDatasets();
@@ -207,14 +222,17 @@ int MaintenanceRun::Status(const std::vector<RegisteredStock>& stocks) {
                                     stock.hasNumber ? std::to_string(stock.number) : "", stock.hasPath ? stock.path : "",
                                     state, mediumText(stock.section, &stock)}));
     }
-    // Removals that were stopped after the key went: the record alone is left.
+    // Stocks whose key is gone and whose trusted record is left: a removal stopped after the
+    // key went, or a key deleted by other hands. /REMOVE removes either by its record.
     for (const std::string& section : ListStockRecords()) {
         bool registered = false;
         for (const RegisteredStock& stock : stocks) registered = registered || EqualsNoCase(stock.section, section);
         StockRecord record;
         std::string problem;
-        if (registered || ReadStockRecord(section, record, problem) != RecordRead::kRead || !record.beingRemoved) continue;
-        m_table.push_back(TableRow({section, "", "", record.folder, kUnfinishedRemoval, mediumText(section, nullptr)}));
+        if (registered || ReadStockRecord(section, record, problem) != RecordRead::kRead) continue;
+        const std::string state = record.beingRemoved ? kUnfinishedRemoval : std::string(kKeyMissing) + "; " +
+                                                                                 FolderStateText(FolderStateOf(record.folder));
+        m_table.push_back(TableRow({section, "", "", record.folder, state, mediumText(section, nullptr)}));
     }
     for (const std::string& line : m_table) m_log.Line(line);
     return kExitInstalled;
@@ -495,8 +513,12 @@ void MaintenanceRun::CheckProgramListEntry(const CDataset& offered, const std::s
     m_pData->ScanDatasetSize(StockPattern(m_pData->m_strSourceDir, section), bytes, files);
     AddToProgramList({EntryStock{section, offered.m_strShortName, folder, (bytes + 1023) / 1024}},
                      [this](const std::string& line) { m_log.Line(line); });
-    // As at an installation, the stock is repaired all the same; the message says what is missing.
-    if (const auto still = ProgramListProblem(section)) Fault("Bestand " + section + ": " + *still);
+    // As at an installation, the stock is repaired all the same; the message says what is
+    // missing, and the repair does not end as if all were mended.
+    if (const auto still = ProgramListProblem(section)) {
+        Fault("Bestand " + section + ": " + *still);
+        ++m_unrepairable;
+    }
 }
 
 std::vector<OtherStock> MaintenanceRun::OthersThan(const std::string& section) const {
@@ -544,12 +566,18 @@ void MaintenanceRun::CheckDatabase(const std::string& target, bool repair, Check
     }
 }
 
+bool MaintenanceRun::AskBeforeRemoval() {
+    std::vector<RegisteredStock> stocks;
+    std::string problem;
+    // Without the registry the question names the stocks as given.
+    if (!ReadStockInventory(stocks, problem)) stocks.clear();
+    if (ConfirmRemoval(stocks)) return true;
+    m_declined = true;
+    m_log.Line("Entfernen abgelehnt: nichts geändert");
+    return false;
+}
+
 int MaintenanceRun::Remove(const std::vector<RegisteredStock>& stocks) {
-    if (confirmRemoval && !ConfirmRemoval(stocks)) {
-        m_declined = true;
-        m_log.Line("Entfernen abgelehnt: nichts geändert");
-        return kExitCancelled;
-    }
     int code = kExitInstalled;
     CheckProgressDlg page("Entferne Datenbestände", [&](CheckProgressDlg& dlg) {
         const std::vector<std::string>& names = *m_options.answers.stocks;

@@ -45,6 +45,8 @@ private:
     // One stock of a removal and its entry in Windows' list; its exit code.
     int RemoveOne(const std::string& name, const std::vector<RegisteredStock>& stocks);
     bool ConfirmRemoval(const std::vector<RegisteredStock>& stocks);
+    // The question before a removal, asked before the lock is taken; false when declined.
+    bool AskBeforeRemoval();
     // Verify or repair one stock: find its folder, compare its values, decide whether its
     // folder may be compared (and written), compare it, copy again what differs, update its
     // record, register it again.

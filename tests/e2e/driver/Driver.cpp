@@ -41,6 +41,8 @@ const std::vector<std::pair<CommandSpec, Driver::Handler>>& Driver::Table() {
         {{"gone", {A::Text}, "gone CAPTION: wait until no visible dialog has this caption"}, &Driver::Gone},
         {{"hidden", {A::Text}, "hidden CAPTION: wait until the dialog exists and is hidden"}, &Driver::Hidden},
         {{"no-window", {A::Text}, "no-window CAPTION: no visible dialog has this caption now"}, &Driver::NoWindow},
+        {{"file", {A::Text}, "file PATH: wait until the file exists (a signal from the script beside the flow)"},
+         &Driver::FileExists},
         {{"text", {A::Number, A::Text}, "text ID TEXT: the control's text is TEXT"}, &Driver::Text},
         {{"enabled", {A::Number}, "enabled ID"}, &Driver::Enabled},
         {{"disabled", {A::Number}, "disabled ID"}, &Driver::Disabled},
@@ -244,6 +246,11 @@ void Driver::Window(const Command& c) {
 void Driver::Gone(const Command& c) {
     const std::string& caption = c.args[0];
     WaitUntil(Quote(caption) + " to close", [&] { return m_program.FindDialog(caption, true) == nullptr; });
+}
+
+void Driver::FileExists(const Command& c) {
+    const std::string& path = c.args[0];
+    WaitUntil("the file " + Quote(path), [&] { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; });
 }
 
 void Driver::Hidden(const Command& c) {

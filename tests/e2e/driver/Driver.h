@@ -53,6 +53,7 @@ private:
     void Timeout(const Command& c);
     void Window(const Command& c);
     void Gone(const Command& c);
+    void FileExists(const Command& c);
     void Hidden(const Command& c);
     void NoWindow(const Command& c);
     void Text(const Command& c);

@@ -111,7 +111,11 @@ e2e_expect_missing "$target/Norholz"
 # when Windows starts next.
 e2e_expect_missing "$copy_unix/Setup32.dll"
 e2e_expect_missing "$copy_unix/SETUP.EXE"
-e2e_expect_missing "$E2E_DRIVE_C/ProgramData/Kelvaro/Programmkopie/Setup.txt"
+# Until then its record keeps only the folders the program made (no file), so that they go
+# with a copy put there before that start too.
+copy_record=$E2E_DRIVE_C/ProgramData/Kelvaro/Programmkopie/Setup.txt
+grep -q '^Angelegt=' "$copy_record" || e2e_fail "the record of the copy lost the folders the program made"
+if grep -q '^Datei=' "$copy_record"; then e2e_fail "the record of the copy still names a file"; fi
 pending=$(timeout 60 "$WINE" reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations 2>/dev/null | tr -d '\r')
 echo "$pending" | grep -qF "\\??\\$copy_dir\\SETUP.EXE.1.alt" || e2e_fail "the running copy is not to go at the next start: $pending"
 echo "$pending" | grep -qF "\\??\\$copy_dir\\0" || e2e_fail "the copy's folder is not to go at the next start: $pending"

@@ -189,6 +189,86 @@ TEST_F(ProgramCopyTest, TheRunningCopyGoesAtTheNextStartOutOfTheWayOfTheNextInst
     EXPECT_FALSE(files.Find("C:\\Program Files\\Kelvaro"));
 }
 
+// The folders the program made go with the copy, whatever happens between: a new copy put
+// there before the restart the removal waited for, or a run that ended before its copy was
+// in place. Folders it did not make stay.
+TEST_F(ProgramCopyTest, TheFoldersTheProgramMadeGoWithTheCopyAcrossARestart) {
+    struct Case {
+        const char* name;
+        std::function<void(ProgramCopyTest&)> between;  // after the folders were made
+    };
+    const Case cases[] = {
+        {"ReinstalledBeforeTheRestart",
+         [](ProgramCopyTest& t) {
+             t.programs.inUse.insert(kCopy);
+             ASSERT_EQ(EntryRemoval::kRemoved, RemoveUninstallEntry("Alpha"));
+             t.RemoveWhenUnused();
+             ASSERT_TRUE(t.Ensure());
+             t.AddEntry("Alpha");
+             t.programs.Restart();
+             t.programs.inUse.clear();
+             EXPECT_TRUE(t.files.IsFile(kCopy));
+         }},
+        {"ReinstalledTwiceBeforeTheRestart",
+         [](ProgramCopyTest& t) {
+             for (int i = 0; i < 2; ++i) {
+                 t.programs.inUse.insert(kCopy);
+                 ASSERT_EQ(EntryRemoval::kRemoved, RemoveUninstallEntry("Alpha"));
+                 t.RemoveWhenUnused();
+                 t.programs.inUse.clear();
+                 ASSERT_TRUE(t.Ensure());
+                 t.AddEntry("Alpha");
+             }
+             t.programs.Restart();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        files.Remove("C:\\Program Files\\Kelvaro");
+        files.Remove(kRecord);
+        ASSERT_TRUE(Ensure());
+        AddEntry("Alpha");
+        c.between(*this);
+        ASSERT_EQ(EntryRemoval::kRemoved, RemoveUninstallEntry("Alpha"));
+        RemoveWhenUnused();
+        EXPECT_FALSE(files.Find("C:\\Program Files\\Kelvaro")) << AllNotes();
+        EXPECT_TRUE(files.IsDirectory("C:\\Program Files"));
+        EXPECT_FALSE(files.Find(kRecord));
+    }
+}
+
+// The folders are recorded as soon as they are made, before the copy is written: a run that
+// ends between leaves the proof that they are the program's.
+TEST_F(ProgramCopyTest, TheFoldersAreRecordedBeforeTheCopyIsWritten) {
+    std::string recordWhenCopying;
+    files.failIf = [&](FakeFileSystem::Call call, const std::string&) {
+        if (call == FakeFileSystem::Call::kCopy && recordWhenCopying.empty()) recordWhenCopying = Data(kRecord);
+        return false;
+    };
+    ASSERT_TRUE(Ensure());
+    ProgramCopyRecord record;
+    ASSERT_TRUE(ParseProgramCopyRecord(recordWhenCopying, record)) << recordWhenCopying;
+    EXPECT_THAT(record.madeFolders, ElementsAre("C:\\Program Files\\Kelvaro", kFolder));
+}
+
+// A record whose folders were already removed at a restart proves nothing more: the next
+// copy makes and records its folders anew.
+TEST_F(ProgramCopyTest, ARecordLeftForARestartGivesWayToTheNextCopy) {
+    ASSERT_TRUE(Ensure());
+    AddEntry("Alpha");
+    programs.inUse.insert(kCopy);
+    ASSERT_EQ(EntryRemoval::kRemoved, RemoveUninstallEntry("Alpha"));
+    RemoveWhenUnused();
+    programs.Restart();
+    programs.inUse.clear();
+    EXPECT_FALSE(files.Find("C:\\Program Files\\Kelvaro"));
+    ASSERT_TRUE(Ensure());
+    ProgramCopyRecord record;
+    ASSERT_TRUE(ParseProgramCopyRecord(Data(kRecord), record));
+    EXPECT_THAT(record.madeFolders, ElementsAre("C:\\Program Files\\Kelvaro", kFolder));
+    EXPECT_EQ(2u, record.files.size());
+}
+
 TEST_F(ProgramCopyTest, WhatChangedOrWasAddedStaysWithItsFolder) {
     ASSERT_TRUE(Ensure());
     files.AddFile(kCopyLibrary, "library 1, patched");

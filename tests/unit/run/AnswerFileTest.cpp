@@ -23,6 +23,10 @@ TEST(StockList, QuotesHoldCommasAndBlanks) {
         {"Norholz Küchen", {"Norholz Küchen"}},
         {"\"offen, bis zum Ende", {"offen, bis zum Ende"}},
         {"\"\",A", {"A"}},
+        {"Alpha,alpha", {"Alpha"}},
+        {"Glasora,Brausfeld,GLASORA,\"glasora\", brausfeld ", {"Glasora", "Brausfeld"}},
+        {"\"Tonhagen, Sohn\",\"TONHAGEN, SOHN\",Tonhagen", {"Tonhagen, Sohn", "Tonhagen"}},
+        {"Küche,KüCHE", {"Küche"}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.names, SplitStockList(c.text)) << c.text;
 }

@@ -175,7 +175,8 @@ TEST_F(UnattendedRun, NamedStocksOnlyInAnyLetterCase) {
 TEST_F(UnattendedRun, AnotherRunHoldingTheStocksLockStopsTheInstallationBeforeItCopies) {
     {
         // The lock held elsewhere, as the program takes it (the run waits its few seconds).
-        const std::unique_ptr<IMachineLock> held = posix::PosixFileSystem().LockStocks(0);
+        std::string refusal;
+        const std::unique_ptr<IMachineLock> held = posix::PosixFileSystem().LockStocks(0, refusal);
         ASSERT_TRUE(held);
         EXPECT_EQ(1, Run({"--silent", "--dir=C:\\Planung"}));
         ExpectNothingDone();
@@ -183,7 +184,8 @@ TEST_F(UnattendedRun, AnotherRunHoldingTheStocksLockStopsTheInstallationBeforeIt
     }
     // Free again: the installation takes it, and lets it go at its end.
     EXPECT_EQ(0, Run({"--silent", "--dir=C:\\Planung"}));
-    EXPECT_TRUE(posix::PosixFileSystem().LockStocks(0));
+    std::string refusal;
+    EXPECT_TRUE(posix::PosixFileSystem().LockStocks(0, refusal));
 }
 
 TEST_F(UnattendedRun, RegistersInPlace) {
@@ -447,6 +449,94 @@ TEST_F(UnattendedRun, TargetsThatCannotBeUsedAreRefusedWithTheirReason) {
         ExpectNothingDone();
         EXPECT_EQ(mediumBefore, FilesBelow(Medium()));
     }
+}
+
+// A target the copy cannot fill is refused with exit code 1 before anything is copied, its
+// message naming the target and the rule: a file where a folder belongs (Dorv, or a folder
+// above it), or a path too long for the database file or for every file of a selected stock.
+// A single file too long fails alone, as any file that cannot be copied.
+TEST_F(UnattendedRun, TargetsTheCopyCannotFillAreRefusedBeforeTheCopy) {
+    // A DOS path of length characters below C:\.
+    const auto longDir = [](size_t length) {
+        return "C:\\" + std::string(100, 'a') + "\\" + std::string(100, 'b') + "\\" + std::string(length - 205, 'c');
+    };
+    const auto host = [this](const std::string& dos) {
+        std::string relative = dos.substr(3);
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        return DriveC() / relative;
+    };
+    struct Case {
+        std::string dir;
+        Strings stocks;  // empty: complete
+        std::string file;  // DOS path of a file put there first
+        int code;
+        std::vector<std::string> logged;  // parts of the log
+    };
+    const Case cases[] = {
+        {"C:\\Planung", {}, "C:\\Planung\\Dorv", 1,
+         {"Meldung: Der Zielpfad \"C:\\Planung\\Dorv\" lässt sich nicht verwenden: \"C:\\Planung\\Dorv\" ist eine Datei, "
+          "kein Ordner.",
+          "Ziel nicht verwendbar: C:\\Planung\\Dorv"}},
+        {"C:\\Planung\\Neu", {}, "C:\\Planung", 1, {"\"C:\\Planung\" ist eine Datei, kein Ordner."}},
+        {longDir(245), {}, "", 1,
+         {"Meldung: Der Zielpfad \"" + longDir(245) + "\\Dorv\" ist zu lang für die Datenbankdatei: \"" + longDir(245) +
+              "\\Dorv\\Dorv_cbp.mdw\" hätte 263 Zeichen, ein Pfad darf höchstens 258 Zeichen haben.",
+          "Ziel nicht verwendbar: " + longDir(245) + "\\Dorv"}},
+        {longDir(238), {}, "", 1,
+         {"ist zu lang für den Datenbestand Norholz, schon seine kürzeste Datei: \"" + longDir(238) +
+          "\\Dorv\\Norholz\\norholz.cfg\" hätte 263 Zeichen"}},
+        {longDir(228), {}, "", 1, {"ist zu lang für den Datenbestand Glasora, schon seine kürzeste Datei"}},
+        // There Tonhagen's shorter files fit: its longer ones fail one by one.
+        {longDir(228), {"Tonhagen"}, "", 4, {"Nicht kopiert: D:\\Dorv\\Tonhagen\\", "Ende mit Exitcode 4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        fs::remove_all(DriveC());
+        fs::create_directories(DriveC());
+        if (!c.file.empty()) {
+            fs::create_directories(host(c.file).parent_path());
+            std::ofstream(host(c.file)) << "Notiz";
+        }
+        Strings args{"--silent", "--dir=" + c.dir};
+        std::string list;
+        for (const std::string& stock : c.stocks) list += (list.empty() ? "" : ",") + stock;
+        if (!list.empty()) args.push_back("--stocks=" + list);
+        EXPECT_EQ(c.code, Run(args));
+        std::string log;
+        for (const std::string& line : Log()) log += line + "\n";
+        for (const std::string& part : c.logged) EXPECT_NE(std::string::npos, log.find(part)) << part << "\n" << log;
+        if (c.code != 1) {
+            EXPECT_EQ(c.stocks, RegisteredStocks());
+            continue;
+        }
+        EXPECT_TRUE(RegisteredStocks().empty());
+        Strings expected;
+        if (!c.file.empty()) expected.push_back(host(c.file).lexically_relative(DriveC()).generic_string());
+        EXPECT_EQ(expected, FilesBelow(DriveC())) << "something was copied";
+        if (!c.file.empty()) {
+            std::ifstream in(host(c.file));
+            EXPECT_EQ("Notiz", std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+    }
+}
+
+// A complete installation names every stock of the catalogue it leaves out, and why.
+TEST_F(UnattendedRun, ACompleteInstallationNamesTheStocksItLeavesOut) {
+    fs::remove_all(Medium() / "Dorv" / "Tonhagen");
+    fs::remove_all(Medium() / "Dorv" / "Brausfeld");
+    fs::create_directory_symlink("Brausfeld", Medium() / "Dorv" / "Brausfeld");  // a link loop
+    EXPECT_EQ(0, Run({"--silent", "--dir=C:\\Planung"}));
+    ExpectInstalledIn(DriveC() / "Planung" / "Dorv", {"Norholz", "Glasora"});
+    const Strings log = Log();
+    std::vector<std::string> leftOut;
+    for (const std::string& line : log)
+        if (line.starts_with("Vollständige Installation ohne Bestand ")) leftOut.push_back(line);
+    EXPECT_EQ((Strings{"Vollständige Installation ohne Bestand Tonhagen: sein Ordner D:\\Dorv\\Tonhagen fehlt auf dem "
+                       "Medium",
+                       "Vollständige Installation ohne Bestand Brausfeld: sein Ordner D:\\Dorv\\Brausfeld lässt sich auf "
+                       "dem Medium nicht durchsuchen",
+                       "Vollständige Installation ohne Bestand Muster: nicht angeboten (Bestandsnummer 0)"}),
+              leftOut);
 }
 
 // The answer file replaces only an answer file, and a run whose answers cannot be recorded

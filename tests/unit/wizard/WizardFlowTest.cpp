@@ -319,14 +319,16 @@ TEST_F(WizardFlow, TheCopyWaitsForTheMachineWideLock) {
         p.Click(IDC_NEXT);
     });
     ui.On(kFinish, [this](HeadlessDialogWindow& p) {
-        EXPECT_EQ(nullptr, Fs().LockStocks(0)) << "the wizard let go of the lock before its end";
+        std::string refusal;
+        EXPECT_EQ(nullptr, Fs().LockStocks(0, refusal)) << "the wizard let go of the lock before its end";
         p.Click(IDC_NEXT);
     });
     RunSetup();
     EXPECT_EQ((Strings{kLockedOutMessage}), ui.Messages());
     ExpectInstalled(kSampleStocks);
     EXPECT_EQ(kSampleStocks, RegisteredStocks());
-    EXPECT_NE(nullptr, Fs().LockStocks(0)) << "the lock outlived the wizard";
+    std::string refusal;
+    EXPECT_NE(nullptr, Fs().LockStocks(0, refusal)) << "the lock outlived the wizard";
 }
 
 TEST_F(WizardFlow, FreeSpaceBeyondThirtyTwoBitsCountsAsTheLargestNumber) {

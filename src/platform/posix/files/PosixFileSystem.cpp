@@ -19,6 +19,7 @@
 #include "platform/posix/dospath/NameCache.h"
 #include "platform/posix/registry/RegistryFile.h"
 #include "platform/posix/files/SourceKind.h"
+#include "platform/posix/files/StaleTempFiles.h"
 #include "platform/posix/files/TempFile.h"
 
 namespace setup::posix {
@@ -206,6 +207,12 @@ bool PosixFileSystem::DeleteOneFile(const std::string& path) {
     return unlink(host->path.c_str()) == 0;
 }
 
+void PosixFileSystem::RemoveStaleTemporaries(const std::string& path) {
+    m_lastStatus.reset();
+    const auto host = ResolveDosPath(path);
+    if (host && host->exists && S_ISDIR(host->entry.st_mode)) RemoveStaleTemporaryFiles(host->path);
+}
+
 bool PosixFileSystem::RemoveEmptyDirectory(const std::string& path) {
     m_lastStatus.reset();
     const auto host = ResolveDosPath(path);
@@ -239,6 +246,8 @@ bool PosixFileSystem::ReplaceWholeFile(const std::string& path, const std::strin
     m_lastStatus.reset();
     const auto host = ToHostPath(path);
     if (!host || !MakeHostDirectories(ParentDirectory(*host))) return false;
+    // The first write into the folder in this run clears what a killed run left there.
+    RemoveStaleTemporaryFiles(ParentDirectory(*host));
     TempFile out;
     if (!out.Create(*host, 0644)) return false;
     if (!WriteAll(out.Fd(), bytes.data(), bytes.size()) || !out.Commit(TempFile::Durability::kFlushed)) return false;

@@ -42,6 +42,7 @@ public:
     // unlink of anything but a directory.
     bool DeleteOneFile(const std::string& path) override;
     bool RemoveEmptyDirectory(const std::string& path) override;
+    void RemoveStaleTemporaries(const std::string& path) override;
     // Only regular files are compared; anything else is unreadable.
     int CompareFiles(const std::string& first, const std::string& second) override;
     // A temporary file beside it, flushed and renamed over it.
@@ -62,7 +63,7 @@ public:
     // %NAME% from the environment.
     bool ExpandVariables(const std::string& text, std::string& expanded) override;
     // An fcntl lock on "<registry file>.bestaende.lock", beside the registry file.
-    std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds) override;
+    std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds, std::string& refusal) override;
 
 private:
     // What FileExists found last on this thread, until the thread's next call: copies on

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -44,6 +45,13 @@ bool StillNamed(int fd, const std::string& path) {
     struct stat named {};
     return fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
+}
+
+// The refusal of a lock file that is a link, a folder or anything but a regular file.
+std::string NotALockFile(const std::string& shown) {
+    return "Die Sperrdatei " + shown +
+           " ist keine gewöhnliche Datei (eine Verknüpfung, ein Ordner oder ein Gerät); als Sperre dient nur eine "
+           "gewöhnliche Datei. Bitte entfernen Sie sie.";
 }
 
 }  // namespace
@@ -87,20 +95,39 @@ bool PosixFileSystem::ExpandVariables(const std::string& text, std::string& expa
     }, expanded);
 }
 
-std::unique_ptr<IMachineLock> PosixFileSystem::LockStocks(int waitMilliseconds) {
+std::unique_ptr<IMachineLock> PosixFileSystem::LockStocks(int waitMilliseconds, std::string& refusal) {
     const std::string path = DefaultRegistryPath() + ".bestaende.lock";
-    if (!MakeHostDirectories(ParentDirectory(path))) return nullptr;
+    const std::string shown = ToDosPath(path);
+    if (!MakeHostDirectories(ParentDirectory(path))) {
+        refusal = "Der Ordner der Sperrdatei " + shown + " lässt sich nicht anlegen.";
+        return nullptr;
+    }
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
     while (true) {
-        // Never through a link: the lock file is ours or nothing.
+        // Never through a link: the lock file is a regular file of its own or nothing.
         const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-        if (fd < 0) return nullptr;
+        struct stat st {};
+        if (fd >= 0 && fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+            close(fd);
+            refusal = NotALockFile(shown);
+            return nullptr;
+        }
+        if (fd < 0) {
+            const int error = errno;
+            refusal = lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)
+                          ? NotALockFile(shown)
+                          : "Die Sperrdatei " + shown + " lässt sich nicht öffnen (" + std::strerror(error) + ").";
+            return nullptr;
+        }
         const LockState state = LockWholeFile(fd, true, false);
         // A file system without locks has nothing to hold.
         if (state == LockState::kUnsupported) return std::make_unique<MachineLock>(path, fd);
         if (state == LockState::kHeld && StillNamed(fd, path)) return std::make_unique<MachineLock>(path, fd);
         close(fd);
-        if (state == LockState::kFailed) return nullptr;
+        if (state == LockState::kFailed) {
+            refusal = "Die Sperrdatei " + shown + " lässt sich nicht sperren.";
+            return nullptr;
+        }
         // Busy, or its holder removed it meanwhile: try again until the time is up.
         if (std::chrono::steady_clock::now() >= until) return nullptr;
         std::this_thread::sleep_for(std::chrono::milliseconds(state == LockState::kHeld ? 0 : 100));

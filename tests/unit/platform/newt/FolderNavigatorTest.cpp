@@ -56,7 +56,7 @@ public:
     bool MakeRecordDirectory(const std::string&) override { return false; }
     bool IsTrustedRecordFile(const std::string&) override { return false; }
     bool ExpandVariables(const std::string&, std::string&) override { return false; }
-    std::unique_ptr<IMachineLock> LockStocks(int) override { return nullptr; }
+    std::unique_ptr<IMachineLock> LockStocks(int, std::string&) override { return nullptr; }
     SourceKind SourceKindOf(const std::string&) override { return SourceKind::kUnknown; }
 
 private:

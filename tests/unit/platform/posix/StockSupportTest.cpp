@@ -4,6 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
 #include "platform/posix/files/PosixFileSystem.h"
 #include "PosixTestSupport.h"
 
@@ -77,18 +82,47 @@ TEST_F(StockSupportTest, ExpandsVariablesAndRefusesUnknownOnes) {
 
 TEST_F(StockSupportTest, TheMachineWideLockIsHeldOnceAndItsFileGoesWithIt) {
     const std::string lockFile = dir / "registry.reg.bestaende.lock";
+    std::string refusal;
     {
-        std::unique_ptr<IMachineLock> first = fs.LockStocks(0);
+        std::unique_ptr<IMachineLock> first = fs.LockStocks(0, refusal);
         ASSERT_TRUE(first);
         EXPECT_EQ(0, access(lockFile.c_str(), F_OK));
-        EXPECT_FALSE(fs.LockStocks(300));  // a second holder waits, then gives up
+        EXPECT_FALSE(fs.LockStocks(300, refusal));  // a second holder waits, then gives up
+        EXPECT_EQ("", refusal) << "another run holding the lock is no refusal of the lock file";
     }
     EXPECT_NE(0, access(lockFile.c_str(), F_OK));
-    EXPECT_TRUE(fs.LockStocks(0));
-    // Never through a link planted at the lock file's name.
-    symlink((dir / "elsewhere").c_str(), lockFile.c_str());
-    EXPECT_FALSE(fs.LockStocks(0));
-    EXPECT_NE(0, access((dir / "elsewhere").c_str(), F_OK));
+    EXPECT_TRUE(fs.LockStocks(0, refusal));
+}
+
+// A lock file that is no regular file is refused at once, with its name and the rule, and
+// nothing is written through it.
+TEST_F(StockSupportTest, ALockFileThatIsNoRegularFileIsRefusedByName) {
+    const std::string lockFile = dir / "registry.reg.bestaende.lock";
+    const std::string elsewhere = dir / "elsewhere";
+    const std::function<void()> plants[] = {
+        [&] { ASSERT_EQ(0, symlink(elsewhere.c_str(), lockFile.c_str())); },
+        [&] {
+            { std::ofstream(elsewhere) << "fremd"; }
+            ASSERT_EQ(0, symlink(elsewhere.c_str(), lockFile.c_str()));
+        },
+        [&] { ASSERT_EQ(0, mkdir(lockFile.c_str(), 0755)); },
+        [&] { ASSERT_EQ(0, mkfifo(lockFile.c_str(), 0644)); },
+    };
+    for (const auto& plant : plants) {
+        std::filesystem::remove_all(lockFile);
+        std::filesystem::remove_all(elsewhere);
+        plant();
+        std::string refusal;
+        EXPECT_FALSE(fs.LockStocks(0, refusal));
+        EXPECT_NE(std::string::npos, refusal.find(Dos(lockFile))) << refusal;
+        EXPECT_NE(std::string::npos, refusal.find("keine gewöhnliche Datei")) << refusal;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(lockFile))) << "the planted entry stays";
+        if (std::filesystem::exists(elsewhere)) {
+            std::ifstream in(elsewhere);
+            EXPECT_EQ("fremd", std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+    }
+    std::filesystem::remove_all(lockFile);
 }
 
 TEST_F(StockSupportTest, TheRecordsFolderIsWritableByItsOwnerAlone) {

@@ -252,6 +252,75 @@ TEST_F(ProgramListRunTest, AUserIsAskedFirstAndNeinChangesNothing) {
     EXPECT_EQ("Entfernt: AL (C:\\Dorv\\Alpha)\nEntfernt: BE (C:\\Dorv\\Beta)\n", summary);
 }
 
+// The question waits without the machine-wide lock: another run may take it meanwhile, and
+// the removal takes it only once "Ja" is given. "Nein" never asks for it.
+TEST_F(ProgramListRunTest, TheQuestionWaitsWithoutTheLock) {
+    InstallWithNotes();
+    struct Case {
+        bool heldElsewhereWhileAsked;  // another run holds the lock while the question waits
+        bool answer;
+        int code;
+    };
+    for (const Case& c : {Case{false, false, 2}, Case{true, false, 2}, Case{true, true, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.heldElsewhereWhileAsked << c.answer);
+        log.lines.clear();
+        files.lockHeldElsewhere = c.heldElsewhereWhileAsked;
+        const int requestsBefore = files.lockRequests;
+        SetupOptions options = ParseCommandLine(SplitCommandLine("/REMOVE /STOCKS=Alpha"), CommandLineStyle::Windows);
+        CSetupLog setupLog(&log);
+        MaintenanceRun run(options, setupLog);
+        bool askedWithoutLock = false;
+        run.confirmRemoval = [&](const std::string&) {
+            askedWithoutLock = files.lockRequests == requestsBefore && !files.lockHeld;
+            files.lockHeldElsewhere = false;  // the other run ends while the question waits
+            return c.answer;
+        };
+        EXPECT_EQ(c.code, run.Run()) << LogText();
+        EXPECT_TRUE(askedWithoutLock);
+        EXPECT_EQ(requestsBefore + (c.answer ? 1 : 0), files.lockRequests);
+        EXPECT_FALSE(files.lockHeld) << "the lock outlived the run";
+        EXPECT_EQ(!c.answer, registry.HasKey(kEntryAlpha));
+    }
+}
+
+// The stock's key deleted by hand: the entry in the list still removes the stock by its
+// record, and the entry goes with it.
+TEST_F(ProgramListRunTest, AStockWhoseKeyWentByHandIsRemovedFromTheList) {
+    InstallWithNotes();
+    ASSERT_EQ(0, registry.DeleteKey(kKeyAlpha));
+    EXPECT_EQ(0, RemoveAsked("/REMOVE /STOCKS=Alpha", true)) << LogText();
+    EXPECT_FALSE(registry.HasKey(kEntryAlpha));
+    EXPECT_FALSE(files.Find("C:\\Dorv\\Alpha"));
+    EXPECT_FALSE(files.Find(kListAlpha));
+    EXPECT_TRUE(files.IsFile("C:\\Dorv\\Beta\\b1.dat"));
+}
+
+// The program's copy torn by a killed run, without a record: a repair cannot write the
+// entry and does not end with 0. A copy without a record that is byte for byte the
+// program's own is taken over, and then all is mended.
+TEST_F(ProgramListRunTest, RepairEndsWithZeroOnlyWhenTheCopyAndTheEntryAreRight) {
+    InstallWithNotes();
+    const char kProgramRecord[] = "C:\\ProgramData\\Kelvaro\\Programmkopie\\Setup.txt";
+    ASSERT_EQ(0, registry.DeleteKey(kEntryAlpha));
+    ASSERT_EQ(0, registry.DeleteKey(kEntryBeta));
+    files.Remove(kProgramRecord);
+    files.AddFile(kCopy, "prog");  // torn
+    EXPECT_EQ(4, Run("/REPAIR /VERYSILENT")) << LogText();
+    EXPECT_TRUE(Logged("stammt nicht von Setup oder wurde geändert")) << LogText();
+    EXPECT_TRUE(Logged("Bestand Alpha: kein Eintrag in der Liste der installierten Programme")) << LogText();
+    EXPECT_EQ(7, Run("/VERIFY /VERYSILENT"));
+
+    files.AddFile(kCopy, "program");  // whole, as the program's own, still without a record
+    EXPECT_EQ(0, Run("/REPAIR /VERYSILENT")) << LogText();
+    EXPECT_TRUE(registry.HasKey(kEntryAlpha));
+    EXPECT_TRUE(registry.HasKey(kEntryBeta));
+    EXPECT_TRUE(files.IsFile(kProgramRecord));
+    EXPECT_EQ(0, Run("/VERIFY /VERYSILENT")) << LogText();
+    // Now recorded, it goes with the last entry.
+    EXPECT_EQ(0, Run("/REMOVE /STOCKS=Alpha,Beta /VERYSILENT"));
+    EXPECT_FALSE(files.Find(kCopy));
+}
+
 TEST_F(ProgramListRunTest, StatusAndVerifyReportAMissingOrBrokenEntryAndRepairWritesItAgain) {
     InstallWithNotes();
     ASSERT_TRUE(registry.DeleteKey(kEntryAlpha) == 0);

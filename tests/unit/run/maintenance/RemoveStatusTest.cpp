@@ -102,6 +102,30 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Bleibt: Sub\\ (Ordner nicht vollständig lesbar)"}},
         RemoveCase{"KeyCannotBeDeleted", [](MaintenanceTest& t) { t.registry.Put(std::string(kKeyAlpha) + "\\Unter", "x", kRegSz, {0}); },
                    kRemoveAlpha, 6, kAlphaFiles, {}, {"lässt sich nicht löschen"}, false},
+        RemoveCase{"KeyDeletedByHandIsRemovedByItsRecord",
+                   [](MaintenanceTest& t) { ASSERT_EQ(0, t.registry.DeleteKey(kKeyAlpha)); }, kRemoveAlpha, 0,
+                   kBetaAndDatabase, {"C:\\Dorv\\Alpha", kListAlpha},
+                   {"sein Registry-Schlüssel fehlt; er wird nach seiner Dateiliste entfernt", "2 Dateien gelöscht"}},
+        RemoveCase{"KeyDeletedByHandAndAFileAddedStays",
+                   [](MaintenanceTest& t) {
+                       ASSERT_EQ(0, t.registry.DeleteKey(kKeyAlpha));
+                       t.files.AddFile("C:\\Dorv\\Alpha\\mine.txt", "m");
+                   },
+                   kRemoveAlpha, 4, {"C:\\Dorv\\Alpha\\mine.txt"}, kAlphaFiles, {"Bleibt: mine.txt"}},
+        RemoveCase{"NamedTwiceInAnyCaseIsOneStock", [](MaintenanceTest&) {}, "/REMOVE /STOCKS=Alpha,alpha,ALPHA /VERYSILENT",
+                   0, kBetaAndDatabase, {"C:\\Dorv\\Alpha", kListAlpha}, {"2 Dateien gelöscht"}},
+        RemoveCase{"TemporariesOfAKilledRunGoUnderTheirRules",
+                   [](MaintenanceTest& t) {
+                       for (const char* path : {"C:\\Dorv\\Alpha\\Sub\\.s1.dat.4711.1.abc.tmp",
+                                                "C:\\ProgramData\\Kelvaro\\Dateilisten\\.Alpha.txt.4711.1.abc.tmp"}) {
+                           t.files.AddFile(path, "halb");
+                           t.files.staleTemporaries.insert(path);
+                       }
+                       t.files.AddFile("C:\\Dorv\\Alpha\\.lebt.dat.4712.1.abc.tmp", "in Arbeit");  // not proven dead
+                   },
+                   kRemoveAlpha, 4, {"C:\\Dorv\\Alpha\\.lebt.dat.4712.1.abc.tmp"},
+                   {"C:\\Dorv\\Alpha\\Sub", "C:\\ProgramData\\Kelvaro\\Dateilisten\\.Alpha.txt.4711.1.abc.tmp"},
+                   {"Bleibt: .lebt.dat.4712.1.abc.tmp"}},
         RemoveCase{"GoesOnWithTheOtherStocks",
                    [](MaintenanceTest& t) { BreakList(t, "kaputt"); }, "/REMOVE /STOCKS=Alpha,Beta /VERYSILENT", 4,
                    kAlphaFiles, {"C:\\Dorv\\Beta"}, {"Die Dateiliste ist in Zeile 1 beschädigt"}}),
@@ -134,6 +158,23 @@ TEST_F(MaintenanceTest, StatusListsEveryStockWithItsState) {
     files.Remove("D:\\Setup.ini");
     EXPECT_EQ(0, Run("/STATUS /VERYSILENT"));
     EXPECT_TRUE(table[1].ends_with("\tkein Medium"));
+}
+
+// A stock whose key went by other hands is still proved by its trusted record: listed,
+// and removed by it. A record nobody trusts proves nothing.
+TEST_F(MaintenanceTest, StatusListsAStockWhoseKeyIsGoneByItsRecord) {
+    Install();
+    ASSERT_EQ(0, registry.DeleteKey(kKeyAlpha));
+    EXPECT_EQ(0, Run("/STATUS /VERYSILENT"));
+    EXPECT_THAT(table, ElementsAre("Abschnitt\tHerstellername\tBestandsnummer\tPfad\tZustand\tMedium",
+                                   "Beta\tBE\t22\tC:\\Dorv\\Beta\tOrdner vorhanden\tgleiche Bestandsnummer",
+                                   "Alpha\t\t\tC:\\Dorv\\Alpha\tSchlüssel fehlt; Ordner vorhanden\tBestandsnummer auf dem "
+                                   "Medium: 11"));
+    files.untrustedRecords.insert(kListAlpha);
+    EXPECT_EQ(0, Run("/STATUS /VERYSILENT"));
+    EXPECT_EQ(2u, table.size()) << LogText();
+    EXPECT_EQ(2, Run("/REMOVE /STOCKS=Alpha /VERYSILENT"));
+    EXPECT_TRUE(files.Find("C:\\Dorv\\Alpha\\a1.dat"));
 }
 
 TEST_F(MaintenanceTest, StatusWithoutAnyStockIsAHeaderAlone) {
