@@ -40,10 +40,32 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
     struct Outcome {
         RegistryFailure failure;
         bool failed = false;
+        bool newRecord = false;  // registered in place, its record made by this run
     };
     std::vector<Outcome> outcomes;
 
     ui.BeginWaitCursor();
+    // A stock registered where it lies gets a record that says so: removing it later
+    // deletes only its key, repairing it only registers it again. The records of all such
+    // stocks are made durable together, before their keys are written.
+    std::vector<StockRecord> inPlace;
+    std::vector<bool> inPlaceNew;
+    if (g_bRegisterInPlace) {
+        const std::string common = Sys().fs->CommonDataDirectory();
+        for (const CDataset* dataset : data.m_datasets) {
+            if (!dataset->m_bSelected) continue;
+            StockRecord& record = inPlace.emplace_back();
+            record.section = dataset->m_strSection;
+            record.kind = RecordKind::kInPlace;
+            record.folder = StockDirectory(data.m_szTargetPath, dataset->m_strSection);
+            record.identity = IdentityOf(record.folder);
+            EntryStatus status;
+            inPlaceNew.push_back(Sys().fs->QueryEntry(StockRecordPath(common, record.section), status) &&
+                                 status.kind == EntryKind::kMissing);
+        }
+    }
+    const std::vector<bool> inPlaceWritten = WriteStockRecords(inPlace);
+    size_t inPlaceIndex = 0;
     // All stocks are one change of the registry: a registry kept in a file is written once.
     registry.BeginBatch();
     for (const CDataset* dataset : data.m_datasets) {
@@ -62,19 +84,23 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
             outcomes.push_back({{dataset->m_strSection, maker, 0, kNothingCopiedReason}, true});
             continue;
         }
+        // The registration of a stock is its key and its record: without the record no key.
+        if (g_bRegisterInPlace) {
+            const bool written = inPlaceWritten[inPlaceIndex++];
+            data.m_pEvents->FileListWritten(dataset->m_strSection, written);
+            if (!written) {
+                outcomes.push_back({{dataset->m_strSection, maker, 0, "Die Dateiliste \"" +
+                                     StockRecordFileName(dataset->m_strSection) + "\" kann nicht geschrieben werden."},
+                                    true});
+                continue;
+            }
+        } else if (!dataset->m_strRecordProblem.empty()) {
+            outcomes.push_back({{dataset->m_strSection, maker, 0, dataset->m_strRecordProblem}, true});
+            continue;
+        }
 
         const long result = WriteStockValues(dataset->m_strSection, directory, maker, dataset->m_nStockNumber);
-        // A stock registered where it lies gets a record that says so: removing it later
-        // deletes only its key, repairing it only registers it again.
-        if (result == 0 && g_bRegisterInPlace) {
-            StockRecord record;
-            record.section = dataset->m_strSection;
-            record.kind = RecordKind::kInPlace;
-            record.folder = directory;
-            record.identity = IdentityOf(directory);
-            data.m_pEvents->FileListWritten(record.section, WriteStockRecord(record));
-        }
-        Outcome outcome{{dataset->m_strSection, maker, result, {}}, result != 0};
+        Outcome outcome{{dataset->m_strSection, maker, result, {}}, result != 0, g_bRegisterInPlace && inPlaceNew[inPlaceIndex - 1]};
         if (outcome.failed) outcome.failure.reason = RegistryFailureReason(result, registry.LastFailureDetail());
         outcomes.push_back(std::move(outcome));
         ui.RestoreWaitCursor();
@@ -91,7 +117,10 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
     }
     std::vector<RegistryFailure> failures;
     for (Outcome& outcome : outcomes) {
-        if (outcome.failed) failures.push_back(std::move(outcome.failure));
+        if (!outcome.failed) continue;
+        // A record made for a key that could not be written goes again.
+        if (outcome.newRecord) DeleteStockRecord(outcome.failure.section);
+        failures.push_back(std::move(outcome.failure));
     }
     ui.RestoreWaitCursor();
     ui.EndWaitCursor();

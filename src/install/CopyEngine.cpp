@@ -1,5 +1,7 @@
 #include "install/CopyEngine.h"
 
+#include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "base/TextCase.h"
@@ -21,6 +23,15 @@ namespace {
 const char kMsgNothingSelected[] = "Sie haben keine Dateien zum kopieren ausgewählt!\nBitte überprüfen Sie Ihre Angaben!";
 const char kMsgDatabaseFailed[] = "Schwerwiegender Fehler beim Kopieren!\nVorgang wird abgebrochen\n";
 const char kMsgCopyAborted[] = "Kopiervorgang abgebrochen";
+
+// The journal names the files in batches: the first a few more than are in flight at once,
+// each next one twice as many, so that a stock of many files costs few flushes.
+constexpr size_t kFirstIntentsExtra = 8;
+constexpr size_t kLargestIntentBatch = 4096;
+
+std::string RecordProblem(const std::string& file) {
+    return "Die Dateiliste \"" + file + "\" kann nicht geschrieben werden.";
+}
 
 // Silent, replace without asking, create missing directories without asking.
 constexpr unsigned kCopyFlags = kFofSilent | kFofNoConfirmation | kFofNoConfirmMkdir;
@@ -98,6 +109,7 @@ int CCopyEngine::CopySelectedDatasets() {
     const int threads = CopyThreads(data);
     events.CopyThreadsChosen(threads, data.m_strCopyThreadsReason);
     m_copyAll = data.m_copySettings.copyAll;
+    m_journalFailed = false;
     m_inFlight = std::make_unique<CFilesInFlight>(threads, m_page.OwnerWindow(), [&ui] {
         ui.PumpMessages();
         ui.RestoreWaitCursor();
@@ -108,6 +120,20 @@ int CCopyEngine::CopySelectedDatasets() {
     const std::string databaseSource = DatabaseFile(data.m_strSourceDir);
     fs.MakeDirectory(target);
     const std::string databaseDestination = InstalledDatabaseFile(target);
+    // Every stock about to be installed names the database file in its journal before it
+    // is put in place; without that nothing is copied.
+    std::optional<RecordedFile> databaseIntent;
+    if (EntryStatus source; fs.QueryEntry(databaseSource, source) && source.kind == EntryKind::kFile)
+        databaseIntent = RecordedFile{databaseDestination, source.size, source.modified};
+    for (CDataset* dataset : data.m_datasets) {
+        dataset->m_strRecordProblem.clear();
+        if (!dataset->m_bSelected || !IsOffered(*dataset) || !databaseIntent) continue;
+        CStockJournal journal(dataset->m_strSection, StockDirectory(target, dataset->m_strSection));
+        if (!journal.Append({}, databaseIntent)) {
+            events.FileListWritten(dataset->m_strSection, false);
+            return JournalFailed(journal.FileName());
+        }
+    }
     m_page.SetStatusText(std::string("Kopiere Datei ...") + kDatabaseFileName);
     // The database file keeps the attributes the copy gives it and is not counted on the bar.
     if (!CopyOneFile(request, databaseSource, databaseDestination)) {
@@ -143,15 +169,21 @@ int CCopyEngine::CopySelectedDatasets() {
         // The tree the size scan found, unless it was found elsewhere; else walked now.
         std::shared_ptr<const StockTree> tree = dataset->m_pTree;
         if (!tree || !EqualsNoCase(tree->directory, sourceDirectory)) tree = WalkStockTreeOf(pattern, threads);
+        m_journal = std::make_unique<CStockJournal>(dataset->m_strSection, StockDirectory(target, dataset->m_strSection));
+        m_intents.clear();
+        m_intentsSeen = m_intentsDurable = 0;
+        m_intentBatch = static_cast<size_t>(threads) * 2 + kFirstIntentsExtra;
+        if (tree) CollectIntents(tree->root, "");
         bool walked = tree && CopyTree(tree->root, sourceDirectory + "\\", destination, "", kStockCopyStatus);
         m_inFlight->FinishAll(finish);
         if (walked && !m_page.AbortRequested()) RemoveDropped(*tree);
-        RecordStockFiles(dataset->m_strSection, target);
+        RecordStockFiles(*dataset, target);
         dataset->m_nCopyFailures = m_nFailedFiles - failedBefore;
         dataset->m_nCopiedFiles = m_nCopiedFiles - copiedBefore;
         dataset->m_nUnchangedFiles = m_nUnchangedFiles - unchangedBefore;
         dataset->m_nRemovedFiles = static_cast<int32_t>(m_removedFiles.size());
         events.StockCopyEnded(*dataset);
+        if (m_journalFailed) return JournalFailed(m_journal->FileName());
         if (walked && m_page.AbortRequested()) walked = false;
         if (!walked) {
             ui.ShowMessage(kMsgCopyAborted);
@@ -214,7 +246,13 @@ bool CCopyEngine::CopyTree(const StockFolder& folder, const std::string& source,
                 job.relative = relative + entry.name;
                 job.size = entry.size;
                 job.modified = entry.modified;
-                job.mayBeUnchanged = !m_copyAll && m_previous.RecordedAs(job.relative, entry.size, entry.modified);
+                const bool recorded = m_previous.RecordedAs(job.relative, entry.size, entry.modified);
+                job.mayBeUnchanged = !m_copyAll && recorded;
+                // Nothing is put in place that the journal does not name.
+                if (!recorded && !JournalNext()) {
+                    m_inFlight->FinishAll(finish);
+                    return false;
+                }
                 m_inFlight->Start(job, finish);
                 break;
             }
@@ -259,7 +297,42 @@ void CCopyEngine::RemoveDropped(const StockTree& tree) {
     }
 }
 
-void CCopyEngine::RecordStockFiles(const std::string& section, const std::string& target) {
+void CCopyEngine::CollectIntents(const StockFolder& folder, const std::string& relative) {
+    for (const StockTreeEntry& entry : folder.entries) {
+        if (entry.kind == StockTreeEntry::Kind::kFolder) {
+            CollectIntents(*entry.folder, relative + entry.name + "\\");
+        } else if (entry.kind == StockTreeEntry::Kind::kFile &&
+                   !m_previous.RecordedAs(relative + entry.name, entry.size, entry.modified)) {
+            m_intents.push_back(RecordedFile{relative + entry.name, entry.size, entry.modified});
+        }
+    }
+}
+
+bool CCopyEngine::JournalNext() {
+    if (m_journalFailed) return false;
+    if (++m_intentsSeen <= m_intentsDurable) return true;
+    const size_t end = std::min(m_intents.size(), std::max(m_intentsSeen, m_intentsDurable + m_intentBatch));
+    const std::vector<RecordedFile> batch(m_intents.begin() + static_cast<std::ptrdiff_t>(m_intentsDurable),
+                                          m_intents.begin() + static_cast<std::ptrdiff_t>(end));
+    if (!m_journal->Append(batch)) {
+        m_journalFailed = true;
+        return false;
+    }
+    m_intentsDurable = end;
+    m_intentBatch = std::min(m_intentBatch * 2, kLargestIntentBatch);
+    return true;
+}
+
+int CCopyEngine::JournalFailed(const std::string& journal) {
+    m_inFlight.reset();
+    Sys().ui->ShowMessage(RecordProblem(journal) + "\nVorgang wird abgebrochen");
+    Sys().ui->EndWaitCursor();
+    g_pSetupData->m_pEvents->CopyEnded(COPY_ABORTED, false);
+    return COPY_ABORTED;
+}
+
+void CCopyEngine::RecordStockFiles(CDataset& dataset, const std::string& target) {
+    const std::string& section = dataset.m_strSection;
     IFileSystem& fs = *Sys().fs;
     StockRecord record;
     record.section = section;
@@ -297,15 +370,23 @@ void CCopyEngine::RecordStockFiles(const std::string& section, const std::string
     // and so do the folders it made.
     if (m_previous.Usable()) {
         for (const std::string& removed : m_removedFiles) handled.insert(FoldedPath(removed));
-        for (const RecordedFile& file : m_previous.Record().files)
-            if (!handled.count(FoldedPath(file.path)) &&
-                CPreviousInstall::StillAsRecorded(m_stockDestination + file.path, file)) {
-                noteFolders(file.path);
-                record.files.push_back(file);
-            }
+        // A file pending in the journal of a run that did not finish, likewise.
+        for (const std::vector<RecordedFile>* files : {&m_previous.Record().files, &m_previous.Record().pending})
+            for (const RecordedFile& file : *files)
+                if (!handled.count(FoldedPath(file.path)) &&
+                    CPreviousInstall::StillAsRecorded(m_stockDestination + file.path, file)) {
+                    handled.insert(FoldedPath(file.path));
+                    noteFolders(file.path);
+                    record.files.push_back(file);
+                }
         for (const std::string& folder : m_previous.Record().folders) noteFolders(folder + "\\");
     }
-    g_pSetupData->m_pEvents->FileListWritten(section, WriteStockRecord(record));
+    // The record written, the journal has served; otherwise it stays, naming what this run
+    // put there, and the stock is not registered.
+    const bool written = WriteStockRecord(record);
+    if (written) DeleteStockJournal(section);
+    else dataset.m_strRecordProblem = RecordProblem(StockRecordFileName(section));
+    g_pSetupData->m_pEvents->FileListWritten(section, written);
 }
 
 }  // namespace setup

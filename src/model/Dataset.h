@@ -24,6 +24,9 @@ public:
     int32_t m_nCopiedFiles = 0;  // files of the stock that the last copy put in place
     int32_t m_nUnchangedFiles = 0;  // files the last copy found installed unchanged and left
     int32_t m_nRemovedFiles = 0;    // files of an earlier installation the medium no longer has
+    // Why the last copy could not record the stock's files (its record or journal could not
+    // be written, named); empty when it could. Such a stock is not registered.
+    std::string m_strRecordProblem;
     // The stock's tree as the last size scan found it; the copy works from it. Null before.
     std::shared_ptr<const StockTree> m_pTree;
 };

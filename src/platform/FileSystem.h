@@ -136,6 +136,11 @@ public:
     // Replaces a small file with bytes as a whole (never left half written), making the
     // missing folders above it. True on success.
     virtual bool ReplaceWholeFile(const std::string& path, const std::string& bytes) = 0;
+    // Appends bytes at the end of the file at path (made when missing, with the folders
+    // above it) and returns only when they are on the disk, so that neither a kill nor a
+    // crash afterwards loses them. A kill while appending may leave a torn last part of
+    // these bytes, never changes what the file held before. True on success.
+    virtual bool AppendDurably(const std::string& path, const std::string& bytes) = 0;
     // The folder for what the program keeps about the installations of all users: the
     // common application data folder on Windows, the registry file's folder on Linux.
     // Empty when there is none.

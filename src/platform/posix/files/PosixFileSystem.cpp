@@ -246,6 +246,27 @@ bool PosixFileSystem::ReplaceWholeFile(const std::string& path, const std::strin
     return true;
 }
 
+bool PosixFileSystem::AppendDurably(const std::string& path, const std::string& bytes) {
+    m_lastStatus.reset();
+    const auto host = ToHostPath(path);
+    if (!host || !MakeHostDirectories(ParentDirectory(*host))) return false;
+    bool made = false;
+    int fd = open(host->c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = open(host->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        made = fd >= 0;
+    }
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    if (ok && made) {
+        SyncParentDirectory(*host);
+        NoteNameAdded(*host);
+    }
+    return ok;
+}
+
 std::string PosixFileSystem::CommonDataDirectory() {
     m_lastStatus.reset();
     return ToDosPath(ParentDirectory(DefaultRegistryPath()));
