@@ -198,7 +198,15 @@ int CCopyEngine::CopySelectedDatasets() {
     events.CopyEnded(COPY_DONE, false);
     // Stocks that could not be registered are reported; the data are in place, so the
     // installation goes on to its last page either way.
-    RegisterSelectedDatasets();
+    const std::vector<RegistryFailure> failures = RegisterSelectedDatasets();
+    // A stock is installed once its record and its key are written: only then has its
+    // journal served. Until then a removal finds its files by the journal.
+    for (const CDataset* dataset : data.m_datasets) {
+        if (!dataset->m_bSelected || !IsOffered(*dataset) || !dataset->m_strRecordProblem.empty()) continue;
+        bool registered = true;
+        for (const RegistryFailure& failure : failures) registered = registered && failure.section != dataset->m_strSection;
+        if (registered) DeleteStockJournal(dataset->m_strSection);
+    }
 
     ui.EndWaitCursor();
     return COPY_DONE;
@@ -381,11 +389,10 @@ void CCopyEngine::RecordStockFiles(CDataset& dataset, const std::string& target)
                 }
         for (const std::string& folder : m_previous.Record().folders) noteFolders(folder + "\\");
     }
-    // The record written, the journal has served; otherwise it stays, naming what this run
-    // put there, and the stock is not registered.
+    // Without its record the stock is not registered, and its journal stays, naming what
+    // this run put there.
     const bool written = WriteStockRecord(record);
-    if (written) DeleteStockJournal(section);
-    else dataset.m_strRecordProblem = RecordProblem(StockRecordFileName(section));
+    if (!written) dataset.m_strRecordProblem = RecordProblem(StockRecordFileName(section));
     g_pSetupData->m_pEvents->FileListWritten(section, written);
 }
 

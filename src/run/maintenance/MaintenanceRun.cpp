@@ -34,6 +34,9 @@ namespace {
 
 const char kStatusHeader[] = "Abschnitt\tHerstellername\tBestandsnummer\tPfad\tZustand\tMedium";
 const char kUnfinishedRemoval[] = "Entfernen nicht abgeschlossen";
+// The journal of an installation is there: the run that put the stock's files in place
+// did not finish (it was stopped, or its record could not be written).
+const char kUnfinishedInstall[] = "Installation nicht abgeschlossen";
 
 // The medium's record of a stock it offers (a stock number other than 0); null otherwise.
 const CDataset* Offered(const CSetupData* data, const std::string& section) {
@@ -200,21 +203,27 @@ int MaintenanceRun::Status(const std::vector<RegisteredStock>& stocks) {
         if (stock.hasPath) state = FolderStateText(stock.folder) + (state.empty() ? "" : "; " + state);
         StockRecord record;
         std::string problem;
-        if (stock.plainName && ReadStockRecord(stock.section, record, problem) == RecordRead::kRead && record.beingRemoved)
-            state += std::string(state.empty() ? "" : "; ") + kUnfinishedRemoval;
+        if (stock.plainName && ReadStockRecord(stock.section, record, problem) == RecordRead::kRead &&
+            (record.beingRemoved || record.unfinished))
+            state += std::string(state.empty() ? "" : "; ") + (record.beingRemoved ? kUnfinishedRemoval : kUnfinishedInstall);
         if (const auto entry = ProgramListProblem(stock.section)) state += "; " + *entry;
         m_table.push_back(TableRow({stock.section, stock.hasMaker ? stock.maker : "",
                                     stock.hasNumber ? std::to_string(stock.number) : "", stock.hasPath ? stock.path : "",
                                     state, mediumText(stock.section, &stock)}));
     }
-    // Removals that were stopped after the key went: the record alone is left.
+    // Removals that were stopped after the key went, and installations stopped before it
+    // was written: the record or the journal alone is left.
     for (const std::string& section : ListStockRecords()) {
         bool registered = false;
         for (const RegisteredStock& stock : stocks) registered = registered || EqualsNoCase(stock.section, section);
         StockRecord record;
         std::string problem;
-        if (registered || ReadStockRecord(section, record, problem) != RecordRead::kRead || !record.beingRemoved) continue;
-        m_table.push_back(TableRow({section, "", "", record.folder, kUnfinishedRemoval, mediumText(section, nullptr)}));
+        if (registered || ReadStockRecord(section, record, problem) != RecordRead::kRead ||
+            !(record.beingRemoved || record.unfinished))
+            continue;
+        m_table.push_back(TableRow({section, "", "", record.folder,
+                                    record.beingRemoved ? kUnfinishedRemoval : kUnfinishedInstall,
+                                    mediumText(section, nullptr)}));
     }
     for (const std::string& line : m_table) m_log.Line(line);
     return kExitInstalled;

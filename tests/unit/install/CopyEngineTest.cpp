@@ -116,7 +116,7 @@ TEST_F(CopyEngineTest, PumpsBeforeEveryEntryAndWorksInOrder) {
     // The stock's tree is walked once, one search per folder, before its first file; the
     // earlier installation's record is looked for first. The journal names the database
     // file before it is copied, and the stock's file before it is; it goes once the
-    // record is written.
+    // record and the key are written.
     const std::string journal = "C:\\ProgramData\\Kelvaro\\Dateilisten\\S.journal";
     EXPECT_THAT(scope.fs.log,
                 ElementsAre("pump", "mkdir C:\\Dorv", "query D:\\Dorv\\Dorv_cbp.mdw", "query " + journal,
@@ -127,8 +127,9 @@ TEST_F(CopyEngineTest, PumpsBeforeEveryEntryAndWorksInOrder) {
                             "exists C:\\Dorv\\S\\f.dat", "reset C:\\Dorv\\S\\f.dat", "pump", "mkdir C:\\Dorv\\S\\E\\",
                             // the record of what the stock's copy put in place
                             "query C:\\Dorv\\Dorv_cbp.mdw", "query C:\\Dorv\\S\\f.dat",
-                            "replace C:\\ProgramData\\Kelvaro\\Dateilisten\\S.txt", "query " + journal,
-                            "delete " + journal, "pump" /* the wait box */));
+                            "replace C:\\ProgramData\\Kelvaro\\Dateilisten\\S.txt", "pump" /* the wait box */,
+                            // registered: the journal has served
+                            "query " + journal, "delete " + journal));
 }
 
 struct OutcomeCase {
