@@ -156,8 +156,19 @@ bool WriteStockRecord(const StockRecord& record) {
 }
 
 std::vector<bool> WriteStockRecords(const std::vector<StockRecord>& records) {
-    std::vector<bool> written;
-    for (const StockRecord& record : records) written.push_back(WriteStockRecord(record));
+    IFileSystem& fs = *Sys().fs;
+    std::vector<bool> written(records.size(), false);
+    const std::string common = fs.CommonDataDirectory();
+    if (records.empty() || common.empty() || !fs.MakeRecordDirectory(StockRecordDirectory(common))) return written;
+    std::vector<IFileSystem::WholeFile> files;
+    std::vector<size_t> of;  // the record of each file
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (!Writable(records[i])) continue;
+        files.push_back({StockRecordPath(common, records[i].section), FormatStockRecord(records[i])});
+        of.push_back(i);
+    }
+    const std::vector<bool> replaced = fs.ReplaceWholeFiles(files);
+    for (size_t i = 0; i < replaced.size() && i < of.size(); ++i) written[of[i]] = replaced[i];
     return written;
 }
 
