@@ -1,7 +1,9 @@
 #include "install/ConfigureWaitDlg.h"
 
 #include <cstdint>
+#include <unordered_set>
 
+#include "install/PreviousInstall.h"
 #include "install/ProgramListEntries.h"
 #include "install/StockRecord.h"
 #include "model/MediumLayout.h"
@@ -51,7 +53,11 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
     std::vector<StockRecord> inPlace;
     std::vector<bool> inPlaceNew;
     if (g_bRegisterInPlace) {
+        // The records there already, by one listing of their folder.
+        std::unordered_set<std::string> existing;
         const std::string common = Sys().fs->CommonDataDirectory();
+        if (auto search = common.empty() ? nullptr : Sys().fs->FindFirst(StockRecordDirectory(common) + "\\*.*"))
+            for (FindEntry entry; search->Next(entry);) existing.insert(FoldedPath(entry.fullPath));
         for (const CDataset* dataset : data.m_datasets) {
             if (!dataset->m_bSelected) continue;
             StockRecord& record = inPlace.emplace_back();
@@ -59,9 +65,7 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
             record.kind = RecordKind::kInPlace;
             record.folder = StockDirectory(data.m_szTargetPath, dataset->m_strSection);
             record.identity = IdentityOf(record.folder);
-            EntryStatus status;
-            inPlaceNew.push_back(Sys().fs->QueryEntry(StockRecordPath(common, record.section), status) &&
-                                 status.kind == EntryKind::kMissing);
+            inPlaceNew.push_back(!existing.count(FoldedPath(StockRecordPath(common, record.section))));
         }
     }
     const std::vector<bool> inPlaceWritten = WriteStockRecords(inPlace);

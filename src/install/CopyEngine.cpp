@@ -24,11 +24,6 @@ const char kMsgNothingSelected[] = "Sie haben keine Dateien zum kopieren ausgew√
 const char kMsgDatabaseFailed[] = "Schwerwiegender Fehler beim Kopieren!\nVorgang wird abgebrochen\n";
 const char kMsgCopyAborted[] = "Kopiervorgang abgebrochen";
 
-// The journal names the files in batches: the first a few more than are in flight at once,
-// each next one twice as many, so that a stock of many files costs few flushes.
-constexpr size_t kFirstIntentsExtra = 8;
-constexpr size_t kLargestIntentBatch = 4096;
-
 std::string RecordProblem(const std::string& file) {
     return "Die Dateiliste \"" + file + "\" kann nicht geschrieben werden.";
 }
@@ -172,7 +167,6 @@ int CCopyEngine::CopySelectedDatasets() {
         m_journal = std::make_unique<CStockJournal>(dataset->m_strSection, StockDirectory(target, dataset->m_strSection));
         m_intents.clear();
         m_intentsSeen = m_intentsDurable = 0;
-        m_intentBatch = static_cast<size_t>(threads) * 2 + kFirstIntentsExtra;
         if (tree) CollectIntents(tree->root, "");
         bool walked = tree && CopyTree(tree->root, sourceDirectory + "\\", destination, "", kStockCopyStatus);
         m_inFlight->FinishAll(finish);
@@ -316,18 +310,17 @@ void CCopyEngine::CollectIntents(const StockFolder& folder, const std::string& r
     }
 }
 
+// The first file that needs it names all of them, in one flush: a journal that names a
+// file before the copy reaches it costs nothing (a file not there, or not of that size and
+// time, is not taken for the program's), while every flush costs a commit of the disk.
 bool CCopyEngine::JournalNext() {
     if (m_journalFailed) return false;
     if (++m_intentsSeen <= m_intentsDurable) return true;
-    const size_t end = std::min(m_intents.size(), std::max(m_intentsSeen, m_intentsDurable + m_intentBatch));
-    const std::vector<RecordedFile> batch(m_intents.begin() + static_cast<std::ptrdiff_t>(m_intentsDurable),
-                                          m_intents.begin() + static_cast<std::ptrdiff_t>(end));
-    if (!m_journal->Append(batch)) {
+    if (!m_journal->Append(m_intents)) {
         m_journalFailed = true;
         return false;
     }
-    m_intentsDurable = end;
-    m_intentBatch = std::min(m_intentBatch * 2, kLargestIntentBatch);
+    m_intentsDurable = m_intents.size();
     return true;
 }
 

@@ -68,8 +68,8 @@ private:
     // they will have once in place, in the order the copy takes them: each goes into the
     // journal before it is put in place.
     void CollectIntents(const StockFolder& folder, const std::string& relative);
-    // Makes sure the journal names the next of those files, appending the next batch of
-    // them when it does not; false when the journal cannot be written.
+    // Makes sure the journal names the next of those files, appending them when it does
+    // not; false when the journal cannot be written.
     bool JournalNext();
     // Stops the copy because a journal cannot be written: the message names it.
     int JournalFailed(const std::string& journal);
@@ -85,7 +85,6 @@ private:
     std::vector<RecordedFile> m_intents;       // see CollectIntents
     size_t m_intentsSeen = 0;     // of them, reached by the copy
     size_t m_intentsDurable = 0;  // of them, named in the journal
-    size_t m_intentBatch = 0;     // how many the next append names
     bool m_journalFailed = false;
     int m_nFailedFiles = 0;  // over the whole copy
     int m_nCopiedFiles = 0;
