@@ -188,6 +188,30 @@ TEST_F(KilledInstallation, ARecordThatCannotBeWrittenLeavesTheJournalAndNoKey) {
     EXPECT_TRUE(files.Find("C:\\Dorv\\Beta\\b1.dat"));
 }
 
+// A repair after the kill mends what the new edition left half done, names each file in
+// the journal before it copies it, and folds the journal into the record.
+TEST_F(KilledInstallation, ARepairNamesItsCopiesFirstAndFinishesTheRecord) {
+    Install();
+    NewEdition();
+    InstallKilledAfter(3);
+    const size_t before = files.log.size();
+    EXPECT_EQ(0, Run("/REPAIR /VERYSILENT")) << LogText();
+    size_t firstCopy = 0, firstAppend = 0;
+    for (size_t i = files.log.size(); i-- > before;) {
+        if (files.log[i].starts_with("copy D:\\Dorv\\Alpha\\")) firstCopy = i;
+        if (files.log[i] == std::string("append ") + kJournalAlpha) firstAppend = i;
+    }
+    EXPECT_GT(firstCopy, 0u) << "nothing repaired";
+    EXPECT_GT(firstAppend, 0u);
+    EXPECT_LT(firstAppend, firstCopy) << "copied before the journal named it";
+    ExpectEqualToTheMedium();
+    EXPECT_FALSE(files.Find(kJournalAlpha));
+    EXPECT_EQ(0, Run("/STATUS /VERYSILENT"));
+    EXPECT_THAT(TableText(), ::testing::Not(HasSubstr("nicht abgeschlossen")));
+    EXPECT_EQ(0, Run("/REMOVE /STOCKS=Alpha,Beta /VERYSILENT")) << LogText();
+    EXPECT_FALSE(files.Find("C:\\Dorv\\Alpha"));
+}
+
 // A journal whose last append was cut short by the kill still counts up to its last whole
 // line; one cut short before it named its stock counts as none; a broken line anywhere else
 // makes nothing be deleted on its word.
