@@ -76,6 +76,7 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
         ui.RestoreWaitCursor();
         // Every selected stock is registered, whatever its stock number.
         if (!dataset->m_bSelected) continue;
+        const size_t inPlaceAt = inPlaceIndex++;  // its record, when registered in place
 
         const std::string& maker = dataset->m_strShortName;
         const std::string directory = StockDirectory(data.m_szTargetPath, dataset->m_strSection);
@@ -90,7 +91,7 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
         }
         // The registration of a stock is its key and its record: without the record no key.
         if (g_bRegisterInPlace) {
-            const bool written = inPlaceWritten[inPlaceIndex++];
+            const bool written = inPlaceWritten[inPlaceAt];
             data.m_pEvents->FileListWritten(dataset->m_strSection, written);
             if (!written) {
                 outcomes.push_back({{dataset->m_strSection, maker, 0, "Die Dateiliste \"" +
@@ -104,7 +105,7 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
         }
 
         const long result = WriteStockValues(dataset->m_strSection, directory, maker, dataset->m_nStockNumber);
-        Outcome outcome{{dataset->m_strSection, maker, result, {}}, result != 0, g_bRegisterInPlace && inPlaceNew[inPlaceIndex - 1]};
+        Outcome outcome{{dataset->m_strSection, maker, result, {}}, result != 0, g_bRegisterInPlace && inPlaceNew[inPlaceAt]};
         if (outcome.failed) outcome.failure.reason = RegistryFailureReason(result, registry.LastFailureDetail());
         outcomes.push_back(std::move(outcome));
         ui.RestoreWaitCursor();
