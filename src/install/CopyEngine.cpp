@@ -1,6 +1,5 @@
 #include "install/CopyEngine.h"
 
-#include <algorithm>
 #include <optional>
 #include <unordered_set>
 
@@ -124,10 +123,7 @@ int CCopyEngine::CopySelectedDatasets() {
         dataset->m_strRecordProblem.clear();
         if (!dataset->m_bSelected || !IsOffered(*dataset) || !databaseIntent) continue;
         CStockJournal journal(dataset->m_strSection, StockDirectory(target, dataset->m_strSection));
-        if (!journal.Append({}, databaseIntent)) {
-            events.FileListWritten(dataset->m_strSection, false);
-            return JournalFailed(journal.FileName());
-        }
+        if (!journal.Append({}, databaseIntent)) return JournalFailed(dataset->m_strSection, journal.FileName());
     }
     m_page.SetStatusText(std::string("Kopiere Datei ...") + kDatabaseFileName);
     // The database file keeps the attributes the copy gives it and is not counted on the bar.
@@ -177,7 +173,7 @@ int CCopyEngine::CopySelectedDatasets() {
         dataset->m_nUnchangedFiles = m_nUnchangedFiles - unchangedBefore;
         dataset->m_nRemovedFiles = static_cast<int32_t>(m_removedFiles.size());
         events.StockCopyEnded(*dataset);
-        if (m_journalFailed) return JournalFailed(m_journal->FileName());
+        if (m_journalFailed) return JournalFailed(dataset->m_strSection, m_journal->FileName());
         if (walked && m_page.AbortRequested()) walked = false;
         if (!walked) {
             ui.ShowMessage(kMsgCopyAborted);
@@ -324,8 +320,9 @@ bool CCopyEngine::JournalNext() {
     return true;
 }
 
-int CCopyEngine::JournalFailed(const std::string& journal) {
+int CCopyEngine::JournalFailed(const std::string& section, const std::string& journal) {
     m_inFlight.reset();
+    g_pSetupData->m_pEvents->FileListWritten(section, false);
     Sys().ui->ShowMessage(RecordProblem(journal) + "\nVorgang wird abgebrochen");
     Sys().ui->EndWaitCursor();
     g_pSetupData->m_pEvents->CopyEnded(COPY_ABORTED, false);

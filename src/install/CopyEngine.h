@@ -71,8 +71,8 @@ private:
     // Makes sure the journal names the next of those files, appending them when it does
     // not; false when the journal cannot be written.
     bool JournalNext();
-    // Stops the copy because a journal cannot be written: the message names it.
-    int JournalFailed(const std::string& journal);
+    // Stops the copy because the journal of section cannot be written: the message names it.
+    int JournalFailed(const std::string& section, const std::string& journal);
 
     ICopyPage& m_page;
     std::unique_ptr<CFilesInFlight> m_inFlight;

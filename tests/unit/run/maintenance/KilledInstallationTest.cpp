@@ -212,6 +212,46 @@ TEST_F(KilledInstallation, ARepairNamesItsCopiesFirstAndFinishesTheRecord) {
     EXPECT_FALSE(files.Find("C:\\Dorv\\Alpha"));
 }
 
+// A journal that cannot be written stops the copy before anything more is put in place:
+// not the database file when its line cannot be written, no file of the stock when theirs
+// cannot.
+TEST_F(KilledInstallation, AJournalThatCannotBeWrittenStopsTheCopy) {
+    for (const int failingAppend : {1, 2}) {
+        SCOPED_TRACE(failingAppend);
+        files.Remove("C:\\Dorv");
+        files.Remove("C:\\ProgramData");
+        int appends = 0;
+        files.failIf = [&](FakeFileSystem::Call call, const std::string&) {
+            return call == FakeFileSystem::Call::kAppend && ++appends == failingAppend;
+        };
+        CSetupData data;
+        g_pSetupData = &data;
+        data.m_strSourceDir = "D:\\";
+        data.SetTargetPath("C:\\Dorv");
+        auto* dataset = new CDataset;
+        dataset->m_strSection = "Alpha";
+        dataset->m_strShortName = "AL";
+        dataset->m_nStockNumber = 11;
+        dataset->m_bSelected = 1;
+        dataset->m_nFileCount = 6;
+        data.m_datasets.push_back(dataset);
+        Page page;
+        const size_t before = files.log.size();
+        EXPECT_EQ(COPY_ABORTED, CCopyEngine(page).CopySelectedDatasets());
+        data.DestroyDatasets();
+        g_pSetupData = nullptr;
+        files.failIf = nullptr;
+        // The database file's line goes in with the first append, Alpha's files with the
+        // second: failing the first, nothing is copied; the second, the database file alone.
+        EXPECT_EQ(failingAppend == 1 ? 0 : 1, [&] {
+            int copies = 0;
+            for (size_t i = before; i < files.log.size(); ++i) copies += files.log[i].starts_with("copy ");
+            return copies;
+        }()) << ::testing::PrintToString(files.log);
+        EXPECT_FALSE(registry.HasKey(kKeyAlpha));
+    }
+}
+
 // A journal whose last append was cut short by the kill still counts up to its last whole
 // line; one cut short before it named its stock counts as none; a broken line anywhere else
 // makes nothing be deleted on its word.
