@@ -81,4 +81,12 @@ rmdir "$records/Buche.txt"
 run_setup --silent --remove --stocks=Erle,Buche --log="$WORK/remove2.log"
 expect_code 0 "--remove after the record failed"
 [ -z "$(ls -A "$target/Dorv" 2>/dev/null)" ] || fail "the removal left: $(ls -A "$target/Dorv")"
+# Nor can its journal (a folder again): nothing is copied, exit 6, the journal named.
+mkdir -p "$records/Buche.journal"
+run_setup --silent --dir="$target" --stocks=Erle,Buche --log="$WORK/journal.log"
+expect_code 6 "a journal that cannot be written"
+grep -qF "Die Dateiliste \"$(registry_path "$records/Buche.journal" | sed 's/\\\\/\\/g')\" kann nicht geschrieben werden." \
+    "$WORK/journal.log" || fail "the log does not name the journal"
+[ -z "$(find "$target/Dorv" -type f 2>/dev/null)" ] || fail "files were copied without their journal"
+rmdir "$records/Buche.journal"
 echo "killed installation: ok"
