@@ -7,7 +7,9 @@
 //    below the common data folder ("<common data>\Kelvaro\Dateilisten\<section>.txt"): the
 //    kind of registration, the stock's folder by path and by identity, and for an
 //    installation the database file, every file it copied (size and modification time) and
-//    the folders it made; a mark while the stock is being removed.
+//    the folders it made; a mark while the stock is being removed;
+//  - beside the record file, while a run puts the stock's files in place, its journal
+//    ("<section>.journal"), read together with the record.
 // Removal and repair act only on what the record proves the program put there.
 #include <cstdint>
 #include <optional>
