@@ -1,7 +1,9 @@
 #include "install/ConfigureWaitDlg.h"
 
 #include <cstdint>
+#include <unordered_set>
 
+#include "install/PreviousInstall.h"
 #include "install/ProgramListEntries.h"
 #include "install/StockRecord.h"
 #include "model/MediumLayout.h"
@@ -40,16 +42,41 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
     struct Outcome {
         RegistryFailure failure;
         bool failed = false;
+        bool newRecord = false;  // registered in place, its record made by this run
     };
     std::vector<Outcome> outcomes;
 
     ui.BeginWaitCursor();
+    // A stock registered where it lies gets a record that says so: removing it later
+    // deletes only its key, repairing it only registers it again. The records of all such
+    // stocks are made durable together, before their keys are written.
+    std::vector<StockRecord> inPlace;
+    std::vector<bool> inPlaceNew;
+    if (g_bRegisterInPlace) {
+        // The records there already, by one listing of their folder.
+        std::unordered_set<std::string> existing;
+        const std::string common = Sys().fs->CommonDataDirectory();
+        if (auto search = common.empty() ? nullptr : Sys().fs->FindFirst(StockRecordDirectory(common) + "\\*.*"))
+            for (FindEntry entry; search->Next(entry);) existing.insert(FoldedPath(entry.fullPath));
+        for (const CDataset* dataset : data.m_datasets) {
+            if (!dataset->m_bSelected) continue;
+            StockRecord& record = inPlace.emplace_back();
+            record.section = dataset->m_strSection;
+            record.kind = RecordKind::kInPlace;
+            record.folder = StockDirectory(data.m_szTargetPath, dataset->m_strSection);
+            record.identity = IdentityOf(record.folder);
+            inPlaceNew.push_back(!existing.count(FoldedPath(StockRecordPath(common, record.section))));
+        }
+    }
+    const std::vector<bool> inPlaceWritten = WriteStockRecords(inPlace);
+    size_t inPlaceIndex = 0;
     // All stocks are one change of the registry: a registry kept in a file is written once.
     registry.BeginBatch();
     for (const CDataset* dataset : data.m_datasets) {
         ui.RestoreWaitCursor();
         // Every selected stock is registered, whatever its stock number.
         if (!dataset->m_bSelected) continue;
+        const size_t inPlaceAt = inPlaceIndex++;  // its record, when registered in place
 
         const std::string& maker = dataset->m_strShortName;
         const std::string directory = StockDirectory(data.m_szTargetPath, dataset->m_strSection);
@@ -66,19 +93,23 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
             outcomes.push_back({{dataset->m_strSection, maker, 0, kNothingCopiedReason}, true});
             continue;
         }
+        // The registration of a stock is its key and its record: without the record no key.
+        if (g_bRegisterInPlace) {
+            const bool written = inPlaceWritten[inPlaceAt];
+            data.m_pEvents->FileListWritten(dataset->m_strSection, written);
+            if (!written) {
+                outcomes.push_back({{dataset->m_strSection, maker, 0, "Die Dateiliste \"" +
+                                     StockRecordFileName(dataset->m_strSection) + "\" kann nicht geschrieben werden."},
+                                    true});
+                continue;
+            }
+        } else if (!dataset->m_strRecordProblem.empty()) {
+            outcomes.push_back({{dataset->m_strSection, maker, 0, dataset->m_strRecordProblem}, true});
+            continue;
+        }
 
         const long result = WriteStockValues(dataset->m_strSection, directory, maker, dataset->m_nStockNumber);
-        // A stock registered where it lies gets a record that says so: removing it later
-        // deletes only its key, repairing it only registers it again.
-        if (result == 0 && g_bRegisterInPlace) {
-            StockRecord record;
-            record.section = dataset->m_strSection;
-            record.kind = RecordKind::kInPlace;
-            record.folder = directory;
-            record.identity = IdentityOf(directory);
-            data.m_pEvents->FileListWritten(record.section, WriteStockRecord(record));
-        }
-        Outcome outcome{{dataset->m_strSection, maker, result, {}}, result != 0};
+        Outcome outcome{{dataset->m_strSection, maker, result, {}}, result != 0, g_bRegisterInPlace && inPlaceNew[inPlaceAt]};
         if (outcome.failed) outcome.failure.reason = RegistryFailureReason(result, registry.LastFailureDetail());
         outcomes.push_back(std::move(outcome));
         ui.RestoreWaitCursor();
@@ -95,7 +126,10 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
     }
     std::vector<RegistryFailure> failures;
     for (Outcome& outcome : outcomes) {
-        if (outcome.failed) failures.push_back(std::move(outcome.failure));
+        if (!outcome.failed) continue;
+        // A record made for a key that could not be written goes again.
+        if (outcome.newRecord) DeleteStockRecord(outcome.failure.section);
+        failures.push_back(std::move(outcome.failure));
     }
     ui.RestoreWaitCursor();
     ui.EndWaitCursor();

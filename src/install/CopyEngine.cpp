@@ -1,5 +1,6 @@
 #include "install/CopyEngine.h"
 
+#include <optional>
 #include <unordered_set>
 
 #include "base/TextCase.h"
@@ -21,6 +22,10 @@ namespace {
 const char kMsgNothingSelected[] = "Sie haben keine Dateien zum kopieren ausgewählt!\nBitte überprüfen Sie Ihre Angaben!";
 const char kMsgDatabaseFailed[] = "Schwerwiegender Fehler beim Kopieren!\nVorgang wird abgebrochen\n";
 const char kMsgCopyAborted[] = "Kopiervorgang abgebrochen";
+
+std::string RecordProblem(const std::string& file) {
+    return "Die Dateiliste \"" + file + "\" kann nicht geschrieben werden.";
+}
 
 // Silent, replace without asking, create missing directories without asking.
 constexpr unsigned kCopyFlags = kFofSilent | kFofNoConfirmation | kFofNoConfirmMkdir;
@@ -112,6 +117,7 @@ int CCopyEngine::CopySelectedDatasets() {
     const int threads = CopyThreads(data);
     events.CopyThreadsChosen(threads, data.m_strCopyThreadsReason);
     m_copyAll = data.m_copySettings.copyAll;
+    m_journalFailed = false;
     m_inFlight = std::make_unique<CFilesInFlight>(threads, m_page.OwnerWindow(), [&ui] {
         ui.PumpMessages();
         ui.RestoreWaitCursor();
@@ -122,6 +128,17 @@ int CCopyEngine::CopySelectedDatasets() {
     const std::string databaseSource = DatabaseFile(data.m_strSourceDir);
     fs.MakeDirectory(target);
     const std::string databaseDestination = InstalledDatabaseFile(target);
+    // Every stock about to be installed names the database file in its journal before it
+    // is put in place; without that nothing is copied.
+    std::optional<RecordedFile> databaseIntent;
+    if (EntryStatus source; fs.QueryEntry(databaseSource, source) && source.kind == EntryKind::kFile)
+        databaseIntent = RecordedFile{databaseDestination, source.size, source.modified};
+    for (CDataset* dataset : data.m_datasets) {
+        dataset->m_strRecordProblem.clear();
+        if (!dataset->m_bSelected || !IsOffered(*dataset) || !databaseIntent) continue;
+        CStockJournal journal(dataset->m_strSection, StockDirectory(target, dataset->m_strSection));
+        if (!journal.Append({}, databaseIntent)) return JournalFailed(dataset->m_strSection, journal.FileName());
+    }
     m_page.SetStatusText(std::string("Kopiere Datei ...") + kDatabaseFileName);
     // The database file keeps the attributes the copy gives it and is not counted on the bar.
     if (!CopyOneFile(request, databaseSource, databaseDestination)) {
@@ -158,18 +175,23 @@ int CCopyEngine::CopySelectedDatasets() {
         // The tree the size scan found, unless it was found elsewhere; else walked now.
         std::shared_ptr<const StockTree> tree = dataset->m_pTree;
         if (!tree || !EqualsNoCase(tree->directory, sourceDirectory)) tree = WalkStockTreeOf(pattern, threads);
+        m_journal = std::make_unique<CStockJournal>(dataset->m_strSection, StockDirectory(target, dataset->m_strSection));
+        m_intents.clear();
+        m_intentsSeen = m_intentsDurable = 0;
         const bool emptied = tree && MediumStockEmptied(*tree);
         dataset->m_bInstalledKept = emptied ? 1 : 0;
+        if (tree && !emptied) CollectIntents(tree->root, "");
         bool walked = tree && (emptied || CopyTree(tree->root, sourceDirectory + "\\", destination, "", kStockCopyStatus));
         m_inFlight->FinishAll(finish);
         if (emptied) ReportEmptiedStock(dataset->m_strSection, sourceDirectory);
         else if (walked && !m_page.AbortRequested() && MayRemoveDropped(*tree)) RemoveDropped(*tree);
-        RecordStockFiles(dataset->m_strSection, target);
+        RecordStockFiles(*dataset, target);
         dataset->m_nCopyFailures = m_nFailedFiles - failedBefore;
         dataset->m_nCopiedFiles = m_nCopiedFiles - copiedBefore;
         dataset->m_nUnchangedFiles = m_nUnchangedFiles - unchangedBefore;
         dataset->m_nRemovedFiles = static_cast<int32_t>(m_removedFiles.size());
         events.StockCopyEnded(*dataset);
+        if (m_journalFailed) return JournalFailed(dataset->m_strSection, m_journal->FileName());
         if (walked && m_page.AbortRequested()) walked = false;
         if (!walked) {
             ui.ShowMessage(kMsgCopyAborted);
@@ -184,7 +206,15 @@ int CCopyEngine::CopySelectedDatasets() {
     events.CopyEnded(COPY_DONE, false);
     // Stocks that could not be registered are reported; the data are in place, so the
     // installation goes on to its last page either way.
-    RegisterSelectedDatasets();
+    const std::vector<RegistryFailure> failures = RegisterSelectedDatasets();
+    // A stock is installed once its record and its key are written: only then has its
+    // journal served. Until then a removal finds its files by the journal.
+    for (const CDataset* dataset : data.m_datasets) {
+        if (!dataset->m_bSelected || !IsOffered(*dataset) || !dataset->m_strRecordProblem.empty()) continue;
+        bool registered = true;
+        for (const RegistryFailure& failure : failures) registered = registered && failure.section != dataset->m_strSection;
+        if (registered) DeleteStockJournal(dataset->m_strSection);
+    }
 
     ui.EndWaitCursor();
     return COPY_DONE;
@@ -241,7 +271,13 @@ bool CCopyEngine::CopyTree(const StockFolder& folder, const std::string& source,
                 job.relative = relative + entry.name;
                 job.size = entry.size;
                 job.modified = entry.modified;
-                job.mayBeUnchanged = !m_copyAll && m_previous.RecordedAs(job.relative, entry.size, entry.modified);
+                const bool recorded = m_previous.RecordedAs(job.relative, entry.size, entry.modified);
+                job.mayBeUnchanged = !m_copyAll && recorded;
+                // Nothing is put in place that the journal does not name.
+                if (!recorded && !JournalNext()) {
+                    m_inFlight->FinishAll(finish);
+                    return false;
+                }
                 MakeRoomForFile(job.relative);
                 m_inFlight->Start(job, finish);
                 break;
@@ -299,7 +335,7 @@ bool CCopyEngine::PlaceFolder(const std::string& destination, const std::string&
     // Whatever else keeps the folder from being made (it is there, or cannot be asked about)
     // is left to the copies of its files, which report each failure.
     if (!fs.QueryEntry(path, status) || status.kind != EntryKind::kFile) return true;
-    const RecordedFile* recorded = m_previous.Find(relative);
+    const RecordedFile* recorded = m_previous.MatchingVersion(relative);
     if (!recorded || !m_previous.RemoveDropped(*recorded)) return false;
     NoteRemoved(recorded->path);
     fs.MakeDirectory(destination);
@@ -336,7 +372,42 @@ void CCopyEngine::RemoveDropped(const StockTree& tree) {
     }
 }
 
-void CCopyEngine::RecordStockFiles(const std::string& section, const std::string& target) {
+void CCopyEngine::CollectIntents(const StockFolder& folder, const std::string& relative) {
+    for (const StockTreeEntry& entry : folder.entries) {
+        if (entry.kind == StockTreeEntry::Kind::kFolder) {
+            CollectIntents(*entry.folder, relative + entry.name + "\\");
+        } else if (entry.kind == StockTreeEntry::Kind::kFile &&
+                   !m_previous.RecordedAs(relative + entry.name, entry.size, entry.modified)) {
+            m_intents.push_back(RecordedFile{relative + entry.name, entry.size, entry.modified});
+        }
+    }
+}
+
+// The first file that needs it names all of them, in one flush: a journal that names a
+// file before the copy reaches it costs nothing (a file not there, or not of that size and
+// time, is not taken for the program's), while every flush costs a commit of the disk.
+bool CCopyEngine::JournalNext() {
+    if (m_journalFailed) return false;
+    if (++m_intentsSeen <= m_intentsDurable) return true;
+    if (!m_journal->Append(m_intents)) {
+        m_journalFailed = true;
+        return false;
+    }
+    m_intentsDurable = m_intents.size();
+    return true;
+}
+
+int CCopyEngine::JournalFailed(const std::string& section, const std::string& journal) {
+    m_inFlight.reset();
+    g_pSetupData->m_pEvents->FileListWritten(section, false);
+    Sys().ui->ShowMessage(RecordProblem(journal) + "\nVorgang wird abgebrochen");
+    Sys().ui->EndWaitCursor();
+    g_pSetupData->m_pEvents->CopyEnded(COPY_ABORTED, false);
+    return COPY_ABORTED;
+}
+
+void CCopyEngine::RecordStockFiles(CDataset& dataset, const std::string& target) {
+    const std::string& section = dataset.m_strSection;
     IFileSystem& fs = *Sys().fs;
     StockRecord record;
     record.section = section;
@@ -374,15 +445,22 @@ void CCopyEngine::RecordStockFiles(const std::string& section, const std::string
     // and so do the folders it made.
     if (m_previous.Usable()) {
         for (const std::string& removed : m_removedFiles) handled.insert(FoldedPath(removed));
-        for (const RecordedFile& file : m_previous.Record().files)
-            if (!handled.count(FoldedPath(file.path)) &&
-                CPreviousInstall::StillAsRecorded(m_stockDestination + file.path, file)) {
-                noteFolders(file.path);
-                record.files.push_back(file);
-            }
+        // A file pending in the journal of a run that did not finish, likewise.
+        for (const std::vector<RecordedFile>* files : {&m_previous.Record().files, &m_previous.Record().pending})
+            for (const RecordedFile& file : *files)
+                if (!handled.count(FoldedPath(file.path)) &&
+                    CPreviousInstall::StillAsRecorded(m_stockDestination + file.path, file)) {
+                    handled.insert(FoldedPath(file.path));
+                    noteFolders(file.path);
+                    record.files.push_back(file);
+                }
         for (const std::string& folder : m_previous.Record().folders) noteFolders(folder + "\\");
     }
-    g_pSetupData->m_pEvents->FileListWritten(section, WriteStockRecord(record));
+    // Without its record the stock is not registered, and its journal stays, naming what
+    // this run put there.
+    const bool written = WriteStockRecord(record);
+    if (!written) dataset.m_strRecordProblem = RecordProblem(StockRecordFileName(section));
+    g_pSetupData->m_pEvents->FileListWritten(section, written);
 }
 
 }  // namespace setup

@@ -42,6 +42,7 @@ public:
 bool CopyStockFile(const ICopyPage& page, const std::string& from, const std::string& to);
 
 class CFilesInFlight;
+class CDataset;
 struct FileCopyJob;
 
 class CCopyEngine {
@@ -76,8 +77,18 @@ private:
     void NoteRemoved(const std::string& relative);
     // Removes what the earlier installation put there and the medium no longer has.
     void RemoveDropped(const StockTree& tree);
-    // Records what the stock's folder now holds of this installation (StockRecord.h).
-    void RecordStockFiles(const std::string& section, const std::string& target);
+    // Records what the stock's folder now holds of this installation (StockRecord.h), and
+    // when that is written deletes the stock's journal; else sets the stock's problem.
+    void RecordStockFiles(CDataset& dataset, const std::string& target);
+    // The files of the stock's tree that its record does not name with the size and time
+    // they will have once in place, in the order the copy takes them: each goes into the
+    // journal before it is put in place.
+    void CollectIntents(const StockFolder& folder, const std::string& relative);
+    // Makes sure the journal names the next of those files, appending them when it does
+    // not; false when the journal cannot be written.
+    bool JournalNext();
+    // Stops the copy because the journal of section cannot be written: the message names it.
+    int JournalFailed(const std::string& section, const std::string& journal);
 
     ICopyPage& m_page;
     std::unique_ptr<CFilesInFlight> m_inFlight;
@@ -87,6 +98,11 @@ private:
     std::vector<std::string> m_stockFiles;  // what the copy put there or left, relative to it
     std::vector<std::string> m_removedFiles;  // dropped files removed, relative to it
     std::vector<std::string> m_foldersInTheWay;  // folded, with a backslash: kept whole
+    std::unique_ptr<CStockJournal> m_journal;  // of the stock being copied
+    std::vector<RecordedFile> m_intents;       // see CollectIntents
+    size_t m_intentsSeen = 0;     // of them, reached by the copy
+    size_t m_intentsDurable = 0;  // of them, named in the journal
+    bool m_journalFailed = false;
     int m_nFailedFiles = 0;  // over the whole copy
     int m_nCopiedFiles = 0;
     int m_nUnchangedFiles = 0;

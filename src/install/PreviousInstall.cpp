@@ -64,20 +64,28 @@ void CPreviousInstall::Load(const std::string& section, const std::string& stock
     if (!fs.SameDirectory(record.folder, m_folder)) return;
     if (record.identity && IdentityOf(m_folder) != record.identity) return;
     m_record = std::move(record);
-    for (size_t i = 0; i < m_record.files.size(); ++i) m_byName.emplace(FoldedPath(m_record.files[i].path), i);
+    for (const RecordedFile& file : m_record.files) m_byName[FoldedPath(file.path)].push_back(&file);
+    for (const RecordedFile& file : m_record.pending) m_byName[FoldedPath(file.path)].push_back(&file);
     for (const std::string& folder : m_record.folders) m_folderNames.insert(FoldedPath(folder));
     m_usable = true;
 }
 
-const RecordedFile* CPreviousInstall::Find(const std::string& relative) const {
+const RecordedFile* CPreviousInstall::MatchingVersion(const std::string& relative) const {
     if (!m_usable) return nullptr;
     const auto found = m_byName.find(FoldedPath(relative));
-    return found == m_byName.end() ? nullptr : &m_record.files[found->second];
+    if (found == m_byName.end()) return nullptr;
+    for (const RecordedFile* file : found->second)
+        if (StillAsRecorded(m_folder + "\\" + relative, *file)) return file;
+    return nullptr;
 }
 
 bool CPreviousInstall::RecordedAs(const std::string& relative, uint64_t size, int64_t modified) const {
-    const RecordedFile* file = Find(relative);
-    return file && file->size == size && file->modified == modified;
+    if (!m_usable) return false;
+    const auto found = m_byName.find(FoldedPath(relative));
+    if (found == m_byName.end()) return false;
+    for (const RecordedFile* file : found->second)
+        if (file->size == size && file->modified == modified) return true;
+    return false;
 }
 
 bool CPreviousInstall::StillAsRecorded(const std::string& path, const RecordedFile& recorded) {
@@ -91,8 +99,9 @@ std::vector<const RecordedFile*> CPreviousInstall::Dropped(const StockTree& tree
     if (!m_usable) return dropped;
     std::unordered_set<std::string> onMedium;
     CollectFiles(tree.root, "", onMedium);
-    for (const RecordedFile& file : m_record.files)
-        if (!onMedium.count(FoldedPath(file.path)) && !BelowUnreadable(tree.root, file.path)) dropped.push_back(&file);
+    for (const std::vector<RecordedFile>* files : {&m_record.files, &m_record.pending})
+        for (const RecordedFile& file : *files)
+            if (!onMedium.count(FoldedPath(file.path)) && !BelowUnreadable(tree.root, file.path)) dropped.push_back(&file);
     return dropped;
 }
 
@@ -136,8 +145,7 @@ bool CPreviousInstall::PlanFolderRemoval(const std::string& path, const std::str
             if (!RecordsFolder(below) || !PlanFolderRemoval(entry.fullPath, below, files, folders)) return false;
             continue;
         }
-        const RecordedFile* file = Find(below);
-        if (!file || !StillAsRecorded(entry.fullPath, *file)) return false;
+        if (!MatchingVersion(below)) return false;
         files.emplace_back(entry.fullPath, below);
     }
     return true;

@@ -4,7 +4,8 @@
 // that is unchanged on both sides, and removes the files the new edition no longer has,
 // as far as they are unchanged since. Only a record that can be read and names the same
 // folder (by identity, not by text) counts, of an installation that is not being removed;
-// otherwise the whole stock is copied.
+// otherwise the whole stock is copied. The files pending in the journal of a run that did
+// not finish count as recorded too, so that a rerun resumes where it stopped.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -23,14 +24,16 @@ public:
     void Load(const std::string& section, const std::string& stockFolder);
     bool Usable() const { return m_usable; }
 
-    // The recorded file at relative (any letter case); null when the record has none.
-    const RecordedFile* Find(const std::string& relative) const;
-    // Whether the file at relative was recorded with this size and time.
+    // The recorded or pending version of the file at relative (any letter case) that the
+    // installed file still is, by size and time; null when it is none of them.
+    const RecordedFile* MatchingVersion(const std::string& relative) const;
+    // Whether the file at relative was recorded, or is pending, with this size and time.
     bool RecordedAs(const std::string& relative, uint64_t size, int64_t modified) const;
     // Whether the installed file at path is a plain file of the size and time recorded.
     static bool StillAsRecorded(const std::string& path, const RecordedFile& recorded);
 
-    // The recorded files that the medium's tree no longer holds, in the record's order.
+    // The recorded (and pending) files that the medium's tree no longer holds, in the
+    // record's order.
     std::vector<const RecordedFile*> Dropped(const StockTree& tree) const;
     // Deletes a dropped file when it is still as recorded, and only through plain folders
     // below the stock's folder (a folder replaced by a link is not gone through).
@@ -61,8 +64,9 @@ private:
     bool m_usable = false;
     std::string m_folder;  // the stock's folder, without a trailing backslash
     StockRecord m_record;
-    std::unordered_map<std::string, size_t> m_byName;  // folded relative path -> index
     std::unordered_set<std::string> m_folderNames;     // folded relative paths of its folders
+    // folded relative path -> its recorded versions: the record's, a journal's pending one
+    std::unordered_map<std::string, std::vector<const RecordedFile*>> m_byName;
 };
 
 // A relative path folded for comparison without regard to letter case.

@@ -23,40 +23,96 @@ bool Writable(const StockRecord& record) {
     return true;
 }
 
-RecordRead ReadRecordFile(const std::string& path, StockRecord& record, std::string& problem) {
+// The text of a record's or journal's file, when it is a plain file the program may trust.
+RecordRead ReadTrustedText(const std::string& path, const char* what, std::string& text, std::string& problem) {
     IFileSystem& fs = *Sys().fs;
     EntryStatus status;
     if (!fs.QueryEntry(path, status)) {
-        problem = "Die Dateiliste \"" + path + "\" lässt sich nicht prüfen.";
+        problem = std::string(what) + " \"" + path + "\" lässt sich nicht prüfen.";
         return RecordRead::kUnusable;
     }
     if (status.kind == EntryKind::kMissing) return RecordRead::kMissing;
     if (status.kind != EntryKind::kFile) {
-        problem = "Die Dateiliste \"" + path + "\" ist keine Datei.";
+        problem = std::string(what) + " \"" + path + "\" ist keine Datei.";
         return RecordRead::kUnusable;
     }
     if (!fs.IsTrustedRecordFile(path)) {
-        problem = "Die Dateiliste \"" + path + "\" gehört nicht dem Administrator oder ist für andere beschreibbar; ihr wird nicht vertraut.";
+        problem = std::string(what) + " \"" + path + "\" gehört nicht dem Administrator oder ist für andere beschreibbar; ihr wird nicht vertraut.";
         return RecordRead::kUnusable;
     }
     std::unique_ptr<IFileReader> reader = fs.OpenForReading(path);
     if (!reader) {
-        problem = "Die Dateiliste \"" + path + "\" lässt sich nicht lesen.";
+        problem = std::string(what) + " \"" + path + "\" lässt sich nicht lesen.";
         return RecordRead::kUnusable;
     }
-    std::string text;
+    text.clear();
     for (char byte; reader->ReadByte(byte);) {
         if (text.size() == kMaxRecordBytes) {
-            problem = "Die Dateiliste \"" + path + "\" ist zu groß.";
+            problem = std::string(what) + " \"" + path + "\" ist zu groß.";
             return RecordRead::kUnusable;
         }
         text += byte;
     }
+    return RecordRead::kRead;
+}
+
+RecordRead ReadRecordFile(const std::string& path, StockRecord& record, std::string& problem) {
+    std::string text;
+    const RecordRead read = ReadTrustedText(path, "Die Dateiliste", text, problem);
+    if (read != RecordRead::kRead) return read;
     if (!ParseStockRecord(text, record, problem)) {
         problem += " (" + path + ")";
         return RecordRead::kUnusable;
     }
     return RecordRead::kRead;
+}
+
+// complete: whether its last line was whole.
+RecordRead ReadJournalFile(const std::string& path, StockJournal& journal, bool& complete, std::string& problem) {
+    std::string text;
+    complete = true;
+    const RecordRead read = ReadTrustedText(path, "Der Nachtrag zur Dateiliste", text, problem);
+    if (read != RecordRead::kRead) return read;
+    if (!ParseStockJournal(text, journal, complete, problem)) {
+        if (problem.empty()) return RecordRead::kMissing;  // cut short before it named anything
+        problem += " (" + path + ")";
+        return RecordRead::kUnusable;
+    }
+    return RecordRead::kRead;
+}
+
+void AddFolders(std::vector<std::string>& folders, const std::string& relative) {
+    for (size_t end = relative.find('\\'); end != std::string::npos; end = relative.find('\\', end + 1)) {
+        const std::string folder = relative.substr(0, end);
+        bool known = false;
+        for (const std::string& each : folders) known = known || EqualsNoCase(each, folder);
+        if (!known) folders.push_back(folder);
+    }
+}
+
+// The journal's files become the record's pending ones; a journal of another folder (or
+// of no record) stands for the whole record: the last run was installing there.
+void MergeJournal(StockRecord& record, bool recordRead, StockJournal& journal) {
+    if (!recordRead || record.kind != RecordKind::kInstalled || !EqualsNoCase(record.folder, journal.folder)) {
+        const bool removing = recordRead && record.beingRemoved && EqualsNoCase(record.folder, journal.folder);
+        record = StockRecord{};
+        record.section = journal.section;
+        record.kind = RecordKind::kInstalled;
+        record.folder = journal.folder;
+        record.beingRemoved = removing;
+    }
+    if (!record.identity) record.identity = journal.identity;
+    record.unfinished = true;
+    record.pending = std::move(journal.files);
+    record.pendingDatabase = journal.database;
+    for (const RecordedFile& file : record.pending) AddFolders(record.folders, file.path);
+}
+
+bool DeleteIfThere(const std::string& path) {
+    IFileSystem& fs = *Sys().fs;
+    EntryStatus status;
+    if (fs.QueryEntry(path, status) && status.kind == EntryKind::kMissing) return true;
+    return fs.DeleteOneFile(path);
 }
 
 }  // namespace
@@ -68,13 +124,26 @@ RecordRead ReadStockRecord(const std::string& section, StockRecord& record, std:
     if (common.empty()) return RecordRead::kMissing;
     const std::string path = StockRecordPath(common, section);
     const RecordRead read = ReadRecordFile(path, record, problem);
-    if (read != RecordRead::kRead) return read;
-    if (record.section.empty()) {
-        record.section = section;  // an older list names no stock
-    } else if (!EqualsNoCase(record.section, section)) {
-        problem = "Die Dateiliste \"" + path + "\" gehört zum Bestand " + record.section + ".";
+    if (read == RecordRead::kUnusable) return read;
+    if (read == RecordRead::kRead) {
+        if (record.section.empty()) {
+            record.section = section;  // an older list names no stock
+        } else if (!EqualsNoCase(record.section, section)) {
+            problem = "Die Dateiliste \"" + path + "\" gehört zum Bestand " + record.section + ".";
+            return RecordRead::kUnusable;
+        }
+    }
+    StockJournal journal;
+    bool complete = true;
+    const std::string journalPath = StockJournalPath(common, section);
+    const RecordRead journalRead = ReadJournalFile(journalPath, journal, complete, problem);
+    if (journalRead == RecordRead::kUnusable) return journalRead;
+    if (journalRead == RecordRead::kMissing) return read;
+    if (!EqualsNoCase(journal.section, section)) {
+        problem = "Der Nachtrag \"" + journalPath + "\" gehört zum Bestand " + journal.section + ".";
         return RecordRead::kUnusable;
     }
+    MergeJournal(record, read == RecordRead::kRead, journal);
     return RecordRead::kRead;
 }
 
@@ -86,6 +155,76 @@ bool WriteStockRecord(const StockRecord& record) {
     return fs.ReplaceWholeFile(StockRecordPath(common, record.section), FormatStockRecord(record));
 }
 
+std::vector<bool> WriteStockRecords(const std::vector<StockRecord>& records) {
+    IFileSystem& fs = *Sys().fs;
+    std::vector<bool> written(records.size(), false);
+    const std::string common = fs.CommonDataDirectory();
+    if (records.empty() || common.empty() || !fs.MakeRecordDirectory(StockRecordDirectory(common))) return written;
+    std::vector<IFileSystem::WholeFile> files;
+    std::vector<size_t> of;  // the record of each file
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (!Writable(records[i])) continue;
+        files.push_back({StockRecordPath(common, records[i].section), FormatStockRecord(records[i])});
+        of.push_back(i);
+    }
+    const std::vector<bool> replaced = fs.ReplaceWholeFiles(files);
+    for (size_t i = 0; i < replaced.size() && i < of.size(); ++i) written[of[i]] = replaced[i];
+    return written;
+}
+
+std::string StockRecordFileName(const std::string& section) {
+    return StockRecordPath(Sys().fs->CommonDataDirectory(), section);
+}
+
+bool CStockJournal::Append(const std::vector<RecordedFile>& files, const std::optional<RecordedFile>& database) {
+    IFileSystem& fs = *Sys().fs;
+    const std::string common = fs.CommonDataDirectory();
+    if (common.empty() || HasLineBreak(m_section) || HasLineBreak(m_folder)) return false;
+    for (const RecordedFile& file : files)
+        if (HasLineBreak(file.path)) return false;
+    if (database && HasLineBreak(database->path)) return false;
+    const std::string path = StockJournalPath(common, m_section);
+    std::string text;
+    bool replace = false;
+    if (!m_begun) {
+        if (!fs.MakeRecordDirectory(StockRecordDirectory(common))) return false;
+        StockJournal existing;
+        bool complete = true;
+        std::string problem;
+        const RecordRead read = ReadJournalFile(path, existing, complete, problem);
+        if (read == RecordRead::kRead && EqualsNoCase(existing.folder, m_folder) && EqualsNoCase(existing.section, m_section)) {
+            // Continued; one whose last append was cut short is written again without it.
+            if (!complete) {
+                text = FormatJournalStart(existing.section, existing.folder);
+                if (existing.identity) text += FormatJournalIdentity(*existing.identity);
+                text += FormatJournalFiles(existing.files, existing.database);
+                replace = true;
+            }
+            m_identified = existing.identity.has_value();
+        } else {
+            text = FormatJournalStart(m_section, m_folder);
+            replace = read != RecordRead::kMissing;
+        }
+    }
+    if (!m_identified) {
+        if (const std::optional<FolderIdentity> identity = IdentityOf(m_folder)) {
+            text += FormatJournalIdentity(*identity);
+            m_identified = true;
+        }
+    }
+    text += FormatJournalFiles(files, database);
+    const bool ok = replace ? fs.ReplaceWholeFile(path, text) : fs.AppendDurably(path, text);
+    m_begun = m_begun || ok;
+    return ok;
+}
+
+std::string CStockJournal::FileName() const { return StockJournalPath(Sys().fs->CommonDataDirectory(), m_section); }
+
+bool DeleteStockJournal(const std::string& section) {
+    const std::string common = Sys().fs->CommonDataDirectory();
+    return common.empty() || DeleteIfThere(StockJournalPath(common, section));
+}
+
 bool MarkStockRecordBeingRemoved(StockRecord& record) {
     record.beingRemoved = true;
     return WriteStockRecord(record);
@@ -95,10 +234,8 @@ bool DeleteStockRecord(const std::string& section) {
     IFileSystem& fs = *Sys().fs;
     const std::string common = fs.CommonDataDirectory();
     if (common.empty()) return true;
-    const std::string path = StockRecordPath(common, section);
-    EntryStatus status;
-    if (fs.QueryEntry(path, status) && status.kind == EntryKind::kMissing) return true;
-    return fs.DeleteOneFile(path);
+    // The record first: a journal left alone still names what may be in place.
+    return DeleteIfThere(StockRecordPath(common, section)) && DeleteIfThere(StockJournalPath(common, section));
 }
 
 std::vector<std::string> ListStockRecords() {
@@ -108,18 +245,33 @@ std::vector<std::string> ListStockRecords() {
     if (common.empty()) return sections;
     std::unique_ptr<IDirectorySearch> search = fs.FindFirst(StockRecordDirectory(common) + "\\*.*");
     if (!search) return sections;
+    const auto endsWith = [](const std::string& name, const std::string& end) {
+        return name.size() > end.size() && EqualsNoCase(name.substr(name.size() - end.size()), end);
+    };
     std::vector<std::string> paths;
     for (FindEntry entry; search->Next(entry);)
-        if (!entry.isDirectory && !entry.isLink && entry.name.size() > 4 && EqualsNoCase(entry.name.substr(entry.name.size() - 4), ".txt"))
+        if (!entry.isDirectory && !entry.isLink && (endsWith(entry.name, ".txt") || endsWith(entry.name, ".journal")))
             paths.push_back(entry.fullPath);
     search.reset();
     for (const std::string& path : paths) {
-        StockRecord record;
+        std::string section;
         std::string problem;
-        // Only a record that names its stock and lies under that stock's file name.
-        if (ReadRecordFile(path, record, problem) == RecordRead::kRead && !record.section.empty() &&
-            EqualsNoCase(StockRecordPath(common, record.section), path))
-            sections.push_back(record.section);
+        // Only a record or journal that names its stock and lies under that stock's file name.
+        if (endsWith(path, ".txt")) {
+            StockRecord record;
+            if (ReadRecordFile(path, record, problem) == RecordRead::kRead && !record.section.empty() &&
+                EqualsNoCase(StockRecordPath(common, record.section), path))
+                section = record.section;
+        } else {
+            StockJournal journal;
+            bool complete = true;
+            if (ReadJournalFile(path, journal, complete, problem) == RecordRead::kRead &&
+                EqualsNoCase(StockJournalPath(common, journal.section), path))
+                section = journal.section;
+        }
+        bool known = section.empty();
+        for (const std::string& each : sections) known = known || EqualsNoCase(each, section);
+        if (!known) sections.push_back(section);
     }
     return sections;
 }

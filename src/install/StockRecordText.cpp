@@ -13,6 +13,7 @@ namespace {
 
 const char kHeader[] = "DORV-Dateiliste 2";
 const char kOldHeader[] = "DORV-Dateiliste 1";  // files only, written by earlier versions
+const char kJournalHeader[] = "DORV-Dateiliste-Nachtrag 1";
 const char kSectionKey[] = "Bestand=";
 const char kKindKey[] = "Art=";
 const char kFolderKey[] = "Ordner=";
@@ -99,6 +100,86 @@ std::string StockRecordPath(const std::string& commonData, const std::string& se
         name = section.substr(0, kShortenedPrefix) + "~" + Hex(hash);
     }
     return StockRecordDirectory(commonData) + "\\" + name + ".txt";
+}
+
+std::string StockJournalPath(const std::string& commonData, const std::string& section) {
+    std::string path = StockRecordPath(commonData, section);
+    return path.substr(0, path.size() - 4) + ".journal";
+}
+
+std::string FormatJournalStart(const std::string& section, const std::string& folder) {
+    return std::string(kJournalHeader) + "\r\n" + kSectionKey + section + "\r\n" + kFolderKey + folder + "\r\n";
+}
+
+std::string FormatJournalIdentity(const FolderIdentity& identity) {
+    return kIdentityKey + Hex(identity.volume) + "-" + Hex(identity.index) + "\r\n";
+}
+
+std::string FormatJournalFiles(const std::vector<RecordedFile>& files, const std::optional<RecordedFile>& database) {
+    std::string text;
+    if (database) text += FileLine(kDatabaseKey, *database);
+    for (const RecordedFile& file : files) text += FileLine(kFileKey, file);
+    return text;
+}
+
+bool ParseStockJournal(const std::string& text, StockJournal& journal, bool& complete, std::string& problem) {
+    journal = StockJournal{};
+    const size_t end = text.rfind('\n');
+    complete = end == text.size() - 1 || text.empty();
+    size_t lineNumber = 0;
+    const auto broken = [&](const std::string& why) {
+        problem = "Der Nachtrag zur Dateiliste ist in Zeile " + std::to_string(lineNumber) + " beschädigt: " + why;
+        return false;
+    };
+    size_t pos = 0;
+    const size_t whole = end == std::string::npos ? 0 : end + 1;  // the torn last line left out
+    while (pos < whole) {
+        const size_t newline = text.find('\n', pos);
+        std::string_view line = std::string_view(text).substr(pos, newline - pos);
+        pos = newline + 1;
+        ++lineNumber;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (line.find_first_of(std::string_view("\0\r", 2)) != std::string_view::npos)
+            return broken("sie enthält ein Steuerzeichen.");
+        if (lineNumber == 1) {
+            if (line != kJournalHeader) return broken("er beginnt nicht mit \"" + std::string(kJournalHeader) + "\".");
+            continue;
+        }
+        const auto value = [&](const char* key) { return std::string(line.substr(std::string_view(key).size())); };
+        if (line.starts_with(kSectionKey)) {
+            journal.section = value(kSectionKey);
+            if (!IsPlainDirectoryName(journal.section))
+                return broken("der Name des Bestands \"" + journal.section + "\" taugt nicht als Ordnername.");
+        } else if (line.starts_with(kFolderKey)) {
+            journal.folder = value(kFolderKey);
+            if (!IsFullPath(journal.folder)) return broken("der Ordner \"" + journal.folder + "\" ist kein vollständiger Pfad.");
+        } else if (line.starts_with(kIdentityKey)) {
+            FolderIdentity identity;
+            if (!ParseIdentity(line.substr(sizeof kIdentityKey - 1), identity))
+                return broken("die Kennung des Ordners ist unvollständig.");
+            journal.identity = identity;
+        } else if (line.starts_with(kDatabaseKey)) {
+            RecordedFile database;
+            if (!ParseFileLine(line.substr(sizeof kDatabaseKey - 1), database) || !IsFullPath(database.path))
+                return broken("die Angabe zur Datenbankdatei ist unvollständig.");
+            journal.database = database;
+        } else if (line.starts_with(kFileKey)) {
+            RecordedFile file;
+            if (!ParseFileLine(line.substr(sizeof kFileKey - 1), file))
+                return broken("die Angabe zu einer Datei ist unvollständig.");
+            if (!IsInsidePath(file.path))
+                return broken("der Pfad \"" + file.path + "\" liegt nicht im Ordner des Bestands.");
+            journal.files.push_back(std::move(file));
+        } else {
+            return broken("unbekannter Eintrag.");
+        }
+    }
+    if (journal.section.empty() || journal.folder.empty()) {
+        // Cut short within its first lines: nothing was put in place on its word yet.
+        problem = complete && lineNumber > 0 ? "Der Nachtrag zur Dateiliste ist unvollständig." : "";
+        return false;
+    }
+    return true;
 }
 
 std::string FormatStockRecord(const StockRecord& record) {

@@ -31,6 +31,9 @@ public:
     // The last copy found the stock's folder on the medium without any file while its earlier
     // installation has files: that installation and its registration stay as they were.
     uint8_t m_bInstalledKept = 0;
+    // Why the last copy could not record the stock's files (its record or journal could not
+    // be written, named); empty when it could. Such a stock is not registered.
+    std::string m_strRecordProblem;
     // The stock's tree as the last size scan found it; the copy works from it. Null before.
     std::shared_ptr<const StockTree> m_pTree;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Ui.h"
 
@@ -145,6 +146,23 @@ public:
     // Replaces a small file with bytes as a whole (never left half written), making the
     // missing folders above it. True on success.
     virtual bool ReplaceWholeFile(const std::string& path, const std::string& bytes) = 0;
+    // Replaces several small files, each as ReplaceWholeFile does, made durable together
+    // (a backend may flush them all at once rather than one by one); whether each was
+    // replaced. All are on the disk when it returns.
+    struct WholeFile {
+        std::string path;
+        std::string bytes;
+    };
+    virtual std::vector<bool> ReplaceWholeFiles(const std::vector<WholeFile>& files) {
+        std::vector<bool> replaced;
+        for (const WholeFile& file : files) replaced.push_back(ReplaceWholeFile(file.path, file.bytes));
+        return replaced;
+    }
+    // Appends bytes at the end of the file at path (made when missing, with the folders
+    // above it) and returns only when they are on the disk, so that neither a kill nor a
+    // crash afterwards loses them. A kill while appending may leave a torn last part of
+    // these bytes, never changes what the file held before. True on success.
+    virtual bool AppendDurably(const std::string& path, const std::string& bytes) = 0;
     // The folder for what the program keeps about the installations of all users: the
     // common application data folder on Windows, the registry file's folder on Linux.
     // Empty when there is none.

@@ -93,12 +93,14 @@ void InstallRun::RunWizard() {
 int InstallRun::ExitCode() const {
     if (!m_catalogueRead || m_refused || m_targetRefused || m_answersNotSaved || m_lockedOut) return kExitCannotStart;
     if (m_spaceShort) return kExitNoSpace;
-    const bool registryFailed = m_stocksNotRegistered > 0;
+    const bool registryFailed = m_stocksNotRegistered > 0 || m_recordsNotWritten > 0;
     if (m_copyResult) {
         switch (*m_copyResult) {
             case COPY_NOTHING_SELECTED: return kExitCancelled;
             case COPY_NOT_STARTED: return kExitInstalled;  // a dry run that found room
-            case COPY_ABORTED: return m_copyCancelled ? kExitCancelled : kExitCopyStopped;
+            case COPY_ABORTED:
+                if (m_copyCancelled) return kExitCancelled;
+                return m_recordsNotWritten > 0 ? kExitRegistryFailed : kExitCopyStopped;
             case COPY_DONE:
                 if (registryFailed) return kExitRegistryFailed;
                 return m_failedFiles > 0 ? kExitFilesFailed : kExitInstalled;
@@ -225,6 +227,8 @@ void InstallRun::CopyEnded(int copyResult, bool byUser) {
             // The database file is copied before the first stock.
             if (byUser)
                 m_log.Line("Kopieren abgebrochen auf Wunsch");
+            else if (m_recordsNotWritten)
+                m_log.Line("Kopieren abgebrochen: die Dateiliste kann nicht geschrieben werden");
             else if (m_stockStarted)
                 m_log.Line("Kopieren abgebrochen: ein Bestand ist nicht lesbar");
             else
@@ -234,9 +238,11 @@ void InstallRun::CopyEnded(int copyResult, bool byUser) {
 }
 
 void InstallRun::FileListWritten(const std::string& section, bool written) {
-    // The installation does not depend on the record; without it a removal falls back on
-    // the medium or leaves the files.
-    if (!written) m_log.Line("Dateiliste des Bestands " + section + " nicht geschrieben");
+    // The registration of a stock is its key and its record: a record that cannot be
+    // written is no success (the message names its file).
+    if (written) return;
+    ++m_recordsNotWritten;
+    m_log.Line("Dateiliste des Bestands " + section + " nicht geschrieben");
 }
 
 void InstallRun::RegisteredInPlace(const CSetupData&) { m_inPlaceRegistered = true; }

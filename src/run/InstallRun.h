@@ -81,6 +81,7 @@ private:
     bool m_stockStarted = false;
     int m_failedFiles = 0;
     size_t m_stocksNotRegistered = 0;
+    size_t m_recordsNotWritten = 0;  // records or journals of stocks
     std::vector<std::string> m_plan;
     // Held from the start of the copy (or the registering in place) to the run's end.
     std::unique_ptr<IMachineLock> m_stockLock;

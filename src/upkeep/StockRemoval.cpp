@@ -16,7 +16,10 @@ namespace {
 class FolderCleaner {
 public:
     FolderCleaner(const StockRecord& record, const RemovalNote& note) : m_note(note) {
-        for (const RecordedFile& file : record.files) m_files.emplace(Folded(file.path), file);
+        // A file pending in the journal of a run that did not finish is the program's in
+        // either version: the one recorded before, or the one that run put there.
+        for (const RecordedFile& file : record.files) m_files[Folded(file.path)].push_back(file);
+        for (const RecordedFile& file : record.pending) m_files[Folded(file.path)].push_back(file);
         for (const std::string& folder : record.folders) m_folders.insert(Folded(folder));
     }
 
@@ -74,8 +77,10 @@ private:
         const auto listed = m_files.find(Folded(relative));
         if (listed == m_files.end()) return false;
         EntryStatus status;
-        return Sys().fs->QueryEntry(installedPath, status) && status.kind == EntryKind::kFile &&
-               status.size == listed->second.size && status.modified == listed->second.modified;
+        if (!Sys().fs->QueryEntry(installedPath, status) || status.kind != EntryKind::kFile) return false;
+        for (const RecordedFile& file : listed->second)
+            if (status.size == file.size && status.modified == file.modified) return true;
+        return false;
     }
 
     void Stays(const std::string& path, const std::string& why) {
@@ -84,7 +89,7 @@ private:
     }
 
     const RemovalNote& m_note;
-    std::map<std::string, RecordedFile> m_files;
+    std::map<std::string, std::vector<RecordedFile>> m_files;
     std::set<std::string> m_folders;
     int m_deleted = 0;
     int m_staying = 0;
@@ -109,7 +114,7 @@ std::string UserOfTarget(const RemovalRequest& request, const std::string& targe
 // and no other stock lies there.
 void RemoveDatabase(const RemovalRequest& request, const StockRecord& record, const RemovalNote& note) {
     const std::string target = ParentFolder(record.folder);
-    if (target.empty() || !record.database) return;
+    if (target.empty() || (!record.database && !record.pendingDatabase)) return;
     const std::string database = InstalledDatabaseFile(WithoutTrailingBackslash(target));
     EntryStatus status;
     if (!Sys().fs->QueryEntry(database, status) || status.kind == EntryKind::kMissing) return;
@@ -117,8 +122,10 @@ void RemoveDatabase(const RemovalRequest& request, const StockRecord& record, co
         note("Bleibt: " + database + " (verwendet von Bestand " + user + ")", false);
         return;
     }
-    const bool ours = status.kind == EntryKind::kFile && EqualsNoCase(record.database->path, database) &&
-                      record.database->size == status.size && record.database->modified == status.modified;
+    const auto recorded = [&](const std::optional<RecordedFile>& file) {
+        return file && EqualsNoCase(file->path, database) && file->size == status.size && file->modified == status.modified;
+    };
+    const bool ours = status.kind == EntryKind::kFile && (recorded(record.database) || recorded(record.pendingDatabase));
     if (!ours) {
         note("Bleibt: " + database + " (nicht von der Installation oder seitdem geändert)", true);
         return;
@@ -172,12 +179,17 @@ private:
         m_read = ReadStockRecord(m_section, m_record, recordProblem);
         if (!m_registered) {
             // The trusted record proves the stock without its key: it is removed by the record.
+            // An installation that did not finish has no key yet; its journal names what it
+            // put there.
             if (m_read != RecordRead::kRead) {
                 m_note("Bestand " + m_section + " ist nicht registriert.", true);
                 return RemovalEnd::kNotRegistered;
             }
             if (m_record.beingRemoved)
                 m_note("Bestand " + m_section + ": das Entfernen war nicht abgeschlossen; es wird jetzt beendet.", false);
+            else if (m_record.unfinished)
+                m_note("Bestand " + m_section + ": die Installation war nicht abgeschlossen; ihre Dateien werden entfernt.",
+                       false);
             else
                 m_note("Bestand " + m_section + ": sein Registry-Schlüssel fehlt; er wird nach seiner Dateiliste entfernt.",
                        false);

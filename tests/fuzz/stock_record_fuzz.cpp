@@ -1,5 +1,6 @@
-// The stock's record on any bytes: what it accepts names only files and folders inside the
-// stock's folder, and what it accepts is written back as a record that reads the same.
+// The stock's record and its journal on any bytes: what they accept names only files and
+// folders inside the stock's folder, and what they accept is written back as text that
+// reads the same.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,10 +26,28 @@ bool Same(const setup::StockRecord& a, const setup::StockRecord& b) {
     return true;
 }
 
+// The journal: its whole lines only, each file inside the stock's folder.
+void CheckJournal(const std::string& text) {
+    setup::StockJournal journal;
+    bool complete = true;
+    std::string problem;
+    if (!setup::ParseStockJournal(text, journal, complete, problem)) return;
+    FUZZ_CHECK(!journal.folder.empty() && setup::IsPlainDirectoryName(journal.section));
+    for (const setup::RecordedFile& file : journal.files) FUZZ_CHECK(setup::IsInsidePath(file.path));
+    std::string written = setup::FormatJournalStart(journal.section, journal.folder);
+    if (journal.identity) written += setup::FormatJournalIdentity(*journal.identity);
+    written += setup::FormatJournalFiles(journal.files, journal.database);
+    setup::StockJournal again;
+    FUZZ_CHECK(setup::ParseStockJournal(written, again, complete, problem) && complete);
+    FUZZ_CHECK(again.files.size() == journal.files.size() && again.folder == journal.folder &&
+               again.identity == journal.identity && again.database.has_value() == journal.database.has_value());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    CheckJournal(text);
     setup::StockRecord record;
     std::string problem;
     if (!setup::ParseStockRecord(text, record, problem)) {

@@ -66,6 +66,7 @@ const char* LogName(FakeFileSystem::Call call) {
         case FakeFileSystem::Call::kRemoveDirectory: return "rmdir ";
         case FakeFileSystem::Call::kCompare: return "compare ";
         case FakeFileSystem::Call::kReplace: return "replace ";
+        case FakeFileSystem::Call::kAppend: return "append ";
     }
     return nullptr;
 }
@@ -448,6 +449,21 @@ bool FakeFileSystem::ReplaceWholeFile(const std::string& path, const std::string
     const Node* existing = Lookup(path);
     if (existing && existing->directory) return false;
     AddFile(path, bytes);
+    return true;
+}
+
+bool FakeFileSystem::AppendDurably(const std::string& path, const std::string& bytes) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!Enter(Call::kAppend, path)) return false;
+    if (m_inner) return m_inner->AppendDurably(path, bytes);
+    Node* existing = Lookup(path);
+    if (!existing) {
+        AddFile(path, bytes);
+        return true;
+    }
+    if (existing->directory || existing->directoryLink || existing->fileLink) return false;
+    existing->data += bytes;
+    existing->size = existing->data.size();
     return true;
 }
 

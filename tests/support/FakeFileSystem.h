@@ -33,7 +33,7 @@ class FakeFileSystem : public IFileSystem {
 public:
     enum class Call {
         kFind, kMakeDirectory, kCopy, kExists, kResetAttributes, kOpen, kModuleName,
-        kQuery, kDelete, kRemoveDirectory, kCompare, kReplace,
+        kQuery, kDelete, kRemoveDirectory, kCompare, kReplace, kAppend,
     };
 
     struct Node {
@@ -107,7 +107,7 @@ public:
 
     // Every call with a path in order: "find <pattern>", "mkdir <path>", "copy <from>",
     // "exists <path>", "reset <path>", "open <path>", "query <path>", "delete <path>",
-    // "rmdir <path>", "compare <first> <second>", "replace <path>".
+    // "rmdir <path>", "compare <first> <second>", "replace <path>", "append <path>".
     std::vector<std::string> log;
     std::vector<RecordedCopy> copies;
     // Runs before every copy request is carried out or failed.
@@ -132,6 +132,8 @@ public:
     void RemoveStaleTemporaries(const std::string& path) override;
     int CompareFiles(const std::string& first, const std::string& second) override;
     bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
+    // Appended to the file's data, which keeps its time.
+    bool AppendDurably(const std::string& path, const std::string& bytes) override;
     std::string CommonDataDirectory() override { return commonDataPath; }
     bool SameDirectory(const std::string& a, const std::string& b) override;
     // The folder's node stands for its identity.

@@ -285,6 +285,21 @@ bool Win32FileSystem::ReplaceWholeFile(const std::string& path, const std::strin
     return false;
 }
 
+bool Win32FileSystem::AppendDurably(const std::string& path, const std::string& bytes) {
+    MakeParentDirectories(path);
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+        return false;
+    const HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    written == bytes.size() && FlushFileBuffers(file);
+    return CloseHandle(file) && ok;
+}
+
 std::string Win32FileSystem::CommonDataDirectory() {
     char path[MAX_PATH] = {};
     if (SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA, nullptr, 0, path) != S_OK) return std::string();

@@ -22,6 +22,8 @@ public:
     int CompareFiles(const std::string& first, const std::string& second) override;
     // Written beside the file and moved over it.
     bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
+    // FILE_APPEND_DATA, then FlushFileBuffers; a link or junction at the file's place is refused.
+    bool AppendDurably(const std::string& path, const std::string& bytes) override;
     // CSIDL_COMMON_APPDATA ("C:\ProgramData", on older systems "...\All Users\Application Data").
     std::string CommonDataDirectory() override;
     // A share or network drive; a CD or DVD drive; else the volume's seek-penalty property.

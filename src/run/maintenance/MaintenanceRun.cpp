@@ -35,6 +35,9 @@ namespace {
 const char kStatusHeader[] = "Abschnitt\tHerstellername\tBestandsnummer\tPfad\tZustand\tMedium";
 const char kUnfinishedRemoval[] = "Entfernen nicht abgeschlossen";
 const char kKeyMissing[] = "Schlüssel fehlt";
+// The journal of an installation is there: the run that put the stock's files in place
+// did not finish (it was stopped, or its record could not be written).
+const char kUnfinishedInstall[] = "Installation nicht abgeschlossen";
 
 // The medium's record of a stock it offers (a stock number other than 0); null otherwise.
 const CDataset* Offered(const CSetupData* data, const std::string& section) {
@@ -215,23 +218,27 @@ int MaintenanceRun::Status(const std::vector<RegisteredStock>& stocks) {
         if (stock.hasPath) state = FolderStateText(stock.folder) + (state.empty() ? "" : "; " + state);
         StockRecord record;
         std::string problem;
-        if (stock.plainName && ReadStockRecord(stock.section, record, problem) == RecordRead::kRead && record.beingRemoved)
-            state += std::string(state.empty() ? "" : "; ") + kUnfinishedRemoval;
+        if (stock.plainName && ReadStockRecord(stock.section, record, problem) == RecordRead::kRead &&
+            (record.beingRemoved || record.unfinished))
+            state += std::string(state.empty() ? "" : "; ") + (record.beingRemoved ? kUnfinishedRemoval : kUnfinishedInstall);
         if (const auto entry = ProgramListProblem(stock.section)) state += "; " + *entry;
         m_table.push_back(TableRow({stock.section, stock.hasMaker ? stock.maker : "",
                                     stock.hasNumber ? std::to_string(stock.number) : "", stock.hasPath ? stock.path : "",
                                     state, mediumText(stock.section, &stock)}));
     }
     // Stocks whose key is gone and whose trusted record is left: a removal stopped after the
-    // key went, or a key deleted by other hands. /REMOVE removes either by its record.
+    // key went, an installation stopped before it was written (its journal is left), or a
+    // key deleted by other hands. /REMOVE removes each by its record.
     for (const std::string& section : ListStockRecords()) {
         bool registered = false;
         for (const RegisteredStock& stock : stocks) registered = registered || EqualsNoCase(stock.section, section);
         StockRecord record;
         std::string problem;
         if (registered || ReadStockRecord(section, record, problem) != RecordRead::kRead) continue;
-        const std::string state = record.beingRemoved ? kUnfinishedRemoval : std::string(kKeyMissing) + "; " +
-                                                                                 FolderStateText(FolderStateOf(record.folder));
+        const std::string state = record.beingRemoved ? kUnfinishedRemoval
+                                  : record.unfinished ? kUnfinishedInstall
+                                                      : std::string(kKeyMissing) + "; " +
+                                                            FolderStateText(FolderStateOf(record.folder));
         m_table.push_back(TableRow({section, "", "", record.folder, state, mediumText(section, nullptr)}));
     }
     for (const std::string& line : m_table) m_log.Line(line);
@@ -296,6 +303,7 @@ struct MaintenanceRun::StockCheck {
     bool folderUsable = false;
     std::vector<FileDifference> differences;
     std::vector<std::string> copied;  // relative paths a repair copied again
+    bool journaled = false;           // the files to copy are named in the stock's journal
 };
 
 void MaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CheckProgressDlg& page) {
@@ -423,8 +431,27 @@ void MaintenanceRun::CompareFolder(StockCheck& check, bool repair, CheckProgress
     if (!m_stopped) CheckDatabase(ParentFolder(check.folder), repair, page);
 }
 
-// Copies again what differs; false when the user stopped it.
+// Copies again what differs; false when the user stopped it. The files about to be put in
+// place are named in the stock's journal first, as the installation names them; without
+// that nothing is copied.
 bool MaintenanceRun::CopyDifferences(StockCheck& check, CheckProgressDlg& page) {
+    std::vector<RecordedFile> intents;
+    for (const FileDifference& difference : check.differences) {
+        EntryStatus medium;
+        if (IsFault(difference.kind) && !difference.relative.ends_with('\\') &&
+            Sys().fs->QueryEntry(check.mediumStock + "\\" + difference.relative, medium) && medium.kind == EntryKind::kFile)
+            intents.push_back(RecordedFile{difference.relative, medium.size, medium.modified});
+    }
+    if (!intents.empty() && check.read == RecordRead::kRead) {
+        CStockJournal journal(check.stock.section, check.record.folder);
+        if (!journal.Append(intents)) {
+            Fault("Bestand " + check.stock.section + ": Die Dateiliste \"" + journal.FileName() +
+                  "\" kann nicht geschrieben werden; nichts wird erneuert.");
+            m_filesNotCopied += static_cast<int>(intents.size());
+            return true;
+        }
+        check.journaled = true;
+    }
     for (const FileDifference& difference : check.differences) {
         if (!IsFault(difference.kind)) continue;
         // What the medium cannot give, and a folder in the way, stay as they are.
@@ -456,7 +483,9 @@ bool MaintenanceRun::CopyDifferences(StockCheck& check, CheckProgressDlg& page) 
 // The record of the installation learns the files copied again and the folders that hold them.
 void MaintenanceRun::UpdateRecord(StockCheck& check) {
     StockRecord& record = check.record;
-    if (!check.folderUsable || check.read != RecordRead::kRead || (check.copied.empty() && record.identity)) return;
+    if (!check.folderUsable || check.read != RecordRead::kRead ||
+        (check.copied.empty() && record.identity && !record.unfinished))
+        return;
     for (const std::string& relative : check.copied) {
         EntryStatus status;
         if (!Sys().fs->QueryEntry(check.folder + "\\" + relative, status) || status.kind != EntryKind::kFile) continue;
@@ -474,9 +503,27 @@ void MaintenanceRun::UpdateRecord(StockCheck& check) {
             if (!known) record.folders.push_back(relative.substr(0, end));
         }
     }
+    // What the journal of a run that did not finish names and is in place as it names it
+    // becomes the record's.
+    for (const RecordedFile& pending : record.pending) {
+        if (!CPreviousInstall::StillAsRecorded(check.folder + "\\" + pending.path, pending)) continue;
+        bool listed = false;
+        for (RecordedFile& file : record.files) {
+            if (!EqualsNoCase(file.path, pending.path)) continue;
+            file = pending;
+            listed = true;
+        }
+        if (!listed) record.files.push_back(pending);
+    }
     // A folder made again has another identity: the record follows it.
     record.identity = IdentityOf(record.folder);
-    if (!WriteStockRecord(record)) m_log.Line("Dateiliste des Bestands " + check.stock.section + " nicht geschrieben");
+    if (!WriteStockRecord(record)) {
+        m_log.Line("Dateiliste des Bestands " + check.stock.section + " nicht geschrieben");
+        return;
+    }
+    // Recorded: the journal has served.
+    if ((check.journaled || record.unfinished) && !DeleteStockJournal(check.stock.section))
+        m_log.Line("Der Nachtrag zur Dateiliste des Bestands " + check.stock.section + " lässt sich nicht löschen");
 }
 
 // Writes the three values again.

@@ -114,15 +114,22 @@ TEST_F(CopyEngineTest, PumpsBeforeEveryEntryAndWorksInOrder) {
     EXPECT_EQ(COPY_DONE, Run());
 
     // The stock's tree is walked once, one search per folder, before its first file; the
-    // earlier installation's record is looked for first.
+    // earlier installation's record is looked for first. The journal names the database
+    // file before it is copied, and the stock's file before it is; it goes once the
+    // record and the key are written.
+    const std::string journal = "C:\\ProgramData\\Kelvaro\\Dateilisten\\S.journal";
     EXPECT_THAT(scope.fs.log,
-                ElementsAre("pump", "mkdir C:\\Dorv", "copy D:\\Dorv\\Dorv_cbp.mdw", "mkdir C:\\Dorv\\S\\",
-                            "query C:\\ProgramData\\Kelvaro\\Dateilisten\\S.txt", "find D:\\Dorv\\S\\*.*",
-                            "find D:\\Dorv\\S\\E\\*.*", "pump", "copy D:\\Dorv\\S\\f.dat",
+                ElementsAre("pump", "mkdir C:\\Dorv", "query D:\\Dorv\\Dorv_cbp.mdw", "query " + journal,
+                            "append " + journal, "copy D:\\Dorv\\Dorv_cbp.mdw", "mkdir C:\\Dorv\\S\\",
+                            "query C:\\ProgramData\\Kelvaro\\Dateilisten\\S.txt", "query " + journal, "open " + journal,
+                            "query C:\\Dorv\\S", "find D:\\Dorv\\S\\*.*", "find D:\\Dorv\\S\\E\\*.*", "pump",
+                            "query " + journal, "open " + journal, "append " + journal, "copy D:\\Dorv\\S\\f.dat",
                             "exists C:\\Dorv\\S\\f.dat", "reset C:\\Dorv\\S\\f.dat", "pump", "mkdir C:\\Dorv\\S\\E\\",
                             // the record of what the stock's copy put in place
                             "query C:\\Dorv\\Dorv_cbp.mdw", "query C:\\Dorv\\S\\f.dat",
-                            "replace C:\\ProgramData\\Kelvaro\\Dateilisten\\S.txt", "pump" /* the wait box */));
+                            "replace C:\\ProgramData\\Kelvaro\\Dateilisten\\S.txt", "pump" /* the wait box */,
+                            // registered: the journal has served
+                            "query " + journal, "delete " + journal));
 }
 
 struct OutcomeCase {

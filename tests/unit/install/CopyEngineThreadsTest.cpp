@@ -379,7 +379,9 @@ TEST_P(NewEditionTest, DroppedFileBehindALinkedFolderStays) {
     fs.Remove("C:\\Dorv\\Alpha\\Sub");
     fs.AddDirectoryLink("C:\\Dorv\\Alpha\\Sub");
     ASSERT_EQ(COPY_DONE, Install());
-    EXPECT_THAT(fs.PathsOf(FakeFileSystem::Call::kDelete), IsEmpty());
+    std::vector<std::string> deleted = fs.PathsOf(FakeFileSystem::Call::kDelete);
+    std::erase_if(deleted, [](const std::string& path) { return path.ends_with(".journal"); });
+    EXPECT_THAT(deleted, IsEmpty()) << "only the journals, folded into the records, go";
 }
 
 INSTANTIATE_TEST_SUITE_P(OneOrSeveral, NewEditionTest, ::testing::Values(1, 4));

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/Cp1252.h"
 #include "platform/posix/dospath/DestinationPath.h"
 #include "platform/posix/dospath/DirectorySearch.h"
 #include "platform/posix/dospath/DosPath.h"
@@ -253,6 +255,69 @@ bool PosixFileSystem::ReplaceWholeFile(const std::string& path, const std::strin
     if (!WriteAll(out.Fd(), bytes.data(), bytes.size()) || !out.Commit(TempFile::Durability::kFlushed)) return false;
     NoteNameAdded(*host);
     return true;
+}
+
+std::vector<bool> PosixFileSystem::ReplaceWholeFiles(const std::vector<WholeFile>& files) {
+    m_lastStatus.reset();
+    std::vector<bool> replaced(files.size(), false);
+    std::string dosDirectory;
+    std::optional<std::string> directory;  // its host path, made
+    std::vector<std::string> directories;  // of the files replaced, each once
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string& path = files[i].path;
+        const size_t separator = path.find_last_of('\\');
+        if (separator == std::string::npos) continue;
+        // The folder is looked up once; the names in it as while copying into it, so that
+        // many new files in one folder do not read it again for each.
+        if (path.compare(0, separator, dosDirectory) != 0 || dosDirectory.size() != separator) {
+            dosDirectory = path.substr(0, separator);
+            directory = ToHostPath(dosDirectory);
+            if (directory && !MakeHostDirectories(*directory)) directory.reset();
+            if (directory && std::find(directories.begin(), directories.end(), *directory) == directories.end())
+                directories.push_back(*directory);
+        }
+        if (!directory) continue;
+        const std::string name = path.substr(separator + 1);
+        const std::optional<std::string> existing = FindNameNoCaseWhileWriting(*directory, name);
+        const std::string host = *directory + "/" + (existing ? *existing : Cp1252ToUtf8(name));
+        TempFile out;
+        if (!out.Create(AT_FDCWD, host, 0644, existing ? TempFile::Kind::kReplacing : TempFile::Kind::kNew)) continue;
+        if (!WriteAll(out.Fd(), files[i].bytes.data(), files[i].bytes.size()) || !out.Commit(TempFile::Durability::kNone))
+            continue;
+        NoteNameAdded(host);
+        replaced[i] = true;
+    }
+    // One flush for all of them (and their names): syncfs writes out the whole file system
+    // the folder lies on, which costs one commit where a flush of each file costs one each.
+    bool flushed = true;
+    for (const std::string& directory : directories) {
+        const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        flushed = flushed && fd >= 0 && syncfs(fd) == 0;
+        if (fd >= 0) close(fd);
+    }
+    if (!flushed) replaced.assign(files.size(), false);
+    return replaced;
+}
+
+bool PosixFileSystem::AppendDurably(const std::string& path, const std::string& bytes) {
+    m_lastStatus.reset();
+    const auto host = ToHostPath(path);
+    if (!host || !MakeHostDirectories(ParentDirectory(*host))) return false;
+    bool made = false;
+    int fd = open(host->c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = open(host->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        made = fd >= 0;
+    }
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    if (ok && made) {
+        SyncParentDirectory(*host);
+        NoteNameAdded(*host);
+    }
+    return ok;
 }
 
 std::string PosixFileSystem::CommonDataDirectory() {

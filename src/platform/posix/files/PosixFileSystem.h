@@ -47,6 +47,12 @@ public:
     int CompareFiles(const std::string& first, const std::string& second) override;
     // A temporary file beside it, flushed and renamed over it.
     bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
+    // Each written beside its place and renamed over it, then all flushed with one syncfs
+    // of the file system that holds the first.
+    std::vector<bool> ReplaceWholeFiles(const std::vector<WholeFile>& files) override;
+    // O_APPEND, never through a link at the file's place, then fsync (and of the folder
+    // when the file was made).
+    bool AppendDurably(const std::string& path, const std::string& bytes) override;
     // The folder of the registry file (RegistryFile.h) as a DOS path.
     std::string CommonDataDirectory() override;
     // Compared by device and inode, links followed.

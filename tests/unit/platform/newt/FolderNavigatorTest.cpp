@@ -50,6 +50,7 @@ public:
     bool RemoveEmptyDirectory(const std::string&) override { return false; }
     int CompareFiles(const std::string&, const std::string&) override { return kFirstUnreadable; }
     bool ReplaceWholeFile(const std::string&, const std::string&) override { return false; }
+    bool AppendDurably(const std::string&, const std::string&) override { return false; }
     std::string CommonDataDirectory() override { return std::string(); }
     bool SameDirectory(const std::string& a, const std::string& b) override { return a == b; }
     bool IdentifyFolder(const std::string&, FolderIdentity&) override { return false; }

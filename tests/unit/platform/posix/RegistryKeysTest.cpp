@@ -165,6 +165,32 @@ TEST_F(PosixMaintenanceFilesTest, QueriesDeletesComparesAndReplaces) {
     EXPECT_EQ("zwei", ReadFile(dir / "neu/tief/liste.txt"));
 }
 
+// Several files replaced together: made where missing, an existing one found in any letter
+// case and replaced whole; a place that holds a folder fails alone. Appending makes the
+// file, then adds to it, never through a link.
+TEST_F(PosixMaintenanceFilesTest, ReplacesSeveralTogetherAndAppends) {
+    mkdir((dir / "listen").c_str(), 0755);
+    mkdir((dir / "listen/ordner.txt").c_str(), 0755);
+    WriteFile(dir / "listen/Alt.txt", "alt");
+    const std::vector<bool> replaced = fs.ReplaceWholeFiles({{"C:\\listen\\eins.txt", "1"},
+                                                             {"C:\\listen\\ALT.TXT", "neu"},
+                                                             {"C:\\listen\\ordner.txt", "x"},
+                                                             {"C:\\listen\\unter\\zwei.txt", "2"}});
+    EXPECT_EQ((std::vector<bool>{true, true, false, true}), replaced);
+    EXPECT_EQ("1", ReadFile(dir / "listen/eins.txt"));
+    EXPECT_EQ("neu", ReadFile(dir / "listen/Alt.txt"));
+    EXPECT_FALSE(testing::Exists(dir / "listen/ALT.TXT"));
+    EXPECT_EQ("2", ReadFile(dir / "listen/unter/zwei.txt"));
+
+    EXPECT_TRUE(fs.AppendDurably("C:\\listen\\neu\\nachtrag", "eins\r\n"));
+    EXPECT_TRUE(fs.AppendDurably("C:\\listen\\neu\\nachtrag", "zwei\r\n"));
+    EXPECT_EQ("eins\r\nzwei\r\n", ReadFile(dir / "listen/neu/nachtrag"));
+    ASSERT_EQ(0, symlink((dir / "listen/eins.txt").c_str(), (dir / "listen/link").c_str()));
+    EXPECT_FALSE(fs.AppendDurably("C:\\listen\\link", "x"));
+    EXPECT_EQ("1", ReadFile(dir / "listen/eins.txt"));
+    EXPECT_FALSE(fs.AppendDurably("C:\\listen\\ordner.txt", "x"));
+}
+
 }  // namespace
 }  // namespace setup::posix
 
