@@ -67,9 +67,14 @@ protected:
         return engine.CopySelectedDatasets();
     }
 
+    // What this run deleted of the installation (the run's own journals in the records
+    // folder are no part of it).
     std::vector<std::string> Deleted() const {
         const std::vector<std::string> all = fs.PathsOf(FakeFileSystem::Call::kDelete);
-        return {all.begin() + static_cast<std::ptrdiff_t>(deletedBefore), all.end()};
+        std::vector<std::string> installed;
+        for (auto path = all.begin() + static_cast<std::ptrdiff_t>(deletedBefore); path != all.end(); ++path)
+            if (path->rfind("C:\\Dorv\\", 0) == 0) installed.push_back(*path);
+        return installed;
     }
     std::vector<std::string> Messages() const {
         const std::vector<std::string>& all = scope.ui.Messages();
@@ -275,10 +280,17 @@ TEST_P(NewEditionView, AnEntryOfAnotherKindMakesRoomOnlyWhenItIsTheInstallations
 
         // The rerun converges: nothing more is copied, removed or reported.
         files.copies.clear();
-        const size_t deletedAfter = files.PathsOf(FakeFileSystem::Call::kDelete).size();
+        // Deletions of the installation (the run's journal in the records folder is none).
+        const auto installedDeletions = [&files] {
+            size_t count = 0;
+            for (const std::string& path : files.PathsOf(FakeFileSystem::Call::kDelete))
+                count += path.rfind("C:\\Dorv\\", 0) == 0 ? 1 : 0;
+            return count;
+        };
+        const size_t deletedAfter = installedDeletions();
         const int again = install();
         EXPECT_EQ(COPY_DONE, again);
-        EXPECT_EQ(deletedAfter, files.PathsOf(FakeFileSystem::Call::kDelete).size());
+        EXPECT_EQ(deletedAfter, installedDeletions());
         std::vector<std::string> stillFailing;
         if (!c.fileGivesWay) stillFailing.push_back("failed D:\\Dorv\\Alpha\\Teil.dat\\neu.dat");
         if (!c.folderGivesWay) stillFailing.push_back("failed D:\\Dorv\\Alpha\\Ordner");
