@@ -1,47 +1,17 @@
 // A copy puts in place only what it read whole: a medium file cut short, grown or rewritten
 // while it is copied (a share whose file is being replaced) fails the copy, and the old file
-// stays. The change comes at the moment the copy reads: this program stands in for the
-// system's copy_file_range, copies half of what is asked, then lets the change happen.
+// stays. The change comes at the moment the copy reads (support/ChangingSource.h).
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdio>
 #include <functional>
 #include <string>
 
 #include "platform/posix/files/PosixFileSystem.h"
+#include "support/ChangingSource.h"
 #include "PosixTestSupport.h"
-
-namespace {
-
-// The change waiting for the first read of one file (device and inode); disarmed by it.
-struct ArmedChange {
-    std::atomic<bool> armed{false};
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::function<void()> change;
-};
-
-ArmedChange g_change;
-
-}  // namespace
-
-extern "C" ssize_t copy_file_range(int in, __off64_t* inOffset, int out, __off64_t* outOffset, size_t length,
-                                   unsigned int flags) {
-    struct stat source {};
-    if (g_change.armed.load() && fstat(in, &source) == 0 && source.st_dev == g_change.device &&
-        source.st_ino == g_change.inode) {
-        g_change.armed = false;
-        const ssize_t copied = syscall(SYS_copy_file_range, in, inOffset, out, outOffset, length / 2, flags);
-        g_change.change();
-        return copied;
-    }
-    return syscall(SYS_copy_file_range, in, inOffset, out, outOffset, length, flags);
-}
 
 namespace setup::posix {
 namespace {
@@ -71,17 +41,7 @@ protected:
         return fs.CopyOneFile(request);
     }
 
-    // Makes the next read of the file at path run into change.
-    void Arm(const std::string& path, std::function<void()> change) {
-        struct stat st {};
-        ASSERT_EQ(0, stat(path.c_str(), &st));
-        g_change.device = st.st_dev;
-        g_change.inode = st.st_ino;
-        g_change.change = std::move(change);
-        g_change.armed = true;
-    }
-
-    void TearDown() override { g_change.armed = false; }
+    void TearDown() override { test::CancelChange(); }
 };
 
 // A file of kSize bytes that differs from any other fill in every part.
@@ -121,9 +81,9 @@ TEST_F(ChangingSourceTest, ASourceChangedWhileItIsReadFailsTheCopyAndTheOldFileS
         SetTime(source, 1200000000);
         WriteFile(target / "teil.dat", "alt");
         SetTime(target / "teil.dat", 1100000000);
-        Arm(source, [&] { c.change(source); });
+        test::ChangeOnFirstRead(source, [&] { c.change(source); });
         EXPECT_FALSE(Copy("D:\\teil.dat", "C:\\teil.dat"));
-        EXPECT_FALSE(g_change.armed.load()) << "the copy never read the source";
+        EXPECT_FALSE(test::ChangePending()) << "the copy never read the source";
         const std::string left = ReadFile(target / "teil.dat");
         EXPECT_TRUE(left == "alt") << left.size() << " bytes under the name";
         struct stat old {};
@@ -145,8 +105,9 @@ TEST_F(ChangingSourceTest, ASourceReplacedUnderItsNameWhileItIsReadIsCopiedAsItW
     WriteFile(source, content);
     WriteFile(medium / "neu.dat", Content('x'));
     WriteFile(target / "teil.dat", "alt");
-    Arm(source, [&] { ASSERT_EQ(0, rename((medium / "neu.dat").c_str(), source.c_str())); });
+    test::ChangeOnFirstRead(source, [&] { ASSERT_EQ(0, rename((medium / "neu.dat").c_str(), source.c_str())); });
     EXPECT_TRUE(Copy("D:\\teil.dat", "C:\\teil.dat"));
+    EXPECT_FALSE(test::ChangePending());
     EXPECT_TRUE(content == ReadFile(target / "teil.dat"));
 }
 
