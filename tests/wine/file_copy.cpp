@@ -5,6 +5,8 @@
 //
 //   file_copy.exe                 the checks
 //   file_copy.exe --copy FROM TO  one copy, for the check that kills it
+//   file_copy.exe --full FOLDER   a copy onto a full disk: FOLDER lies on a drive of about 1 MB
+//                                 (tests/wine/copy-probe.sh makes one)
 #include <windows.h>
 
 #include <cstdint>
@@ -354,6 +356,21 @@ void CheckKilledCopy() {
           "a running writer's file, a file held open and another name stay");
 }
 
+// A copy that runs out of room on the way fails and leaves the old file whole.
+void CheckFullDisk(const std::string& folder) {
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string destination = folder + "\\datei.dat";
+    const std::string old = Pattern(256 << 10, 5);
+    Write(destination, old);
+    const std::string source = kRoot + "\\quelle\\zu-gross.dat";
+    Write(source, Pattern(2 << 20, 8));
+    Check(!Copy(source, destination), "a copy larger than the room left fails");
+    Check(ReadAll(destination) == old && Temporaries(folder).empty(),
+          "the old file stays whole (" + std::to_string(ReadAll(destination).size()) +
+              " bytes) and no temporary file is left");
+    Check(Copy(kSource, destination) && ReadAll(destination) == "neu", "a copy that fits replaces it");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -371,10 +388,14 @@ int main(int argc, char** argv) {
     CloseHandle(source);
     SetFileAttributesA(kSource.c_str(), FILE_ATTRIBUTE_READONLY);
 
-    CheckCopies();
-    CheckReset();
-    CheckChangingSource();
-    CheckKilledCopy();
+    if (argc == 3 && std::string(argv[1]) == "--full") {
+        CheckFullDisk(argv[2]);
+    } else {
+        CheckCopies();
+        CheckReset();
+        CheckChangingSource();
+        CheckKilledCopy();
+    }
 
     std::printf("%s: %d failure(s)\n", g_failures ? "FAILED" : "passed", g_failures);
     return g_failures ? 1 : 0;
