@@ -39,8 +39,40 @@ private:
     HANDLE m_handle;
 };
 
-uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
-    return (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+// What the copy needs to know of its open source. Asked through calls that query only
+// these: the whole file information (name and volume included) costs several times as much,
+// under Wine a round trip to its server each time.
+struct SourceState {
+    uint64_t size = 0;
+    FILETIME written{};
+    DWORD attributes = 0;
+};
+
+// Length and last write time of the open file; false when they cannot be asked.
+bool LengthAndTime(HANDLE file, SourceState& state) {
+    DWORD high = 0;
+    const DWORD low = GetFileSize(file, &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return false;
+    state.size = (static_cast<uint64_t>(high) << 32) | low;
+    return GetFileTime(file, nullptr, nullptr, &state.written) != 0;
+}
+
+// The attributes of the open file: through its basic information where Windows has that call
+// (Vista and later), else through the whole file information.
+bool AttributesOf(HANDLE file, DWORD& attributes) {
+    using Query = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
+    static const Query query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFileInformationByHandleEx")));
+    if (query) {
+        FILE_BASIC_INFO basic{};
+        if (!query(file, FileBasicInfo, &basic, sizeof basic)) return false;
+        attributes = basic.FileAttributes;
+        return true;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) return false;
+    attributes = info.dwFileAttributes;
+    return true;
 }
 
 // Length of the root of a path, which is never made: "C:\" or "\\server\share\".
@@ -113,10 +145,10 @@ bool CopyBlocks(HANDLE in, HANDLE out, uint64_t size, uint64_t& copied, const Co
 
 // Whether the source, as it is now, is still the one that was opened: same length, same last
 // write time, and all of it read.
-bool ReadWhole(HANDLE in, const BY_HANDLE_FILE_INFORMATION& opened, uint64_t copied) {
-    BY_HANDLE_FILE_INFORMATION now;
-    return copied == SizeOf(opened) && GetFileInformationByHandle(in, &now) && SizeOf(now) == SizeOf(opened) &&
-           CompareFileTime(&now.ftLastWriteTime, &opened.ftLastWriteTime) == 0;
+bool ReadWhole(HANDLE in, const SourceState& opened, uint64_t copied) {
+    SourceState now;
+    return copied == opened.size && LengthAndTime(in, now) && now.size == opened.size &&
+           CompareFileTime(&now.written, &opened.written) == 0;
 }
 
 // Gives the complete file at temporary the name destination, replacing what is there. A
@@ -156,18 +188,19 @@ bool CopyWholeFile(const char* from, const char* to, const CopyProgress& progres
     Handle in(CreateFileA(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!in.Open()) return false;
-    BY_HANDLE_FILE_INFORMATION opened;
-    if (!GetFileInformationByHandle(in.Get(), &opened) || (opened.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    SourceState opened;
+    if (!AttributesOf(in.Get(), opened.attributes) || (opened.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        !LengthAndTime(in.Get(), opened))
         return false;
-    DWORD attributes = opened.dwFileAttributes & kCarriedAttributes;
+    DWORD attributes = opened.attributes & kCarriedAttributes;
     if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
 
     std::string temporary;
     Handle out(CreateTemporary(to, attributes, temporary));
     if (!out.Open()) return false;
     uint64_t copied = 0;
-    bool ok = CopyBlocks(in.Get(), out.Get(), SizeOf(opened), copied, progress) &&
-              SetFileTime(out.Get(), nullptr, nullptr, &opened.ftLastWriteTime);
+    bool ok = CopyBlocks(in.Get(), out.Get(), opened.size, copied, progress) &&
+              SetFileTime(out.Get(), nullptr, nullptr, &opened.written);
     // Looked at last, after the time is set: the later the look, the less can change unseen.
     ok = ok && ReadWhole(in.Get(), opened, copied);
     ok = out.Close() && ok;
