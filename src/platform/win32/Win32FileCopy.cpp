@@ -99,14 +99,14 @@ std::string TemporaryFolder(const std::string& destination) {
 
 // The new file, made with the given attributes; its path in path. Missing folders on the way
 // are made once when the first attempt finds the folder missing.
-HANDLE CreateTemporary(const std::string& destination, DWORD attributes, std::string& path) {
+HANDLE CreateTemporary(const std::string& destination, DWORD attributes, DWORD access, std::string& path) {
     const std::string folder = TemporaryFolder(destination);
     RemoveStaleTemporaryFiles(folder);
     bool madeFolders = false;
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         path = folder + "\\" + TemporaryName(attempt);
         // Not shared: while it is open, no one else opens it, and no cleaner deletes it.
-        const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+        const HANDLE file = CreateFileA(path.c_str(), access, 0, nullptr, CREATE_NEW, attributes, nullptr);
         if (file != INVALID_HANDLE_VALUE) return file;
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
@@ -149,6 +149,32 @@ bool ReadWhole(HANDLE in, const SourceState& opened, uint64_t copied) {
     SourceState now;
     return copied == opened.size && LengthAndTime(in, now) && now.size == opened.size &&
            CompareFileTime(&now.written, &opened.written) == 0;
+}
+
+using SetInformation = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
+
+// SetFileInformationByHandle, where Windows has it (Vista and later).
+SetInformation RenameCall() {
+    static const SetInformation call = reinterpret_cast<SetInformation>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetFileInformationByHandle")));
+    return call;
+}
+
+// Gives the complete file open as file the name destination, replacing a file there, through
+// its own handle: no second open of it by name, and no moment in which it is closed under its
+// temporary name. False where Windows refuses or cannot (then the move by name decides).
+bool RenameOpen(HANDLE file, const char* destination) {
+    const SetInformation rename = RenameCall();
+    if (!rename) return false;
+    const int length = MultiByteToWideChar(CP_ACP, 0, destination, -1, nullptr, 0);
+    if (length <= 1) return false;
+    std::vector<char> block(sizeof(FILE_RENAME_INFO) + static_cast<size_t>(length) * sizeof(WCHAR));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(block.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    if (MultiByteToWideChar(CP_ACP, 0, destination, -1, info->FileName, length) != length) return false;
+    info->FileNameLength = static_cast<DWORD>(length - 1) * sizeof(WCHAR);
+    return rename(file, FileRenameInfo, info, static_cast<DWORD>(block.size())) != 0;
 }
 
 // Gives the complete file at temporary the name destination, replacing what is there. A
@@ -196,15 +222,20 @@ bool CopyWholeFile(const char* from, const char* to, const CopyProgress& progres
     if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
 
     std::string temporary;
-    Handle out(CreateTemporary(to, attributes, temporary));
+    const DWORD access = RenameCall() ? GENERIC_WRITE | DELETE : GENERIC_WRITE;
+    Handle out(CreateTemporary(to, attributes, access, temporary));
     if (!out.Open()) return false;
     uint64_t copied = 0;
     bool ok = CopyBlocks(in.Get(), out.Get(), opened.size, copied, progress) &&
               SetFileTime(out.Get(), nullptr, nullptr, &opened.written);
     // Looked at last, after the time is set: the later the look, the less can change unseen.
     ok = ok && ReadWhole(in.Get(), opened, copied);
+    // Renamed while still open where Windows offers it, else closed and moved by name: a
+    // destination that refuses (read-only, a folder in the way) is handled by the move.
+    const bool renamed = ok && RenameOpen(out.Get(), to);
     ok = out.Close() && ok;
     in.Close();
+    if (renamed) return ok;
     if (ok && PutInPlace(temporary, to)) return true;
     Discard(temporary, attributes);
     return false;
