@@ -117,7 +117,12 @@ public:
     // Creates one directory whose parent exists.
     virtual bool MakeDirectory(const std::string& path) = 0;
     // Copies one file: replaces an existing destination and creates missing directories
-    // without asking, shows no progress. True on success.
+    // without asking, shows no progress. The copy is written beside the destination under a
+    // temporary name and takes the destination's name only when it holds the whole source:
+    // as many bytes as the source had when it was opened, and the source's length and
+    // modification time still those at the end. A source cut short, grown or rewritten
+    // meanwhile, any other failure, and a process killed on the way leave the destination
+    // as it was. True on success.
     virtual bool CopyOneFile(const CopyRequest& request) = 0;
     virtual bool FileExists(const std::string& path) = 0;
     // Sets the file's attributes to none (writable), keeping its time stamps to the second.

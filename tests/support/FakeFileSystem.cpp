@@ -554,8 +554,27 @@ bool FakeFileSystem::MakeDirectoryInTree(const std::string& path) {
 bool FakeFileSystem::CopyInTree(const CopyRequest& request) {
     std::string from, to;
     if (!RequestPath(request.from, from) || !RequestPath(request.to, to)) return false;
-    const Node* source = Lookup(from);
+    Node* source = Lookup(from);
     if (!source || source->directory) return false;
+    // The open source: its length and time, checked again at the end.
+    const uint64_t opened = source->size;
+    const int64_t openedTime = source->modified;
+    std::string read = source->data;
+    std::optional<ReadFault> fault;
+    if (const auto planned = m_readFaults.find(from); planned != m_readFaults.end()) {
+        fault = planned->second;
+        m_readFaults.erase(planned);
+    } else if (readFaultIf) {
+        fault = readFaultIf(from);
+    }
+    if (fault == ReadFault::kShortRead) read.resize(read.size() / 2);
+    if (fault == ReadFault::kSourceResized) {
+        source->data += "+";
+        source->size = source->data.size();
+        source->modified = ++m_clock;
+    }
+    if (fault == ReadFault::kSourceRetimed) source->modified = ++m_clock;
+    if (read.size() != opened || source->size != opened || source->modified != openedTime) return false;
     const Node* existing = Lookup(to);
     if (existing && existing->directory) return false;
     // A file on the way is no folder to make or to copy into.
@@ -569,7 +588,7 @@ bool FakeFileSystem::CopyInTree(const CopyRequest& request) {
     }
     // Like the shell: missing directories are made, an existing file is replaced, and the
     // copy carries the source's attributes.
-    const std::string data = source->data;
+    const std::string data = read;
     const uint64_t size = source->size;
     const unsigned attributes = source->attributes;
     const int64_t modified = source->modified;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -105,6 +106,20 @@ public:
     void FailListingAfter(const std::string& folder, size_t entries);
     std::function<bool(Call call, const std::string& path)> failIf;
 
+    // Faults of a copy's read of its source in the tree. The copy checks what it read as the
+    // real ones do: it puts the file in place only when it read as many bytes as the source
+    // had when it was opened and the source's length and time are still those at the end;
+    // otherwise it fails and the destination stays as it was.
+    enum class ReadFault {
+        kShortRead,      // the read ends halfway; the source itself stays as it is
+        kSourceResized,  // another writer appends to the source while it is read
+        kSourceRetimed,  // another writer gives the source a new modification time meanwhile
+    };
+    // For the next copy from source (the copy's source path, as Fail takes it) only.
+    void FaultRead(const std::string& source, ReadFault fault) { m_readFaults[source] = fault; }
+    // Asked at every copy from the tree without such a fault: the fault of this read, if any.
+    std::function<std::optional<ReadFault>(const std::string& source)> readFaultIf;
+
     // Every call with a path in order: "find <pattern>", "mkdir <path>", "copy <from>",
     // "exists <path>", "reset <path>", "open <path>", "query <path>", "delete <path>",
     // "rmdir <path>", "compare <first> <second>", "replace <path>", "append <path>".
@@ -166,6 +181,7 @@ private:
     std::map<char, std::unique_ptr<Node>> m_drives;
     std::map<char, std::string> m_aliases;
     std::set<std::pair<Call, std::string>> m_failing;
+    std::map<std::string, ReadFault> m_readFaults;
     std::set<Call> m_failingEvery;
     std::map<std::string, size_t> m_cutListings;  // folded folder -> entries delivered
     std::vector<std::pair<Call, std::string>> m_calls;

@@ -1,14 +1,23 @@
 // Runs the Windows file backend's copy of one file and its attribute reset under Wine, on files
 // it makes below C:\probe: what is replaced, what is made, what fails and leaves everything as
-// it was.
+// it was; a source that changes while it is read, a copy killed on the way, and what a killed
+// copy leaves for the next run to remove.
+//
+//   file_copy.exe                 the checks
+//   file_copy.exe --copy FROM TO  one copy, for the check that kills it
+//   file_copy.exe --full FOLDER   a copy onto a full disk: FOLDER lies on a drive of about 1 MB
+//                                 (tests/wine/copy-probe.sh makes one)
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/win32/Win32FileCopy.h"
 #include "platform/win32/Win32FileSystem.h"
 
 using namespace setup;
@@ -155,9 +164,217 @@ void CheckReset() {
     Check(!fs.ResetAttributes(kRoot + "\\ziel\\fehlt.dat"), "a missing file is not reset");
 }
 
+
+// A file of size bytes whose every 4-byte word holds its own offset plus seed, so that a
+// copy cut or mixed anywhere shows.
+std::string Pattern(size_t size, uint32_t seed) {
+    std::string data(size, '\0');
+    for (size_t i = 0; i + 4 <= size; i += 4) {
+        const uint32_t word = static_cast<uint32_t>(i) + seed;
+        std::memcpy(&data[i], &word, 4);
+    }
+    return data;
+}
+
+std::string ReadAll(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "(none)";
+    std::string data;
+    char buffer[65536];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) data.append(buffer, read);
+    CloseHandle(file);
+    return data;
+}
+
+// The temporary files of the copy in folder.
+std::vector<std::string> Temporaries(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA((folder + "\\~DS*.tmp").c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(data.cFileName);
+    while (FindNextFileA(search, &data));
+    FindClose(search);
+    return names;
+}
+
+FILETIME LongAgo(WORD second) {
+    SYSTEMTIME time{2001, 2, 6, 3, 4, 5, second, 0};
+    FILETIME result;
+    SystemTimeToFileTime(&time, &result);
+    return result;
+}
+
+void SetWriteTime(const std::string& path, const FILETIME& time) {
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    SetFileTime(file, nullptr, nullptr, &time);
+    CloseHandle(file);
+}
+
+// What another program does to the source while it is being read, through a handle of its own.
+void ChangeSource(const std::string& path, const std::function<void(HANDLE)>& change) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    change(file);
+    CloseHandle(file);
+}
+
+void CheckChangingSource() {
+    const std::string folder = kRoot + "\\wechsel";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string source = kRoot + "\\quelle\\gross.dat";
+    const std::string destination = folder + "\\gross.dat";
+    const std::string content = Pattern(3 << 20, 7);  // three blocks of the copy
+    const std::string old = Pattern(1 << 20, 99);
+    struct Change {
+        const char* name;
+        std::function<void(HANDLE)> change;  // after the first block was read
+    } const changes[] = {
+        {"cut short", [](HANDLE file) {
+             SetFilePointer(file, 3 << 19, nullptr, FILE_BEGIN);
+             SetEndOfFile(file);
+         }},
+        {"grown", [](HANDLE file) {
+             DWORD written = 0;
+             SetFilePointer(file, 0, nullptr, FILE_END);
+             WriteFile(file, "mehr", 4, &written, nullptr);
+         }},
+        {"rewritten behind the part read", [](HANDLE file) {
+             DWORD written = 0;
+             SetFilePointer(file, 2 << 20, nullptr, FILE_BEGIN);
+             WriteFile(file, "neu!", 4, &written, nullptr);
+         }},
+        {"given another write time", [](HANDLE file) {
+             const FILETIME later = LongAgo(9);
+             SetFileTime(file, nullptr, nullptr, &later);
+         }},
+    };
+    for (const Change& c : changes) {
+        Write(source, content);
+        SetWriteTime(source, LongAgo(6));
+        Write(destination, old);
+        SetFileAttributesA(destination.c_str(), FILE_ATTRIBUTE_READONLY);
+        const FILETIME oldTime = WriteTime(destination);
+        const DWORD oldAttributes = Attributes(destination);
+        bool changed = false;
+        const bool copied = win32::CopyWholeFile(source.c_str(), destination.c_str(), [&](uint64_t) {
+            if (!changed) ChangeSource(source, c.change);
+            changed = true;
+        });
+        Check(changed && !copied && ReadAll(destination) == old && SameTime(WriteTime(destination), oldTime) &&
+                  Attributes(destination) == oldAttributes && Temporaries(folder).empty(),
+              std::string("a source ") + c.name + " while it is read fails the copy; the old file stays as it was");
+    }
+
+    // Unchanged, the same copy goes through, with what the system's own copy gives.
+    Write(source, content);
+    SetWriteTime(source, LongAgo(6));
+    SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+    const std::string bySystem = folder + "\\system.dat";
+    const bool systemCopied = CopyFileA(source.c_str(), bySystem.c_str(), FALSE) != 0;
+    Check(Copy(source, destination) && ReadAll(destination) == content && Temporaries(folder).empty(),
+          "an unchanged source is copied whole over a read-only file");
+    Check(systemCopied && Attributes(destination) == Attributes(bySystem) &&
+              SameTime(WriteTime(destination), WriteTime(bySystem)),
+          "the copy has the attributes and the write time that CopyFileA gives");
+    SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Starts this program to copy from to to; the process handle, or null.
+HANDLE StartCopy(const std::string& from, const std::string& to, DWORD& pid) {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string command = std::string("\"") + self + "\" --copy \"" + from + "\" \"" + to + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return nullptr;
+    CloseHandle(process.hThread);
+    pid = process.dwProcessId;
+    return process.hProcess;
+}
+
+void CheckKilledCopy() {
+    const std::string folder = kRoot + "\\abbruch";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string source = kRoot + "\\quelle\\riesig.dat";
+    const std::string destination = folder + "\\riesig.dat";
+    const std::string content = Pattern(96 << 20, 3);
+    const std::string old = "alt";
+    Write(source, content);
+    Write(destination, old);
+    DWORD pid = 0;
+    HANDLE child = StartCopy(source, destination, pid);
+    // Killed as soon as the copy shows in the folder: a new file beside the old one, or the
+    // old one changed.
+    bool seen = false;
+    while (child && WaitForSingleObject(child, 0) == WAIT_TIMEOUT) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        const bool oldThere = GetFileAttributesExA(destination.c_str(), GetFileExInfoStandard, &data) &&
+                              data.nFileSizeLow == old.size() && data.nFileSizeHigh == 0;
+        if (!Temporaries(folder).empty() || !oldThere) {
+            TerminateProcess(child, 9);
+            WaitForSingleObject(child, INFINITE);
+            seen = true;
+            break;
+        }
+    }
+    if (child) CloseHandle(child);
+    const std::string left = ReadAll(destination);
+    Check(child && seen && (left == old || left == content),
+          "a copy killed on the way leaves the old file or the whole new one under the name (" +
+              std::to_string(left.size()) + " bytes)");
+
+    // What the killed copy left is removed by the next copy into the folder; what might still
+    // be someone's stays.
+    const std::vector<std::string> leftBehind = Temporaries(folder);
+    char name[64];
+    std::snprintf(name, sizeof name, "~DS%lx-fffffff.tmp", static_cast<unsigned long>(GetCurrentProcessId()));
+    const std::string live = name;  // a writer that runs: this one
+    Write(folder + "\\" + live, "lebt");
+    std::snprintf(name, sizeof name, "~DS%lx-ffffffe.tmp", static_cast<unsigned long>(pid));
+    const std::string held = name;  // a writer gone, its file held open
+    Write(folder + "\\" + held, "offen");
+    HANDLE holder = CreateFileA((folder + "\\" + held).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const std::string foreign = "~DS0-1.tmp.bak";
+    Write(folder + "\\" + foreign, "fremd");
+    Check(Copy(kSource, folder + "\\klein.dat") && ReadAll(folder + "\\klein.dat") == "neu",
+          "the next copy into the folder goes through");
+    CloseHandle(holder);
+    const std::vector<std::string> after = Temporaries(folder);
+    bool killedGone = true;
+    for (const std::string& each : leftBehind) killedGone = killedGone && Attributes(folder + "\\" + each) ==
+                                                                            INVALID_FILE_ATTRIBUTES;
+    Check(leftBehind.size() == 1 && killedGone, "the killed copy's temporary file is removed (" +
+                                                     std::to_string(leftBehind.size()) + " left by it)");
+    Check(Read(folder + "\\" + live) == "lebt" && Read(folder + "\\" + held) == "offen" &&
+              Read(folder + "\\" + foreign) == "fremd",
+          "a running writer's file, a file held open and another name stay");
+}
+
+// A copy that runs out of room on the way fails and leaves the old file whole.
+void CheckFullDisk(const std::string& folder) {
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string destination = folder + "\\datei.dat";
+    const std::string old = Pattern(256 << 10, 5);
+    Write(destination, old);
+    const std::string source = kRoot + "\\quelle\\zu-gross.dat";
+    Write(source, Pattern(2 << 20, 8));
+    Check(!Copy(source, destination), "a copy larger than the room left fails");
+    Check(ReadAll(destination) == old && Temporaries(folder).empty(),
+          "the old file stays whole (" + std::to_string(ReadAll(destination).size()) +
+              " bytes) and no temporary file is left");
+    Check(Copy(kSource, destination) && ReadAll(destination) == "neu", "a copy that fits replaces it");
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--copy") return Copy(argv[2], argv[3]) ? 0 : 1;
     CreateDirectoryA(kRoot.c_str(), nullptr);
     CreateDirectoryA((kRoot + "\\quelle").c_str(), nullptr);
     CreateDirectoryA((kRoot + "\\ziel").c_str(), nullptr);
@@ -171,8 +388,14 @@ int main() {
     CloseHandle(source);
     SetFileAttributesA(kSource.c_str(), FILE_ATTRIBUTE_READONLY);
 
-    CheckCopies();
-    CheckReset();
+    if (argc == 3 && std::string(argv[1]) == "--full") {
+        CheckFullDisk(argv[2]);
+    } else {
+        CheckCopies();
+        CheckReset();
+        CheckChangingSource();
+        CheckKilledCopy();
+    }
 
     std::printf("%s: %d failure(s)\n", g_failures ? "FAILED" : "passed", g_failures);
     return g_failures ? 1 : 0;

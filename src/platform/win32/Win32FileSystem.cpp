@@ -7,6 +7,9 @@
 
 #include <vector>
 
+#include "platform/win32/Win32FileCopy.h"
+#include "platform/win32/Win32StaleTempFiles.h"
+
 namespace setup::win32 {
 namespace {
 
@@ -91,31 +94,6 @@ private:
     DWORD m_filled = 0;
 };
 
-// Attributes with which an existing file refuses to be replaced.
-constexpr DWORD kGuardingAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-
-// CopyFileA rather than CopyFileExA, which copies the same way: it exists on every Windows the
-// program measures drives for, the 95 family included.
-bool CopyReplacing(const char* from, const char* to) { return CopyFileA(from, to, FALSE) != 0; }
-
-// Length of the root of a path, which is never made: "C:\" or "\\server\share\".
-size_t RootLength(const std::string& path) {
-    if (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) return 3;
-    if (path.rfind("\\\\", 0) != 0) return 0;
-    size_t separators = 0;
-    for (size_t i = 2; i < path.size(); ++i)
-        if ((path[i] == '\\' || path[i] == '/') && ++separators == 2) return i + 1;
-    return path.size();
-}
-
-// Makes every directory on the way to the file path that is missing.
-void MakeParentDirectories(const std::string& filePath) {
-    for (size_t i = RootLength(filePath); i < filePath.size(); ++i) {
-        if (filePath[i] != '\\' && filePath[i] != '/') continue;
-        CreateDirectoryA(filePath.substr(0, i).c_str(), nullptr);
-    }
-}
-
 class FileHandle {
 public:
     explicit FileHandle(const std::string& path)
@@ -152,38 +130,22 @@ std::unique_ptr<IDirectorySearch> Win32FileSystem::FindFirst(const std::string& 
     return std::make_unique<Win32DirectorySearch>(handle, data, EntryPrefix(pattern));
 }
 
-bool Win32FileSystem::MakeDirectory(const std::string& path) { return _mkdir(path.c_str()) == 0; }
+bool Win32FileSystem::MakeDirectory(const std::string& path) {
+    if (_mkdir(path.c_str()) != 0) return false;
+    NoteFreshFolder(path);
+    return true;
+}
 
 // The result of the shell's file operation for one file with "silent, no confirmation, make
 // directories without asking", without the shell: a plain file copy costs a fraction of the
 // shell's, which parses file lists, asks the file system about both paths again and notifies
-// every window of the change. Only the cases the shell handles beyond a plain copy lead to a
-// second attempt: a destination that is read-only, hidden or system (as a second installation
-// finds the database file) loses those attributes, and missing destination directories are
-// made. The shell's own windows (progress, questions, error boxes) never show: the program
-// reports a failure itself.
+// every window of the change. What the shell handles beyond a plain copy is done too: a
+// destination that is read-only, hidden or system (as a second installation finds the database
+// file) is replaced, and missing destination directories are made. The shell's own windows
+// (progress, questions, error boxes) never show: the program reports a failure itself.
 bool Win32FileSystem::CopyOneFile(const CopyRequest& request) {
     if (!request.from || !request.to) return false;
-    if (CopyReplacing(request.from, request.to)) return true;
-    switch (GetLastError()) {
-        case ERROR_ACCESS_DENIED: {
-            // A directory in the way is not replaced (nor copied into): the copy fails.
-            const DWORD attributes = GetFileAttributesA(request.to);
-            if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-                !(attributes & kGuardingAttributes))
-                return false;
-            if (!SetFileAttributesA(request.to, attributes & ~kGuardingAttributes)) return false;
-            break;
-        }
-        case ERROR_PATH_NOT_FOUND:
-            // Not for a source that is missing itself.
-            if (GetFileAttributesA(request.from) == INVALID_FILE_ATTRIBUTES) return false;
-            MakeParentDirectories(request.to);
-            break;
-        default:
-            return false;
-    }
-    return CopyReplacing(request.from, request.to);
+    return CopyWholeFile(request.from, request.to);
 }
 
 bool Win32FileSystem::FileExists(const std::string& path) {

@@ -473,5 +473,55 @@ TEST_F(CopyEngineTest, EachStockKeepsTheCountOfItsFailedFiles) {
     }
 }
 
+// A copy that did not read its source whole and unchanged counts as not copied, whichever
+// file it is: the file it would have replaced stays as it was. The next run copies it.
+TEST_F(CopyEngineTest, ACopyThatReadItsSourceCutOrChangedLeavesTheOldFile) {
+    using Fault = FakeFileSystem::ReadFault;
+    const char kDatabaseFailed[] = "Schwerwiegender Fehler beim Kopieren!\nVorgang wird abgebrochen\n";
+    struct Case {
+        const char* what;
+        Fault fault;
+        std::string source, destination;
+        int code;
+        std::string message;
+    };
+    std::vector<Case> cases;
+    for (const auto& [fault, what] : {std::pair{Fault::kShortRead, "read ends halfway"},
+                                      std::pair{Fault::kSourceResized, "source grows"},
+                                      std::pair{Fault::kSourceRetimed, "source gets a new time"}}) {
+        cases.push_back({what, fault, "D:\\Dorv\\Alpha\\a1.dat", "C:\\Dorv\\Alpha\\a1.dat", COPY_DONE,
+                         FileFailed("D:\\Dorv\\Alpha\\a1.dat")});
+        cases.push_back({what, fault, "D:\\Dorv\\Dorv_cbp.mdw", "C:\\Dorv\\Dorv_cbp.mdw", COPY_ABORTED,
+                         kDatabaseFailed});
+    }
+    MakeMedium();
+    scope.data.m_copySettings.copyAll = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source + ": " + c.what);
+        files.AddFile(c.destination, "alt");
+        files.Touch(c.destination, 77);
+        const auto since = [this](size_t from) {
+            const std::vector<std::string>& all = scope.ui.Messages();
+            return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
+        };
+        size_t before = scope.ui.Messages().size();
+        files.FaultRead(c.source, c.fault);
+        EXPECT_EQ(c.code, Run());
+        EXPECT_THAT(since(before), ::testing::Contains(c.message));
+        const FakeFileSystem::Node* left = files.Find(c.destination);
+        ASSERT_TRUE(left);
+        EXPECT_EQ("alt", left->data);
+        EXPECT_EQ(77, left->modified);
+        if (c.code == COPY_DONE) {
+            EXPECT_EQ(1, scope.data.m_datasets.front()->m_nCopyFailures);
+        }
+
+        before = scope.ui.Messages().size();
+        EXPECT_EQ(COPY_DONE, Run());
+        EXPECT_THAT(since(before), IsEmpty());
+        EXPECT_EQ(files.Find(c.source)->data, files.Find(c.destination)->data);
+    }
+}
+
 }  // namespace
 }  // namespace setup::test

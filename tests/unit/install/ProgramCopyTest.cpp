@@ -144,6 +144,23 @@ TEST_F(ProgramCopyTest, ACopyThatCannotBeWrittenLeavesNoProgramToStart) {
     }
 }
 
+// A new version whose copy did not read the program whole and unchanged leaves the copy
+// there as it was, and no entry is to start it until a later copy goes through.
+TEST_F(ProgramCopyTest, ANewVersionReadCutOrChangedLeavesTheOldCopy) {
+    for (const auto fault : {FakeFileSystem::ReadFault::kShortRead, FakeFileSystem::ReadFault::kSourceResized,
+                             FakeFileSystem::ReadFault::kSourceRetimed}) {
+        CopyWorld world;
+        ASSERT_TRUE(world.Ensure());
+        world.files.AddFile("D:\\SETUP.EXE", "program 2, longer");
+        world.files.FaultRead("D:\\SETUP.EXE", fault);
+        EXPECT_FALSE(world.Ensure());
+        EXPECT_EQ("program 1", world.Data(kCopy));
+        EXPECT_THAT(world.AllNotes(), HasSubstr(std::string("Programmkopie nicht geschrieben: ") + kCopy));
+        EXPECT_EQ(kCopy, world.Ensure().value_or("<none>"));
+        EXPECT_EQ(world.Data("D:\\SETUP.EXE"), world.Data(kCopy));
+    }
+}
+
 TEST_F(ProgramCopyTest, ARecordThatCannotBeWrittenKeepsTheCopyUsable) {
     files.Fail(FakeFileSystem::Call::kReplace, kRecord);
     EXPECT_EQ(kCopy, Ensure().value_or("<none>"));

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "base/ControlCharacters.h"
+#include "support/ChangingSource.h"
 #include "support/Pages.h"
 #include "support/WizardFixture.h"
 #include "run/CommandLine.h"
@@ -345,6 +346,28 @@ TEST_F(UnattendedRun, CopyFailuresAndRegistryFailuresHaveTheirCodes) {
         EXPECT_EQ(c.code, Run({"--silent", "--dir=C:\\Fall" + std::to_string(&c - cases)}));
         EXPECT_TRUE(Logged(c.logged)) << ::testing::PrintToString(Log());
     }
+}
+
+// A medium file that changes while a new edition copies it (a share whose file is being
+// replaced) counts as not copied: the installed file stays as it was and the run ends with 4;
+// the next run copies it.
+TEST_F(UnattendedRun, AMediumFileCutShortWhileItIsCopiedLeavesTheInstalledFileAndEndsWithFour) {
+    const fs::path medium = Medium() / "Dorv" / "Glasora" / "Sanitaer" / "Waschtisch" / "wt60.dat";
+    const fs::path installed = DriveC() / "Planung" / "Dorv" / "Glasora" / "Sanitaer" / "Waschtisch" / "wt60.dat";
+    ASSERT_EQ(0, Run({"--silent", "--dir=C:\\Planung"}));
+    const std::string old = ReadFile(installed);
+    {
+        std::ofstream edition(medium, std::ios::binary | std::ios::trunc);
+        edition << std::string(1 << 20, 'n');
+    }
+    test::ChangeOnFirstRead(medium.string(), [&] { fs::resize_file(medium, 1 << 18); });
+    EXPECT_EQ(4, Run({"--silent", "--dir=C:\\Planung"}));
+    EXPECT_FALSE(test::ChangePending());
+    EXPECT_TRUE(Logged("Nicht kopiert: D:\\Dorv\\Glasora\\Sanitaer\\Waschtisch\\wt60.dat"))
+        << ::testing::PrintToString(Log());
+    EXPECT_TRUE(ReadFile(installed) == old) << fs::file_size(installed) << " bytes installed";
+    EXPECT_EQ(0, Run({"--silent", "--dir=C:\\Planung"}));
+    ExpectInstalledIn(DriveC() / "Planung" / "Dorv", kSampleStocks);
 }
 
 TEST_F(UnattendedRun, BadInputStopsBeforeAnythingIsDone) {

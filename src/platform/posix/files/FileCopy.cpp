@@ -39,10 +39,10 @@ private:
 };
 
 // Each step copies from the current offsets of both files, so a later method carries on
-// where an earlier one stopped. A step ends when it has copied the size the source had
-// when it was opened, or earlier when the source ends. A method that fails, or that delivers
-// nothing although the source is not empty (some file systems do), hands over to the next
-// one; plain read and write decide in the end.
+// where an earlier one stopped, and adds what it copied to copied. A step ends when it has
+// copied the size the source had when it was opened, or earlier when the source ends. A
+// method that fails, or that delivers nothing although the source is not empty (some file
+// systems do), hands over to the next one; plain read and write decide in the end.
 enum class Step { kDone, kFallBack };
 
 template <typename Transfer>
@@ -63,7 +63,9 @@ Step CopyWith(Transfer transfer, off_t size, off_t& copied) {
     }
 }
 
-bool ReadWrite(int in, int out) {
+// Reads to the end of the source (or to the size it had at its opening and one read
+// beyond, when that read finds more), adding to copied.
+bool ReadWrite(int in, int out, off_t size, off_t& copied) {
     std::vector<char> buffer(128 * 1024);
     for (;;) {
         const ssize_t n = read(in, buffer.data(), buffer.size());
@@ -73,16 +75,29 @@ bool ReadWrite(int in, int out) {
             return false;
         }
         if (!WriteAll(out, buffer.data(), static_cast<size_t>(n))) return false;
+        copied += n;
+        if (copied > size) return true;
     }
 }
 
-bool CopyData(int in, int out, off_t size) {
-    off_t copied = 0;
+// Copies the source's data; copied tells how many bytes were read. False on an error.
+bool CopyData(int in, int out, off_t size, off_t& copied) {
+    copied = 0;
     const auto copyFileRange = [&](size_t n) { return copy_file_range(in, nullptr, out, nullptr, n, 0); };
     if (CopyWith(copyFileRange, size, copied) == Step::kDone) return true;
     const auto sendFile = [&](size_t n) { return sendfile(out, in, nullptr, n); };
     if (CopyWith(sendFile, size, copied) == Step::kDone) return true;
-    return ReadWrite(in, out);
+    return ReadWrite(in, out, size, copied);
+}
+
+// Whether what was read is the file that was opened, whole: as many bytes as it had when it
+// was opened, and its length and modification time still those of then. A file cut short,
+// grown or rewritten while it was read (a share whose file is being replaced) fails.
+bool ReadWhole(int in, const struct stat& opened, off_t copied) {
+    struct stat now {};
+    if (copied != opened.st_size || fstat(in, &now) != 0) return false;
+    return now.st_size == opened.st_size && now.st_mtim.tv_sec == opened.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == opened.st_mtim.tv_nsec;
 }
 
 // The process's file mode creation mask, read without changing it; none when unknown.
@@ -143,10 +158,17 @@ bool CopyDosFile(const std::string& source, const std::string& destination) {
         std::optional<Destination> made;
         TempFile out;  // declared after made: closed and cleaned up while its directory is open
         if (!CreateFor(destination, mode, attempt == 0 ? Lookup::kKept : Lookup::kFresh, made, out)) return false;
-        if (!CopyData(in.Get(), out.Fd(), st.st_size)) return false;
+        off_t copied = 0;
+        if (!CopyData(in.Get(), out.Fd(), st.st_size, copied)) return false;
         if ((!umask || (mode & *umask) != 0) && fchmod(out.Fd(), mode) != 0) return false;
         const timespec times[2] = {{0, UTIME_NOW}, st.st_mtim};
         if (futimens(out.Fd(), times) != 0) return false;
+        // Checked last, just before the name is taken: the later the look, the less can
+        // change unseen.
+        if (!ReadWhole(in.Get(), st, copied)) {
+            errno = ESTALE;
+            return false;
+        }
         // Not flushed file by file: that would make an installation of many small files
         // many times slower than a plain copy.
         if (out.Commit(TempFile::Durability::kNone)) {

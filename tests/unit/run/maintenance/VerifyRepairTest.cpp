@@ -122,6 +122,22 @@ TEST_F(MaintenanceTest, RepairCopiesOnlyWhatDiffersAndTheListLearnsIt) {
     EXPECT_FALSE(files.Find("C:\\Dorv\\Alpha"));
 }
 
+// A repair whose copy did not read the medium's file whole and unchanged mends nothing: the
+// damaged file stays as it was, the file is named as not copied, and the next repair mends it.
+TEST_F(MaintenanceTest, ARepairThatReadTheMediumCutOrChangedLeavesTheFileAsItWas) {
+    Install();
+    for (const auto fault : {FakeFileSystem::ReadFault::kShortRead, FakeFileSystem::ReadFault::kSourceResized,
+                             FakeFileSystem::ReadFault::kSourceRetimed}) {
+        files.AddFile("C:\\Dorv\\Alpha\\a1.dat", "changed!!");
+        files.FaultRead("D:\\Dorv\\Alpha\\a1.dat", fault);
+        EXPECT_EQ(4, Run("/REPAIR /VERYSILENT")) << LogText();
+        EXPECT_TRUE(Logged("Nicht kopiert: D:\\Dorv\\Alpha\\a1.dat")) << LogText();
+        EXPECT_EQ("changed!!", files.Find("C:\\Dorv\\Alpha\\a1.dat")->data);
+        EXPECT_EQ(0, Run("/REPAIR /VERYSILENT")) << LogText();
+        EXPECT_EQ(files.Find("D:\\Dorv\\Alpha\\a1.dat")->data, files.Find("C:\\Dorv\\Alpha\\a1.dat")->data);
+    }
+}
+
 TEST_F(MaintenanceTest, RegisteredInPlaceIsOnlyRegisteredAgain) {
     PutString(kKeyAlpha, "Pfad", "D:\\Dorv\\Alpha");
     PutString(kKeyAlpha, "Herstellername", "alt");
