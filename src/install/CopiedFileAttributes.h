@@ -22,7 +22,7 @@ enum class AttributeWork {
 // not known.
 AttributeWork AttributeWorkAfterCopy(bool copied, std::optional<uint32_t> source);
 
-// Does what AttributeWorkAfterCopy asks for the destination to. A reset that fails leaves the
+// Does to the destination to what AttributeWorkAfterCopy asks. A reset that fails leaves the
 // file as it is and is not reported: the data are in place and only their attributes differ.
 void FinishCopiedFile(IFileSystem& fs, const std::string& to, bool copied, std::optional<uint32_t> source);
 
