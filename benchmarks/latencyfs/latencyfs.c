@@ -5,7 +5,10 @@
  *
  *   latencyfs SOURCE MOUNTPOINT [--delay-us=N] [--count-file=FILE] [FUSE options, e.g. -f]
  *
- * With --count-file the number of delayed requests is written to FILE when it is unmounted.
+ * With --count-file the delayed requests are counted by kind and written to FILE when it is
+ * unmounted, one "kind number" line each: status (a name looked up or a status read), open
+ * (a file opened), folder-open, folder-read (one listing of a folder), other (links, file
+ * system figures, access checks) and total.
  * The kernel keeps names and statuses it was told for a second (FUSE's default), as a
  * share's client does; opening a file, listing a folder and looking up a name it does not
  * know always reach the server.
@@ -40,10 +43,12 @@ static const struct fuse_opt option_spec[] = {
     FUSE_OPT_END,
 };
 
-static atomic_ulong requests;
+enum request_kind { kStatus, kOpen, kFolderOpen, kFolderRead, kOther, kKinds };
+static const char *const kind_names[kKinds] = {"status", "open", "folder-open", "folder-read", "other"};
+static atomic_ulong requests[kKinds];
 
-static void round_trip(void) {
-    atomic_fetch_add(&requests, 1);
+static void round_trip(enum request_kind kind) {
+    atomic_fetch_add(&requests[kind], 1);
     if (options.delay_us == 0) return;
     struct timespec wait = {options.delay_us / 1000000, (long)(options.delay_us % 1000000) * 1000};
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
@@ -68,12 +73,18 @@ static void lfs_destroy(void *data) {
     if (!options.count_file) return;
     FILE *out = fopen(options.count_file, "w");
     if (!out) return;
-    fprintf(out, "%lu\n", atomic_load(&requests));
+    unsigned long total = 0;
+    for (int kind = 0; kind < kKinds; ++kind) {
+        const unsigned long n = atomic_load(&requests[kind]);
+        fprintf(out, "%s %lu\n", kind_names[kind], n);
+        total += n;
+    }
+    fprintf(out, "total %lu\n", total);
     fclose(out);
 }
 
 static int lfs_getattr(const char *path, struct stat *st, struct fuse_file_info *fi) {
-    round_trip();
+    round_trip(kStatus);
     if (fi) return fstat((int)fi->fh, st) == 0 ? 0 : -errno;
     char real[PATH_MAX];
     if (!source_path(real, path)) return -ENAMETOOLONG;
@@ -81,7 +92,7 @@ static int lfs_getattr(const char *path, struct stat *st, struct fuse_file_info 
 }
 
 static int lfs_readlink(const char *path, char *buf, size_t size) {
-    round_trip();
+    round_trip(kOther);
     char real[PATH_MAX];
     if (!source_path(real, path)) return -ENAMETOOLONG;
     const ssize_t n = readlink(real, buf, size - 1);
@@ -91,7 +102,7 @@ static int lfs_readlink(const char *path, char *buf, size_t size) {
 }
 
 static int lfs_opendir(const char *path, struct fuse_file_info *fi) {
-    round_trip();
+    round_trip(kFolderOpen);
     char real[PATH_MAX];
     if (!source_path(real, path)) return -ENAMETOOLONG;
     DIR *dir = opendir(real);
@@ -105,7 +116,7 @@ static int lfs_readdir(const char *path, void *buf, fuse_fill_dir_t fill, off_t 
     (void)path;
     (void)offset;
     (void)flags;
-    round_trip();
+    round_trip(kFolderRead);
     DIR *dir = (DIR *)(uintptr_t)fi->fh;
     rewinddir(dir);
     for (struct dirent *entry; (entry = readdir(dir)) != NULL;) {
@@ -125,7 +136,7 @@ static int lfs_releasedir(const char *path, struct fuse_file_info *fi) {
 }
 
 static int lfs_open(const char *path, struct fuse_file_info *fi) {
-    round_trip();
+    round_trip(kOpen);
     if ((fi->flags & O_ACCMODE) != O_RDONLY) return -EROFS;
     char real[PATH_MAX];
     if (!source_path(real, path)) return -ENAMETOOLONG;
@@ -148,14 +159,14 @@ static int lfs_release(const char *path, struct fuse_file_info *fi) {
 }
 
 static int lfs_statfs(const char *path, struct statvfs *st) {
-    round_trip();
+    round_trip(kOther);
     char real[PATH_MAX];
     if (!source_path(real, path)) return -ENAMETOOLONG;
     return statvfs(real, st) == 0 ? 0 : -errno;
 }
 
 static int lfs_access(const char *path, int mask) {
-    round_trip();
+    round_trip(kOther);
     if (mask & W_OK) return -EROFS;
     char real[PATH_MAX];
     if (!source_path(real, path)) return -ENAMETOOLONG;
@@ -179,7 +190,7 @@ static const struct fuse_operations operations = {
 
 int main(int argc, char *argv[]) {
     if (argc < 3 || argv[1][0] == '-') {
-        fprintf(stderr, "usage: %s SOURCE MOUNTPOINT [--delay-us=N] [FUSE options]\n", argv[0]);
+        fprintf(stderr, "usage: %s SOURCE MOUNTPOINT [--delay-us=N] [--count-file=FILE] [FUSE options]\n", argv[0]);
         return 2;
     }
     options.source = realpath(argv[1], NULL);

@@ -7,6 +7,7 @@
 #include "model/CopyThreads.h"
 #include "model/StockTreeWalk.h"
 #include "install/ConfigureWaitDlg.h"
+#include "install/CopiedFileAttributes.h"
 #include "install/CopyPathBuffer.h"
 #include "install/FilesInFlight.h"
 #include "install/StockRecord.h"
@@ -75,13 +76,11 @@ bool CopyOneFile(CopyRequest& request, const std::string& from, const std::strin
 }  // namespace
 
 bool CopyStockFile(const ICopyPage& page, const std::string& from, const std::string& to) {
-    IFileSystem& fs = *Sys().fs;
     CopyRequest request = NewCopyRequest(page);
     const bool copied = CopyOneFile(request, from, to);
-    // Whatever the copy did, a file that is there afterwards is made writable. A reset
-    // that fails leaves the copied file as it is and is not reported: the data are in
-    // place and only their attributes differ.
-    if (fs.FileExists(to)) fs.ResetAttributes(to);
+    // Whatever the copy did, a file that is there afterwards is made writable; the source's
+    // attributes are not known here.
+    FinishCopiedFile(*Sys().fs, to, copied, std::nullopt);
     return copied;
 }
 
@@ -271,6 +270,7 @@ bool CCopyEngine::CopyTree(const StockFolder& folder, const std::string& source,
                 job.relative = relative + entry.name;
                 job.size = entry.size;
                 job.modified = entry.modified;
+                job.sourceAttributes = entry.attributes;
                 const bool recorded = m_previous.RecordedAs(job.relative, entry.size, entry.modified);
                 job.mayBeUnchanged = !m_copyAll && recorded;
                 // Nothing is put in place that the journal does not name.

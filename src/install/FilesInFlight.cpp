@@ -1,5 +1,6 @@
 #include "install/FilesInFlight.h"
 
+#include "install/CopiedFileAttributes.h"
 #include "install/CopyPathBuffer.h"
 #include "platform/Platform.h"
 
@@ -28,6 +29,7 @@ void CFilesInFlight::Start(FileCopyJob& job, const std::function<void(const File
     placed.mayBeUnchanged = job.mayBeUnchanged;
     placed.size = job.size;
     placed.modified = job.modified;
+    placed.sourceAttributes = job.sourceAttributes;
     placed.unreadableFolder = job.unreadableFolder;
     if (placed.unreadableFolder) {
         placed.done.store(true, std::memory_order_release);
@@ -77,8 +79,9 @@ void CFilesInFlight::Run(FileCopyJob& job) const {
     request.from = source.Data();
     request.to = destination.Data();
     const bool copied = fits && m_fs.CopyOneFile(request);
-    // Whatever the copy did, a file there afterwards is made writable.
-    if (m_fs.FileExists(job.to)) m_fs.ResetAttributes(job.to);
+    // Whatever the copy did, a file there afterwards is made writable: asked about only when
+    // the source had an attribute to reset or the copy failed.
+    FinishCopiedFile(m_fs, job.to, copied, job.sourceAttributes);
     job.outcome = copied ? FileCopyJob::Outcome::kCopied : FileCopyJob::Outcome::kFailed;
     job.done.store(true, std::memory_order_release);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/WorkerPool.h"
@@ -26,6 +27,8 @@ struct FileCopyJob {
     bool mayBeUnchanged = false;
     uint64_t size = 0;
     int64_t modified = 0;
+    // The medium's file's attributes as the size scan saw them; none when not known.
+    std::optional<uint32_t> sourceAttributes;
     // A folder of the medium that could not be searched, or could not be made: reported
     // like a file not copied.
     bool unreadableFolder = false;

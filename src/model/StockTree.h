@@ -1,6 +1,6 @@
 #pragma once
 // One stock's directory tree on the medium as the size scan found it: every folder with its
-// files (name, length, modification time) in the order the file system listed them. The
+// files (name, length, modification time, attributes) in the order the file system listed them. The
 // copy works from it, so the medium is asked about each file once.
 #include <cstdint>
 #include <memory>
@@ -21,6 +21,7 @@ struct StockTreeEntry {
     std::string name;
     uint64_t size = 0;     // of a file, all 64 bits
     int64_t modified = 0;  // of a file: seconds since 1970 (UTC)
+    uint32_t attributes = 0;  // of a file: as the search saw them (platform/FileSystem.h)
     std::unique_ptr<StockFolder> folder;
 };
 

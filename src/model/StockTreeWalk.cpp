@@ -28,6 +28,7 @@ public:
             if (!found.isDirectory) {
                 entry.size = found.size;
                 entry.modified = found.modified;
+                entry.attributes = found.attributes;
                 continue;
             }
             entry.kind = StockTreeEntry::Kind::kFolder;

@@ -1,6 +1,6 @@
 #pragma once
 // The size scan's walk that keeps what it found: every folder and file of one stock with
-// its length and modification time (model/StockTree.h), so that the copy need not ask the
+// its length, modification time and attributes (model/StockTree.h), so that the copy need not ask the
 // medium again. Folders are searched on up to threads workers at once; the tree keeps the
 // order the file system gave within each folder, whatever order the searches ran in.
 #include <cstdint>

@@ -10,6 +10,20 @@
 
 namespace setup {
 
+// Attributes of a file, with the values Windows gives them.
+inline constexpr uint32_t kAttributeReadOnly = 0x1;
+inline constexpr uint32_t kAttributeHidden = 0x2;
+inline constexpr uint32_t kAttributeSystem = 0x4;
+inline constexpr uint32_t kAttributeArchive = 0x20;
+inline constexpr uint32_t kAttributeTemporary = 0x100;
+inline constexpr uint32_t kAttributeOffline = 0x1000;
+inline constexpr uint32_t kAttributeNotContentIndexed = 0x2000;
+// What setting a file's attributes to none takes away, but for the archive mark (which only
+// tells a backup that the file is new): a copy with none of these needs no reset.
+inline constexpr uint32_t kResettableAttributes = kAttributeReadOnly | kAttributeHidden | kAttributeSystem |
+                                                  kAttributeTemporary | kAttributeOffline |
+                                                  kAttributeNotContentIndexed;
+
 struct FindEntry {
     std::string name;      // the entry's name
     std::string fullPath;  // the pattern's directory, a backslash, the name
@@ -29,6 +43,9 @@ struct FindEntry {
     // A file the running user may not read, as far as its permissions tell at a glance;
     // false where the backend cannot tell without opening it.
     bool unreadable = false;
+    // Of a file: its attributes (kAttribute...) as the search saw them. A backend that keeps
+    // none reports read-only for a file its owner may not write.
+    uint32_t attributes = 0;
 };
 
 // One running directory search. Delivers every entry once, in the order the file system

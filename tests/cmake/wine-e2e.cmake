@@ -44,6 +44,9 @@ if(DEFINED SETUP_WINDOWS_BUILD_DIR)
   foreach(probe IN ITEMS dialog_templates dialog_window paced_controls file_copy manifest_check scaled_pictures)
     add_wine_test(wine_${probe} bash ${e2e_dir}/run-probe.sh ${e2e_build} ${probe})
   endforeach()
+  # The Windows directory search: its light first step, the fall-back to FindFirstFileA, and
+  # the attributes of the entries.
+  add_wine_test(wine_directory_search bash ${e2e_dir}/run-probe.sh ${e2e_build} directory_search)
 
   # Probes with checks of their own: the drive measurement with the real Setup32.dll (free
   # space and cluster size of C: against the host, the VWIN32 call as Windows 98, a missing

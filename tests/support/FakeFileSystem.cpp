@@ -533,6 +533,7 @@ std::unique_ptr<IDirectorySearch> FakeFileSystem::FindInTree(const std::string& 
         entry.isLink = child->directoryLink || child->fileLink;
         entry.size = child->size;
         entry.modified = child->directory ? 0 : child->modified;
+        entry.attributes = child->directory ? 0 : child->attributes;
         entries.push_back(entry);
     }
     return std::make_unique<TreeSearch>(std::move(entries));

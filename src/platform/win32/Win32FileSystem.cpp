@@ -9,6 +9,7 @@
 
 #include "platform/win32/Win32FileCopy.h"
 #include "platform/win32/Win32StaleTempFiles.h"
+#include "platform/win32/Win32FirstFind.h"
 
 namespace setup::win32 {
 namespace {
@@ -50,6 +51,7 @@ public:
         entry.isDirectoryLink = entry.isDirectory && entry.isLink;
         entry.size = (static_cast<uint64_t>(m_data.nFileSizeHigh) << 32) | m_data.nFileSizeLow;
         entry.modified = entry.isDirectory ? 0 : UnixSeconds(m_data.ftLastWriteTime);
+        entry.attributes = entry.isDirectory ? 0 : attributes;
         // A directory search lists no devices, and only opening a file tells its access.
         entry.isOther = false;
         entry.unreadable = false;
@@ -125,7 +127,7 @@ private:
 
 std::unique_ptr<IDirectorySearch> Win32FileSystem::FindFirst(const std::string& pattern) {
     WIN32_FIND_DATAA data;
-    const HANDLE handle = FindFirstFileA(pattern.c_str(), &data);
+    const HANDLE handle = SystemFirstFind().Start(pattern.c_str(), data);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
     return std::make_unique<Win32DirectorySearch>(handle, data, EntryPrefix(pattern));
 }

@@ -103,7 +103,8 @@ TEST_F(CopyEngineTest, CopiesDatabaseThenSelectedStocksDepthFirstAndRegistersThe
 }
 
 // Pumps come once at the start and once before each entry is taken; directories are made
-// before their files are copied; every copied file is checked and made writable.
+// before their files are copied; a file whose source has no attribute to reset is asked
+// nothing after its copy.
 TEST_F(CopyEngineTest, PumpsBeforeEveryEntryAndWorksInOrder) {
     files.AddFile("D:\\Dorv\\Dorv_cbp.mdw", "database");
     files.AddFile("D:\\Dorv\\S\\f.dat", "f");
@@ -124,7 +125,7 @@ TEST_F(CopyEngineTest, PumpsBeforeEveryEntryAndWorksInOrder) {
                             "query C:\\ProgramData\\Kelvaro\\Dateilisten\\S.txt", "query " + journal, "open " + journal,
                             "query C:\\Dorv\\S", "find D:\\Dorv\\S\\*.*", "find D:\\Dorv\\S\\E\\*.*", "pump",
                             "query " + journal, "open " + journal, "append " + journal, "copy D:\\Dorv\\S\\f.dat",
-                            "exists C:\\Dorv\\S\\f.dat", "reset C:\\Dorv\\S\\f.dat", "pump", "mkdir C:\\Dorv\\S\\E\\",
+                            "pump", "mkdir C:\\Dorv\\S\\E\\",
                             // the record of what the stock's copy put in place
                             "query C:\\Dorv\\Dorv_cbp.mdw", "query C:\\Dorv\\S\\f.dat",
                             "replace C:\\ProgramData\\Kelvaro\\Dateilisten\\S.txt", "pump" /* the wait box */,
@@ -349,11 +350,29 @@ TEST_F(CopyEngineTest, StockFilesOfEveryAttributeAreCopiedAndMadeWritable) {
 
 TEST_F(CopyEngineTest, FailingAttributeResetIsNotReported) {
     MakeMedium();
+    files.AddFile("D:\\Dorv\\Beta\\b2.dat", "b2", kAttrReadOnly);
     scope.fs.FailEvery(FakeFileSystem::Call::kResetAttributes);
 
     EXPECT_EQ(COPY_DONE, Run());
     EXPECT_THAT(scope.ui.Messages(), IsEmpty());
+    EXPECT_THAT(scope.fs.log, ::testing::Contains("reset C:\\Dorv\\Beta\\b2.dat"));
     EXPECT_TRUE(files.IsFile("C:\\Dorv\\Beta\\b1.dat"));
+    EXPECT_TRUE(files.IsFile("C:\\Dorv\\Beta\\b2.dat"));
+}
+
+// Only the files whose source had an attribute to reset are reset after their copy; the
+// others are asked nothing more.
+TEST_F(CopyEngineTest, OnlyFilesWithAttributesAreResetAfterTheirCopy) {
+    files.AddFile("D:\\Dorv\\Dorv_cbp.mdw", "db");
+    files.AddFile("D:\\Dorv\\A\\schlicht.dat", "p");
+    files.AddFile("D:\\Dorv\\A\\nur.dat", "r", kAttrReadOnly);
+    scope.AddStock("A", "A", 1, true, 2);
+
+    EXPECT_EQ(COPY_DONE, Run());
+    EXPECT_THAT(scope.fs.PathsOf(FakeFileSystem::Call::kResetAttributes), ElementsAre("C:\\Dorv\\A\\nur.dat"));
+    EXPECT_THAT(scope.fs.PathsOf(FakeFileSystem::Call::kExists), IsEmpty());
+    EXPECT_EQ(0u, files.Find("C:\\Dorv\\A\\nur.dat")->attributes);
+    EXPECT_EQ(0u, files.Find("C:\\Dorv\\A\\schlicht.dat")->attributes);
 }
 
 TEST(CopyPathBuffer, HoldsPathsOfUpTo258CharactersWithTwoNuls) {

@@ -144,12 +144,15 @@ private:
         entry.unreadable = false;
         entry.size = 0;
         entry.modified = 0;
+        entry.attributes = 0;
     }
 
-    // A file's length and time, whether it is no regular file, and whether its permissions
-    // let the running user read it, from the status the search asks for anyway.
+    // A file's length and time, whether it is no regular file, whether its permissions let
+    // the running user read it, and whether its owner may write it (else it is read-only,
+    // which the copy's attribute reset takes away), from the status the search asks for anyway.
     static void DescribeFile(const struct stat& st, FindEntry& entry) {
         entry.size = Size(st);
+        entry.attributes = (st.st_mode & S_IWUSR) ? 0 : kAttributeReadOnly;
         entry.modified = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_mtime) : 0;
         entry.isOther = !S_ISREG(st.st_mode);
         entry.unreadable = S_ISREG(st.st_mode) && !MayRead(st);
@@ -159,10 +162,13 @@ private:
         SetDirectoryEntry(entry, dots);
         if (dots) return;
         entry.isDirectory = false;
+        // Until its status tells otherwise, a file is not known to be writable.
+        entry.attributes = kAttributeReadOnly;
         struct stat st {};
         switch (item.d_type) {
         case DT_DIR:
             entry.isDirectory = true;
+            entry.attributes = 0;
             return;
         case DT_REG:
             if (fstatat(m_dir.Fd(), item.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) DescribeFile(st, entry);
@@ -178,8 +184,12 @@ private:
         }
         if (fstatat(m_dir.Fd(), item.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
         if (S_ISLNK(st.st_mode)) DescribeLink(item.d_name, entry);
-        else if (S_ISDIR(st.st_mode)) entry.isDirectory = true;
-        else DescribeFile(st, entry);
+        else if (S_ISDIR(st.st_mode)) {
+            entry.isDirectory = true;
+            entry.attributes = 0;
+        } else {
+            DescribeFile(st, entry);
+        }
     }
 
     // A link to a directory is a directory link, never to be descended into; a link to a
@@ -191,6 +201,7 @@ private:
         if (S_ISDIR(st.st_mode)) {
             entry.isDirectory = true;
             entry.isDirectoryLink = true;
+            entry.attributes = 0;
         } else {
             DescribeFile(st, entry);
         }

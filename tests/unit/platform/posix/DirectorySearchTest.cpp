@@ -35,6 +35,27 @@ protected:
     }
 };
 
+// A file its owner may not write is read-only, as Windows would call it; the copy takes that
+// away afterwards, and only there. Folders carry no file attributes.
+TEST_F(DirectorySearchTest, ReportsFilesWithoutTheOwnersWriteRightAsReadOnly) {
+    ASSERT_EQ(0, mkdir((drive / "Stock").c_str(), 0755));
+    ASSERT_EQ(0, mkdir((drive / "Stock/Sub").c_str(), 0555));
+    testing::WriteFile(drive / "Stock/frei.dat", "1");
+    testing::WriteFile(drive / "Stock/nurlesen.dat", "2");
+    testing::WriteFile(drive / "Stock/gruppe.dat", "3");
+    ASSERT_EQ(0, chmod((drive / "Stock/nurlesen.dat").c_str(), 0444));
+    ASSERT_EQ(0, chmod((drive / "Stock/gruppe.dat").c_str(), 0466));
+    ASSERT_EQ(0, symlink("nurlesen.dat", (drive / "Stock/verweis.dat").c_str()));
+
+    const auto entries = List("C:\\Stock\\*.*");
+    EXPECT_EQ(0u, entries.at("frei.dat").attributes);
+    EXPECT_EQ(kAttributeReadOnly, entries.at("nurlesen.dat").attributes);
+    EXPECT_EQ(kAttributeReadOnly, entries.at("gruppe.dat").attributes);
+    EXPECT_EQ(kAttributeReadOnly, entries.at("verweis.dat").attributes);  // what it points to
+    EXPECT_EQ(0u, entries.at("Sub").attributes);
+    chmod((drive / "Stock/Sub").c_str(), 0755);
+}
+
 TEST_F(DirectorySearchTest, DeliversEveryEntryOnceWithDotsAndHiddenFiles) {
     ASSERT_EQ(0, mkdir((drive / "Stock").c_str(), 0755));
     ASSERT_EQ(0, mkdir((drive / "Stock/Sub").c_str(), 0755));
