@@ -23,11 +23,12 @@ bool Writable(const StockRecord& record) {
     return true;
 }
 
-RecordRead ReadRecordFile(const std::string& path, StockRecord& record, std::string& problem) {
+RecordRead ReadRecordFile(const std::string& path, StockRecord& record, std::string& problem, bool& unreadable) {
     IFileSystem& fs = *Sys().fs;
     EntryStatus status;
     if (!fs.QueryEntry(path, status)) {
         problem = "Die Dateiliste \"" + path + "\" lässt sich nicht prüfen.";
+        unreadable = true;
         return RecordRead::kUnusable;
     }
     if (status.kind == EntryKind::kMissing) return RecordRead::kMissing;
@@ -42,6 +43,7 @@ RecordRead ReadRecordFile(const std::string& path, StockRecord& record, std::str
     std::unique_ptr<IFileReader> reader = fs.OpenForReading(path);
     if (!reader) {
         problem = "Die Dateiliste \"" + path + "\" lässt sich nicht lesen.";
+        unreadable = true;
         return RecordRead::kUnusable;
     }
     std::string text;
@@ -52,6 +54,12 @@ RecordRead ReadRecordFile(const std::string& path, StockRecord& record, std::str
         }
         text += byte;
     }
+    // A read that ends before the length the file had is no end of the record.
+    if (text.size() != status.size) {
+        problem = "Die Dateiliste \"" + path + "\" lässt sich nicht ganz lesen.";
+        unreadable = true;
+        return RecordRead::kUnusable;
+    }
     if (!ParseStockRecord(text, record, problem)) {
         problem += " (" + path + ")";
         return RecordRead::kUnusable;
@@ -61,13 +69,17 @@ RecordRead ReadRecordFile(const std::string& path, StockRecord& record, std::str
 
 }  // namespace
 
-RecordRead ReadStockRecord(const std::string& section, StockRecord& record, std::string& problem) {
+RecordRead ReadStockRecord(const std::string& section, StockRecord& record, std::string& problem,
+                           bool* unreadable) {
     problem.clear();
     record = StockRecord{};
+    bool failed = false;
+    if (unreadable) *unreadable = false;
     const std::string common = Sys().fs->CommonDataDirectory();
     if (common.empty()) return RecordRead::kMissing;
     const std::string path = StockRecordPath(common, section);
-    const RecordRead read = ReadRecordFile(path, record, problem);
+    const RecordRead read = ReadRecordFile(path, record, problem, failed);
+    if (unreadable) *unreadable = failed;
     if (read != RecordRead::kRead) return read;
     if (record.section.empty()) {
         record.section = section;  // an older list names no stock
@@ -116,8 +128,9 @@ std::vector<std::string> ListStockRecords() {
     for (const std::string& path : paths) {
         StockRecord record;
         std::string problem;
+        bool unreadable = false;
         // Only a record that names its stock and lies under that stock's file name.
-        if (ReadRecordFile(path, record, problem) == RecordRead::kRead && !record.section.empty() &&
+        if (ReadRecordFile(path, record, problem, unreadable) == RecordRead::kRead && !record.section.empty() &&
             EqualsNoCase(StockRecordPath(common, record.section), path))
             sections.push_back(record.section);
     }
