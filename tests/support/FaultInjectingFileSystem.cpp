@@ -65,6 +65,15 @@ using Verdict = FaultSchedule::Verdict;
 
 bool Refused(Verdict verdict) { return verdict == Verdict::kFail || verdict == Verdict::kDead; }
 
+// How the inner search ended, where the seam lets a search tell it; else complete.
+template <typename Search>
+bool EndedComplete(const Search& search) {
+    if constexpr (requires { search.Complete(); })
+        return search.Complete();
+    else
+        return true;
+}
+
 // A search that ends where the schedule says: part-way (the rest of the folder is not
 // delivered and the search says it is not complete), or at once after a stop. Its members
 // carry no override mark, so that the listing's end is told by whichever members the seam
@@ -86,7 +95,7 @@ public:
             entry = m_buffer[m_next++];
             return true;
         }
-        if (!m_inner->Next(entry)) return End(true);
+        if (!m_inner->Next(entry)) return End(EndedComplete(*m_inner));
         return true;
     }
     bool Complete() const { return m_complete; }
