@@ -10,7 +10,8 @@
 //    same stocks (a stopped run resumes, a stopped removal is finished);
 //  - a verify tells the truth about what the faulted run left.
 // Every broken invariant is printed with its run, fault, N and operation; the test passes
-// only when there is none.
+// only when there is none. With SWEEP_LOG set, a rerun that ends with the wrong code prints
+// its log.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,7 +62,7 @@ struct Stock {
 };
 const Stock kStocks[] = {{"Alpha", "AL", 11}, {"Beta", "BE", 22}, {"Gamma", "GA", 33}};
 
-class NullLog : public ILogFile {
+class MemoryLog : public ILogFile {
 public:
     bool AppendLine(const std::string& text) override {
         lines.push_back(text.size() > 20 ? text.substr(20) : text);
@@ -176,7 +177,7 @@ struct World {
     int Install() { return RunInstall("/VERYSILENT /DIR=C:\\ /TYPE=complete /THREADS=1"); }
     int RunInstall(const std::string& commandLine) {
         const SetupOptions options = ParseCommandLine(SplitCommandLine(commandLine), CommandLineStyle::Windows);
-        NullLog file;
+        MemoryLog file;
         CSetupLog log(&file);
         InstallRun run(options, log);
         const int code = run.Run();
@@ -185,7 +186,7 @@ struct World {
     }
     int Maintain(const std::string& commandLine) {
         const SetupOptions options = ParseCommandLine(SplitCommandLine(commandLine), CommandLineStyle::Windows);
-        NullLog file;
+        MemoryLog file;
         CSetupLog log(&file);
         MaintenanceRun run(options, log);
         const int code = run.Run();
