@@ -131,9 +131,9 @@ std::string RequestText(const char* text) { return text ? text : ""; }
 
 }  // namespace
 
-template <typename Call>
-auto FaultInjectingFileSystem::WithSourceFault(const std::string& source, Verdict verdict, Call call) {
-    auto* node = const_cast<FakeFileSystem::Node*>(m_inner.Find(source));
+template <typename Action>
+auto FaultInjectingFileSystem::WithSourceFault(const std::string& source, Verdict verdict, Action call) {
+    auto* node = const_cast<FakeFileSystem::Node*>(Find(source));
     if (!node || node->directory || (verdict != Verdict::kReadShort && verdict != Verdict::kChangeSource))
         return call();
     if (verdict == Verdict::kReadShort) {
@@ -141,7 +141,7 @@ auto FaultInjectingFileSystem::WithSourceFault(const std::string& source, Verdic
         const std::string whole = node->data;
         node->data = whole.substr(0, whole.size() / 2);
         auto result = call();
-        if (auto* again = const_cast<FakeFileSystem::Node*>(m_inner.Find(source))) again->data = whole;
+        if (auto* again = const_cast<FakeFileSystem::Node*>(Find(source))) again->data = whole;
         return result;
     }
     // Someone appends to the file while it is read: the reader gets the longer content,
@@ -150,7 +150,7 @@ auto FaultInjectingFileSystem::WithSourceFault(const std::string& source, Verdic
     const int64_t touched = node->modified + 60;
     node->data += "-anders";
     auto result = call();
-    if (auto* again = const_cast<FakeFileSystem::Node*>(m_inner.Find(source))) {
+    if (auto* again = const_cast<FakeFileSystem::Node*>(Find(source))) {
         again->size = grown;
         again->modified = touched;
     }
@@ -160,14 +160,14 @@ auto FaultInjectingFileSystem::WithSourceFault(const std::string& source, Verdic
 std::unique_ptr<IDirectorySearch> FaultInjectingFileSystem::FindFirst(const std::string& pattern) {
     const Verdict verdict = m_schedule.Enter("find " + pattern, kCanFail | kCanListPartWay);
     if (Refused(verdict)) return nullptr;
-    std::unique_ptr<IDirectorySearch> inner = m_inner.FindFirst(pattern);
+    std::unique_ptr<IDirectorySearch> inner = FakeFileSystem::FindFirst(pattern);
     if (!inner) return nullptr;
     return std::make_unique<FaultSearch>(std::move(inner), m_schedule, verdict == Verdict::kListPartWay);
 }
 
 bool FaultInjectingFileSystem::MakeDirectory(const std::string& path) {
     const Verdict verdict = m_schedule.Enter("mkdir " + path, kCanFail | kWrites);
-    const bool done = !Refused(verdict) && m_inner.MakeDirectory(path);
+    const bool done = !Refused(verdict) && FakeFileSystem::MakeDirectory(path);
     m_schedule.NoteChange("mkdir", path, done);
     return done;
 }
@@ -177,19 +177,19 @@ bool FaultInjectingFileSystem::CopyOneFile(const CopyRequest& request) {
     const Verdict verdict =
         m_schedule.Enter("copy " + from + " -> " + to, kCanFail | kCanReadShort | kCanChangeSource | kWrites);
     bool done = false;
-    if (!Refused(verdict)) done = WithSourceFault(from, verdict, [&] { return m_inner.CopyOneFile(request); });
+    if (!Refused(verdict)) done = WithSourceFault(from, verdict, [&] { return FakeFileSystem::CopyOneFile(request); });
     m_schedule.NoteChange("copy", to, done);
     return done;
 }
 
 bool FaultInjectingFileSystem::FileExists(const std::string& path) {
     if (Refused(m_schedule.Enter("exists " + path, kCanFail))) return false;
-    return m_inner.FileExists(path);
+    return FakeFileSystem::FileExists(path);
 }
 
 bool FaultInjectingFileSystem::ResetAttributes(const std::string& path) {
     const Verdict verdict = m_schedule.Enter("reset " + path, kCanFail | kWrites);
-    const bool done = !Refused(verdict) && m_inner.ResetAttributes(path);
+    const bool done = !Refused(verdict) && FakeFileSystem::ResetAttributes(path);
     m_schedule.NoteChange("reset", path, done);
     return done;
 }
@@ -197,9 +197,9 @@ bool FaultInjectingFileSystem::ResetAttributes(const std::string& path) {
 std::unique_ptr<IFileReader> FaultInjectingFileSystem::OpenForReading(const std::string& path) {
     const Verdict verdict = m_schedule.Enter("open " + path, kCanFail | kCanReadShort);
     if (Refused(verdict)) return nullptr;
-    std::unique_ptr<IFileReader> reader = m_inner.OpenForReading(path);
+    std::unique_ptr<IFileReader> reader = FakeFileSystem::OpenForReading(path);
     if (!reader || verdict != Verdict::kReadShort) return reader;
-    const FakeFileSystem::Node* node = m_inner.Find(path);
+    const FakeFileSystem::Node* node = Find(path);
     return std::make_unique<ShortReader>(std::move(reader), node ? node->data.size() / 2 : 0);
 }
 
@@ -208,19 +208,19 @@ bool FaultInjectingFileSystem::QueryEntry(const std::string& path, EntryStatus& 
         status = EntryStatus{};
         return false;
     }
-    return m_inner.QueryEntry(path, status);
+    return FakeFileSystem::QueryEntry(path, status);
 }
 
 bool FaultInjectingFileSystem::DeleteOneFile(const std::string& path) {
     const Verdict verdict = m_schedule.Enter("delete " + path, kCanFail);
-    const bool done = !Refused(verdict) && m_inner.DeleteOneFile(path);
+    const bool done = !Refused(verdict) && FakeFileSystem::DeleteOneFile(path);
     m_schedule.NoteChange("delete", path, done);
     return done;
 }
 
 bool FaultInjectingFileSystem::RemoveEmptyDirectory(const std::string& path) {
     const Verdict verdict = m_schedule.Enter("rmdir " + path, kCanFail);
-    const bool done = !Refused(verdict) && m_inner.RemoveEmptyDirectory(path);
+    const bool done = !Refused(verdict) && FakeFileSystem::RemoveEmptyDirectory(path);
     m_schedule.NoteChange("rmdir", path, done);
     return done;
 }
@@ -229,41 +229,41 @@ int FaultInjectingFileSystem::CompareFiles(const std::string& first, const std::
     const Verdict verdict =
         m_schedule.Enter("compare " + first + " " + second, kCanFail | kCanReadShort | kCanChangeSource);
     if (Refused(verdict)) return kFirstUnreadable;
-    return WithSourceFault(first, verdict, [&] { return m_inner.CompareFiles(first, second); });
+    return WithSourceFault(first, verdict, [&] { return FakeFileSystem::CompareFiles(first, second); });
 }
 
 bool FaultInjectingFileSystem::ReplaceWholeFile(const std::string& path, const std::string& bytes) {
     const Verdict verdict = m_schedule.Enter("replace " + path, kCanFail | kWrites);
-    const bool done = !Refused(verdict) && m_inner.ReplaceWholeFile(path, bytes);
+    const bool done = !Refused(verdict) && FakeFileSystem::ReplaceWholeFile(path, bytes);
     m_schedule.NoteChange("replace", path, done);
     return done;
 }
 
 bool FaultInjectingFileSystem::SameDirectory(const std::string& a, const std::string& b) {
     if (Refused(m_schedule.Enter("same " + a + " " + b, kCanFail))) return false;
-    return m_inner.SameDirectory(a, b);
+    return FakeFileSystem::SameDirectory(a, b);
 }
 
 bool FaultInjectingFileSystem::IdentifyFolder(const std::string& path, FolderIdentity& identity) {
     if (Refused(m_schedule.Enter("identify " + path, kCanFail))) return false;
-    return m_inner.IdentifyFolder(path, identity);
+    return FakeFileSystem::IdentifyFolder(path, identity);
 }
 
 bool FaultInjectingFileSystem::MakeRecordDirectory(const std::string& path) {
     const Verdict verdict = m_schedule.Enter("mkrecorddir " + path, kCanFail | kWrites);
-    const bool done = !Refused(verdict) && m_inner.MakeRecordDirectory(path);
+    const bool done = !Refused(verdict) && FakeFileSystem::MakeRecordDirectory(path);
     m_schedule.NoteChange("mkdir", path, done);
     return done;
 }
 
 bool FaultInjectingFileSystem::IsTrustedRecordFile(const std::string& path) {
     if (Refused(m_schedule.Enter("trusted " + path, kCanFail))) return false;
-    return m_inner.IsTrustedRecordFile(path);
+    return FakeFileSystem::IsTrustedRecordFile(path);
 }
 
 std::unique_ptr<IMachineLock> FaultInjectingFileSystem::LockStocks(int waitMilliseconds) {
     if (Refused(m_schedule.Enter("lock", kCanFail))) return nullptr;
-    return m_inner.LockStocks(waitMilliseconds);
+    return FakeFileSystem::LockStocks(waitMilliseconds);
 }
 
 long FaultInjectingRegistry::Refusal(Verdict verdict, bool writes) const {
@@ -275,35 +275,35 @@ long FaultInjectingRegistry::Refusal(Verdict verdict, bool writes) const {
 
 long FaultInjectingRegistry::CreateKey(const std::string& subKey, RegistryKey& key) {
     if (const long refused = Refusal(m_schedule.Enter("regcreate " + subKey, kCanFail | kWrites), true)) return refused;
-    return m_inner.CreateKey(subKey, key);
+    return MemoryRegistry::CreateKey(subKey, key);
 }
 
 long FaultInjectingRegistry::SetValue(RegistryKey key, const std::string& name, uint32_t type,
                                       const unsigned char* data, uint32_t size) {
     if (const long refused = Refusal(m_schedule.Enter("regset " + name, kCanFail | kWrites), true)) return refused;
-    return m_inner.SetValue(key, name, type, data, size);
+    return MemoryRegistry::SetValue(key, name, type, data, size);
 }
 
 long FaultInjectingRegistry::CloseKey(RegistryKey key) {
     // A handle is let go whatever happens, as the system does for a process that ends.
     const long refused = Refusal(m_schedule.Enter("regclose", kCanFail | kWrites), true);
-    const long closed = m_inner.CloseKey(key);
+    const long closed = MemoryRegistry::CloseKey(key);
     return refused ? refused : closed;
 }
 
 long FaultInjectingRegistry::CommitBatch() {
     if (const long refused = Refusal(m_schedule.Enter("regcommit", kCanFail | kWrites), true)) return refused;
-    return m_inner.CommitBatch();
+    return MemoryRegistry::CommitBatch();
 }
 
 long FaultInjectingRegistry::ReadKeyValues(const std::string& subKey, std::vector<StoredValue>& values) {
     if (const long refused = Refusal(m_schedule.Enter("regread " + subKey, kCanFail), false)) return refused;
-    return m_inner.ReadKeyValues(subKey, values);
+    return MemoryRegistry::ReadKeyValues(subKey, values);
 }
 
 long FaultInjectingRegistry::ListSubKeys(const std::string& subKey, std::vector<std::string>& names) {
     if (const long refused = Refusal(m_schedule.Enter("reglist " + subKey, kCanFail), false)) return refused;
-    return m_inner.ListSubKeys(subKey, names);
+    return MemoryRegistry::ListSubKeys(subKey, names);
 }
 
 long FaultInjectingRegistry::DeleteKey(const std::string& subKey) {
@@ -312,7 +312,7 @@ long FaultInjectingRegistry::DeleteKey(const std::string& subKey) {
         m_schedule.NoteChange("regdelete", subKey, false);
         return refused;
     }
-    const long result = m_inner.DeleteKey(subKey);
+    const long result = MemoryRegistry::DeleteKey(subKey);
     m_schedule.NoteChange("regdelete", subKey, result == 0);
     return result;
 }

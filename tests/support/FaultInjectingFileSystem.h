@@ -82,12 +82,13 @@ private:
     std::vector<Change> m_changes;
 };
 
-// Over the in-memory tree: the faults are played on its nodes (a short read truncates the
-// source for the time of the copy; a changing source is rewritten longer during the copy
-// and keeps its new size and time afterwards).
-class FaultInjectingFileSystem : public IFileSystem {
+// The in-memory tree itself, with the faults played on its nodes (a short read truncates the
+// source for the time of the copy; a changing source is rewritten longer during the copy and
+// keeps its new size and time afterwards). Calls it does not know pass to the tree as they
+// are, uncounted.
+class FaultInjectingFileSystem : public FakeFileSystem {
 public:
-    FaultInjectingFileSystem(FakeFileSystem& inner, FaultSchedule& schedule) : m_inner(inner), m_schedule(schedule) {}
+    explicit FaultInjectingFileSystem(FaultSchedule& schedule) : m_schedule(schedule) {}
 
     std::unique_ptr<IDirectorySearch> FindFirst(const std::string& pattern) override;
     bool MakeDirectory(const std::string& path) override;
@@ -95,41 +96,34 @@ public:
     bool FileExists(const std::string& path) override;
     bool ResetAttributes(const std::string& path) override;
     std::unique_ptr<IFileReader> OpenForReading(const std::string& path) override;
-    std::string ModuleFileName() override { return m_inner.ModuleFileName(); }
     bool QueryEntry(const std::string& path, EntryStatus& status) override;
     bool DeleteOneFile(const std::string& path) override;
     bool RemoveEmptyDirectory(const std::string& path) override;
     int CompareFiles(const std::string& first, const std::string& second) override;
     bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
-    std::string CommonDataDirectory() override { return m_inner.CommonDataDirectory(); }
-    SourceKind SourceKindOf(const std::string& path) override { return m_inner.SourceKindOf(path); }
     bool SameDirectory(const std::string& a, const std::string& b) override;
     bool IdentifyFolder(const std::string& path, FolderIdentity& identity) override;
     bool MakeRecordDirectory(const std::string& path) override;
     bool IsTrustedRecordFile(const std::string& path) override;
-    bool ExpandVariables(const std::string& text, std::string& expanded) override {
-        return m_inner.ExpandVariables(text, expanded);
-    }
     std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds) override;
 
 private:
     // A copy or comparison whose source misbehaves as the verdict says.
-    template <typename Call>
-    auto WithSourceFault(const std::string& source, FaultSchedule::Verdict verdict, Call call);
+    template <typename Action>
+    auto WithSourceFault(const std::string& source, FaultSchedule::Verdict verdict, Action call);
 
-    FakeFileSystem& m_inner;
     FaultSchedule& m_schedule;
 };
 
-class FaultInjectingRegistry : public IRegistry {
+// HKEY_LOCAL_MACHINE in memory, with the faults of the schedule.
+class FaultInjectingRegistry : public MemoryRegistry {
 public:
-    FaultInjectingRegistry(MemoryRegistry& inner, FaultSchedule& schedule) : m_inner(inner), m_schedule(schedule) {}
+    explicit FaultInjectingRegistry(FaultSchedule& schedule) : m_schedule(schedule) {}
 
     long CreateKey(const std::string& subKey, RegistryKey& key) override;
     long SetValue(RegistryKey key, const std::string& name, uint32_t type, const unsigned char* data,
                   uint32_t size) override;
     long CloseKey(RegistryKey key) override;
-    void BeginBatch() override { m_inner.BeginBatch(); }
     long CommitBatch() override;
     long ReadKeyValues(const std::string& subKey, std::vector<StoredValue>& values) override;
     long ListSubKeys(const std::string& subKey, std::vector<std::string>& names) override;
@@ -139,7 +133,6 @@ private:
     // The result of a call the verdict does not let through; 0 when it may go on.
     long Refusal(FaultSchedule::Verdict verdict, bool writes) const;
 
-    MemoryRegistry& m_inner;
     FaultSchedule& m_schedule;
 };
 

@@ -143,14 +143,15 @@ Tree TreeOf(const FakeFileSystem& files, const std::string& root) {
     return tree;
 }
 
+// The stocks' keys and values, read past the faults.
 std::string RegistryDump(MemoryRegistry& registry) {
     std::string dump;
     std::vector<std::string> names;
-    if (registry.ListSubKeys(kStockKeyRoot, names) != 0) return dump;
+    if (registry.MemoryRegistry::ListSubKeys(kStockKeyRoot, names) != 0) return dump;
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         std::vector<StoredValue> values;
-        registry.ReadKeyValues(std::string(kStockKeyRoot) + "\\" + name, values);
+        registry.MemoryRegistry::ReadKeyValues(std::string(kStockKeyRoot) + "\\" + name, values);
         std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
         dump += "[" + name + "]";
         for (const StoredValue& value : values) dump += " " + value.name + "=" + std::to_string(value.type) + ":" + value.data;
@@ -159,7 +160,7 @@ std::string RegistryDump(MemoryRegistry& registry) {
     return dump;
 }
 
-// One world: the in-memory file system and registry behind the fault decorators, in force.
+// One world: the in-memory file system and registry with their faults, in force.
 struct World {
     World() {
         files.AddDirectory("C:\\");
@@ -167,8 +168,8 @@ struct World {
             profile.Add(stock.section, {{"Kurzform", stock.maker}, {"Bestandsnummer", std::to_string(stock.number)}});
         Platform platform;
         platform.ui = &ui;
-        platform.fs = &faultyFiles;
-        platform.registry = &faultyRegistry;
+        platform.fs = &files;
+        platform.registry = &registry;
         platform.system = &system;
         platform.profile = &profile;
         inForce = std::make_unique<ScopedPlatform>(platform);
@@ -196,13 +197,11 @@ struct World {
 
     volatile std::sig_atomic_t stop = 0;
     headless::UnattendedUi ui{&stop};
-    FakeFileSystem files;
-    MemoryRegistry registry;
+    FaultSchedule schedule;
+    FaultInjectingFileSystem files{schedule};
+    FaultInjectingRegistry registry{schedule};
     testing::FakeProfile profile;
     RoomySystem system;
-    FaultSchedule schedule;
-    FaultInjectingFileSystem faultyFiles{files, schedule};
-    FaultInjectingRegistry faultyRegistry{registry, schedule};
     std::unique_ptr<ScopedPlatform> inForce;
     std::vector<std::string> lastLog;
 };
