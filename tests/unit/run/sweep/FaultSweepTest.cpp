@@ -399,6 +399,13 @@ public:
         return wrong;
     }
 
+    // Files an earlier run of the program put there (and nothing changed since), which it
+    // may take away again although no record names them yet.
+    void TrustPutThere(const std::vector<FaultSchedule::Change>& changes) {
+        for (const FaultSchedule::Change& change : changes)
+            if ((change.what == "copy" || change.what == "replace") && change.done) m_putThere.insert(Folded(change.path));
+    }
+
     void RememberRecords() {
         for (const Stock& stock : kStocks) {
             StockRecord record;
@@ -429,6 +436,7 @@ private:
     }
     // The record before the run lists this file, with the size and time it had.
     bool RecordProves(const std::string& folded) const {
+        if (m_putThere.count(folded)) return true;
         const auto was = m_before.find(folded);
         for (const StockRecord& record : m_records) {
             if (record.kind != RecordKind::kInstalled) continue;
@@ -470,6 +478,7 @@ private:
     const SweptRun& m_run;
     Tree m_before;
     std::vector<StockRecord> m_records;
+    std::set<std::string> m_putThere;
 };
 
 struct Broken {
@@ -515,6 +524,23 @@ protected:
         return baseline;
     }
 
+    // A run without faults whose changes are checked by judge; returns its exit code.
+    template <typename Run>
+    int Watched(World& world, Judge& judge, Run run, const std::string& what,
+                const std::function<void(const std::string&)>& report, bool changesNothing = false) {
+        world.schedule.Arm(std::nullopt, 0);
+        const int code = run();
+        world.schedule.Disarm();
+        if (changesNothing) {
+            for (const FaultSchedule::Change& change : world.schedule.Changes())
+                if (change.done) report(what + " changed " + change.path);
+        } else {
+            for (const std::string& wrong : judge.WrongChanges(world.schedule.Changes()))
+                report("deleting rules of the " + what + ": " + wrong);
+        }
+        return code;
+    }
+
     // thenRemove: after a stop, a removal of every stock instead of the same run again.
     void Sweep(const SweptRun& run, const Baseline& baseline, FaultKind kind, int at, bool thenRemove = false) {
         World world;
@@ -531,6 +557,7 @@ protected:
         const int code = run.run(world);
         world.schedule.Disarm();
         const std::string operation = world.schedule.FaultedOperation();
+        const std::vector<FaultSchedule::Change> faultedChanges = world.schedule.Changes();
         auto report = [&](const std::string& invariant) {
             m_broken.push_back({run.name, std::string(FaultName(kind)) + (thenRemove ? ", then remove" : ""), operation,
                                 invariant, at});
@@ -545,12 +572,9 @@ protected:
             const SweptRun removal{"remove", {}, {}, true, run.plantsChanged};
             Judge removeJudge(world, removal, TreeOf(world.files, "C:"));
             removeJudge.RememberRecords();
-            world.schedule.Arm(std::nullopt, 0);
-            const int removed = world.Maintain(kRemoveAll);
-            world.schedule.Disarm();
+            removeJudge.TrustPutThere(faultedChanges);
+            const int removed = Watched(world, removeJudge, [&] { return world.Maintain(kRemoveAll); }, "remove", report);
             if (removed != 0 && removed != 2 && removed != 4) report("remove after the stop ends with " + std::to_string(removed));
-            for (const std::string& wrong : removeJudge.WrongChanges(world.schedule.Changes()))
-                report("deleting rules of the remove: " + wrong);
             if (const std::string left = removeJudge.RemovalIncomplete(); !left.empty())
                 report("remove after the stop left " + left);
             return;
@@ -560,18 +584,21 @@ protected:
             (atStop != TreeOf(world.files, "C:") || registryAtStop != RegistryDump(world.registry)))
             report("harness: something changed after the stop");
 
-        for (const std::string& wrong : judge.WrongChanges(world.schedule.Changes())) report("deleting rules: " + wrong);
+        for (const std::string& wrong : judge.WrongChanges(faultedChanges)) report("deleting rules: " + wrong);
         const std::string after = run.removes ? judge.RemovalIncomplete() : judge.InstalledDiffers(true);
         if (kind != FaultKind::kStop && code == 0 && !after.empty()) report("exit 0 although " + after);
 
         if (!run.removes) {
             const std::string truth = judge.InstalledDiffers(false);
-            const int verify = world.Maintain(kVerifyAll);
+            const int verify = Watched(world, judge, [&] { return world.Maintain(kVerifyAll); }, "verify", report, true);
             if ((verify == 0) != truth.empty())
                 report("verify ends with " + std::to_string(verify) + " although " + (truth.empty() ? "all is equal" : truth));
         }
 
-        const int again = run.run(world);
+        Judge rerunJudge(world, run, TreeOf(world.files, "C:"));
+        rerunJudge.RememberRecords();
+        rerunJudge.TrustPutThere(faultedChanges);
+        const int again = Watched(world, rerunJudge, [&] { return run.run(world); }, "rerun", report);
         // A removal finished by the rerun may find some stocks gone already (2).
         const bool expected = run.removes ? again == 0 || again == 2 || again == 4 : again == baseline.code;
         if (!expected) {
