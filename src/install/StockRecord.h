@@ -133,7 +133,10 @@ enum class RecordRead {
     kMissing,    // none: registered by an older version, or never
     kUnusable,   // broken, no file, not trusted, unreadable: problem says which
 };
-RecordRead ReadStockRecord(const std::string& section, StockRecord& record, std::string& problem);
+// unreadable, when given, tells of an unusable record whether the file is there but could
+// not be examined or read to its end (a failure of the file system, not a verdict on it).
+RecordRead ReadStockRecord(const std::string& section, StockRecord& record, std::string& problem,
+                           bool* unreadable = nullptr);
 // Writes it as a whole (never half), making the records' folder when missing. The
 // pending files of a journal are not part of it: the journal keeps them until it is
 // deleted.

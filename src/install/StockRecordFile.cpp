@@ -24,11 +24,15 @@ bool Writable(const StockRecord& record) {
 }
 
 // The text of a record's or journal's file, when it is a plain file the program may trust.
-RecordRead ReadTrustedText(const std::string& path, const char* what, std::string& text, std::string& problem) {
+// unreadable: the file is there but could not be examined or read to its end (a failure of
+// the file system, not a verdict on the file).
+RecordRead ReadTrustedText(const std::string& path, const char* what, std::string& text, std::string& problem,
+                           bool& unreadable) {
     IFileSystem& fs = *Sys().fs;
     EntryStatus status;
     if (!fs.QueryEntry(path, status)) {
         problem = std::string(what) + " \"" + path + "\" lässt sich nicht prüfen.";
+        unreadable = true;
         return RecordRead::kUnusable;
     }
     if (status.kind == EntryKind::kMissing) return RecordRead::kMissing;
@@ -43,6 +47,7 @@ RecordRead ReadTrustedText(const std::string& path, const char* what, std::strin
     std::unique_ptr<IFileReader> reader = fs.OpenForReading(path);
     if (!reader) {
         problem = std::string(what) + " \"" + path + "\" lässt sich nicht lesen.";
+        unreadable = true;
         return RecordRead::kUnusable;
     }
     text.clear();
@@ -53,12 +58,18 @@ RecordRead ReadTrustedText(const std::string& path, const char* what, std::strin
         }
         text += byte;
     }
+    // A read that ends before the length the file had is no end of the file.
+    if (text.size() != status.size) {
+        problem = std::string(what) + " \"" + path + "\" lässt sich nicht ganz lesen.";
+        unreadable = true;
+        return RecordRead::kUnusable;
+    }
     return RecordRead::kRead;
 }
 
-RecordRead ReadRecordFile(const std::string& path, StockRecord& record, std::string& problem) {
+RecordRead ReadRecordFile(const std::string& path, StockRecord& record, std::string& problem, bool& unreadable) {
     std::string text;
-    const RecordRead read = ReadTrustedText(path, "Die Dateiliste", text, problem);
+    const RecordRead read = ReadTrustedText(path, "Die Dateiliste", text, problem, unreadable);
     if (read != RecordRead::kRead) return read;
     if (!ParseStockRecord(text, record, problem)) {
         problem += " (" + path + ")";
@@ -68,10 +79,11 @@ RecordRead ReadRecordFile(const std::string& path, StockRecord& record, std::str
 }
 
 // complete: whether its last line was whole.
-RecordRead ReadJournalFile(const std::string& path, StockJournal& journal, bool& complete, std::string& problem) {
+RecordRead ReadJournalFile(const std::string& path, StockJournal& journal, bool& complete, std::string& problem,
+                           bool& unreadable) {
     std::string text;
     complete = true;
-    const RecordRead read = ReadTrustedText(path, "Der Nachtrag zur Dateiliste", text, problem);
+    const RecordRead read = ReadTrustedText(path, "Der Nachtrag zur Dateiliste", text, problem, unreadable);
     if (read != RecordRead::kRead) return read;
     if (!ParseStockJournal(text, journal, complete, problem)) {
         if (problem.empty()) return RecordRead::kMissing;  // cut short before it named anything
@@ -117,13 +129,17 @@ bool DeleteIfThere(const std::string& path) {
 
 }  // namespace
 
-RecordRead ReadStockRecord(const std::string& section, StockRecord& record, std::string& problem) {
+RecordRead ReadStockRecord(const std::string& section, StockRecord& record, std::string& problem,
+                           bool* unreadable) {
     problem.clear();
     record = StockRecord{};
+    bool failed = false;
+    if (unreadable) *unreadable = false;
     const std::string common = Sys().fs->CommonDataDirectory();
     if (common.empty()) return RecordRead::kMissing;
     const std::string path = StockRecordPath(common, section);
-    const RecordRead read = ReadRecordFile(path, record, problem);
+    const RecordRead read = ReadRecordFile(path, record, problem, failed);
+    if (unreadable) *unreadable = failed;
     if (read == RecordRead::kUnusable) return read;
     if (read == RecordRead::kRead) {
         if (record.section.empty()) {
@@ -136,7 +152,8 @@ RecordRead ReadStockRecord(const std::string& section, StockRecord& record, std:
     StockJournal journal;
     bool complete = true;
     const std::string journalPath = StockJournalPath(common, section);
-    const RecordRead journalRead = ReadJournalFile(journalPath, journal, complete, problem);
+    const RecordRead journalRead = ReadJournalFile(journalPath, journal, complete, problem, failed);
+    if (unreadable) *unreadable = failed;
     if (journalRead == RecordRead::kUnusable) return journalRead;
     if (journalRead == RecordRead::kMissing) return read;
     if (!EqualsNoCase(journal.section, section)) {
@@ -191,7 +208,8 @@ bool CStockJournal::Append(const std::vector<RecordedFile>& files, const std::op
         StockJournal existing;
         bool complete = true;
         std::string problem;
-        const RecordRead read = ReadJournalFile(path, existing, complete, problem);
+        bool unreadable = false;
+        const RecordRead read = ReadJournalFile(path, existing, complete, problem, unreadable);
         if (read == RecordRead::kRead && EqualsNoCase(existing.folder, m_folder) && EqualsNoCase(existing.section, m_section)) {
             // Continued; one whose last append was cut short is written again without it.
             if (!complete) {
@@ -256,16 +274,17 @@ std::vector<std::string> ListStockRecords() {
     for (const std::string& path : paths) {
         std::string section;
         std::string problem;
+        bool unreadable = false;
         // Only a record or journal that names its stock and lies under that stock's file name.
         if (endsWith(path, ".txt")) {
             StockRecord record;
-            if (ReadRecordFile(path, record, problem) == RecordRead::kRead && !record.section.empty() &&
+            if (ReadRecordFile(path, record, problem, unreadable) == RecordRead::kRead && !record.section.empty() &&
                 EqualsNoCase(StockRecordPath(common, record.section), path))
                 section = record.section;
         } else {
             StockJournal journal;
             bool complete = true;
-            if (ReadJournalFile(path, journal, complete, problem) == RecordRead::kRead &&
+            if (ReadJournalFile(path, journal, complete, problem, unreadable) == RecordRead::kRead &&
                 EqualsNoCase(StockJournalPath(common, journal.section), path))
                 section = journal.section;
         }

@@ -159,9 +159,8 @@ public:
     virtual bool RemoveEmptyDirectory(const std::string& path) = 0;
     // Removes from the folder path the temporary files that a killed run of this program
     // left there, under the platform's rules for proving them dead (the rest stays), as a
-    // run does before it first writes into a folder. Where the platform leaves no such
-    // files to tell, it does nothing.
-    virtual void RemoveStaleTemporaries(const std::string& /*path*/) {}
+    // run does before it first writes into a folder.
+    virtual void RemoveStaleTemporaries(const std::string& path) = 0;
     // Compares the contents of two files: kFilesEqual, kFilesDiffer, kFirstUnreadable or
     // kSecondUnreadable. Each file is read once, to its end or to the first difference.
     virtual int CompareFiles(const std::string& first, const std::string& second) = 0;
@@ -175,11 +174,7 @@ public:
         std::string path;
         std::string bytes;
     };
-    virtual std::vector<bool> ReplaceWholeFiles(const std::vector<WholeFile>& files) {
-        std::vector<bool> replaced;
-        for (const WholeFile& file : files) replaced.push_back(ReplaceWholeFile(file.path, file.bytes));
-        return replaced;
-    }
+    virtual std::vector<bool> ReplaceWholeFiles(const std::vector<WholeFile>& files) = 0;
     // Appends bytes at the end of the file at path (made when missing, with the folders
     // above it) and returns only when they are on the disk, so that neither a kill nor a
     // crash afterwards loses them. A kill while appending may leave a torn last part of

@@ -29,11 +29,17 @@ bool LiesInMedium(const std::string& path) {
     return Sys().fs->QueryEntry(CatalogueFile(source), status) && status.kind == EntryKind::kFile;
 }
 
+namespace {
+const char kUncheckable[] = "Regel \"nur ein prüfbarer Ordner\": ";
+}  // namespace
+
+bool RefusedForFailure(const std::string& refusal) { return refusal.rfind(kUncheckable, 0) == 0; }
+
 std::string RefusalForFolder(const std::string& path, const StockRecord& record, const std::vector<OtherStock>& others) {
     const std::string folder = WithoutTrailingBackslash(path);
     IFileSystem& fs = *Sys().fs;
     EntryStatus status;
-    if (!fs.QueryEntry(folder, status)) return "Regel \"nur ein prüfbarer Ordner\": " + folder + " lässt sich nicht prüfen";
+    if (!fs.QueryEntry(folder, status)) return kUncheckable + folder + " lässt sich nicht prüfen";
     if (status.kind == EntryKind::kLink)
         return "Regel \"keiner Verknüpfung folgen\": der Ordner " + folder + " ist eine Verknüpfung";
     if (status.kind != EntryKind::kMissing && status.kind != EntryKind::kDirectory)
@@ -46,7 +52,7 @@ std::string RefusalForFolder(const std::string& path, const StockRecord& record,
             return "Regel \"nur der bei der Installation verzeichnete Ordner\": " + folder +
                    " ist nicht der Ordner " + record.folder + " der Installation";
     } else if (status.kind != EntryKind::kMissing) {
-        return "Regel \"nur ein prüfbarer Ordner\": " + folder + " lässt sich nicht prüfen";
+        return kUncheckable + folder + " lässt sich nicht prüfen";
     } else if (!EqualsNoCase(folder, WithoutTrailingBackslash(record.folder))) {
         // Gone: only the recorded path itself may be made again.
         return "Regel \"nur der bei der Installation verzeichnete Ordner\": " + folder + " ist nicht der Ordner " +

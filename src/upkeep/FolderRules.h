@@ -22,6 +22,9 @@ struct OtherStock {
 // a folder that holds another registered stock's folder, and not a stock's folder on a
 // medium (a folder whose parent is a "Dorv" folder beside a "Setup.ini").
 std::string RefusalForFolder(const std::string& path, const StockRecord& record, const std::vector<OtherStock>& others);
+// Whether a refusal says only that the folder could not be examined now (its status or
+// identity could not be read), not that a rule forbids it.
+bool RefusedForFailure(const std::string& refusal);
 
 // Whether path is a stock's folder on a medium.
 bool LiesInMedium(const std::string& path);

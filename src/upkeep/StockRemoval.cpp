@@ -29,7 +29,7 @@ public:
         Sys().fs->RemoveStaleTemporaries(folder);
         std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(folder + kAllEntries);
         if (!search) {
-            Stays(relative.empty() ? folder : relative, "Ordner nicht lesbar");
+            Fails(relative.empty() ? folder : relative, "Ordner nicht lesbar");
             return false;
         }
         std::vector<FindEntry> entries;
@@ -47,11 +47,14 @@ public:
                 empty = false;
             } else if (entry.isDirectory) {
                 empty = Clean(entry.fullPath, path + "\\") && empty;
-            } else if (!Unchanged(path, entry.fullPath)) {
+            } else if (const std::optional<bool> unchanged = Unchanged(path, entry.fullPath); !unchanged) {
+                Fails(path, "Status nicht lesbar");
+                empty = false;
+            } else if (!*unchanged) {
                 Stays(path, "nicht von der Installation oder seitdem geändert");
                 empty = false;
             } else if (!Sys().fs->DeleteOneFile(entry.fullPath)) {
-                Stays(path, "lässt sich nicht löschen");
+                Fails(path, "lässt sich nicht löschen");
                 empty = false;
             } else {
                 ++m_deleted;
@@ -64,20 +67,23 @@ public:
             return false;
         }
         if (Sys().fs->RemoveEmptyDirectory(folder)) return true;
-        Stays(relative.empty() ? folder : relative, "Ordner lässt sich nicht löschen");
+        Fails(relative.empty() ? folder : relative, "Ordner lässt sich nicht löschen");
         return false;
     }
 
     int Deleted() const { return m_deleted; }
     int Staying() const { return m_staying; }
+    // Something stays because the file system failed, not because a user changed it.
+    bool Failed() const { return m_failed > 0; }
 
 private:
-    // Listed, and of the listed size and time.
-    bool Unchanged(const std::string& relative, const std::string& installedPath) const {
+    // Listed, and of the listed size and time; nothing when its status cannot be read.
+    std::optional<bool> Unchanged(const std::string& relative, const std::string& installedPath) const {
         const auto listed = m_files.find(Folded(relative));
         if (listed == m_files.end()) return false;
         EntryStatus status;
-        if (!Sys().fs->QueryEntry(installedPath, status) || status.kind != EntryKind::kFile) return false;
+        if (!Sys().fs->QueryEntry(installedPath, status)) return std::nullopt;
+        if (status.kind != EntryKind::kFile) return false;
         for (const RecordedFile& file : listed->second)
             if (status.size == file.size && status.modified == file.modified) return true;
         return false;
@@ -87,12 +93,17 @@ private:
         ++m_staying;
         m_note("Bleibt: " + path + " (" + why + ")", true);
     }
+    void Fails(const std::string& path, const std::string& why) {
+        ++m_failed;
+        Stays(path, why);
+    }
 
     const RemovalNote& m_note;
     std::map<std::string, std::vector<RecordedFile>> m_files;
     std::set<std::string> m_folders;
     int m_deleted = 0;
     int m_staying = 0;
+    int m_failed = 0;
 };
 
 // Which other stock still has its folder in target; empty when none. A stock whose folder
@@ -111,16 +122,21 @@ std::string UserOfTarget(const RemovalRequest& request, const std::string& targe
 }
 
 // The shared database file beside the stock's folder, when the record lists it unchanged
-// and no other stock lies there.
-void RemoveDatabase(const RemovalRequest& request, const StockRecord& record, const RemovalNote& note) {
+// and no other stock lies there. False when the file system failed, so that it may stay
+// although it is to go.
+bool RemoveDatabase(const RemovalRequest& request, const StockRecord& record, const RemovalNote& note) {
     const std::string target = ParentFolder(record.folder);
-    if (target.empty() || (!record.database && !record.pendingDatabase)) return;
+    if (target.empty() || (!record.database && !record.pendingDatabase)) return true;
     const std::string database = InstalledDatabaseFile(WithoutTrailingBackslash(target));
     EntryStatus status;
-    if (!Sys().fs->QueryEntry(database, status) || status.kind == EntryKind::kMissing) return;
+    if (!Sys().fs->QueryEntry(database, status)) {
+        note("Bleibt: " + database + " (Status nicht lesbar)", true);
+        return false;
+    }
+    if (status.kind == EntryKind::kMissing) return true;
     if (const std::string user = UserOfTarget(request, target); !user.empty()) {
         note("Bleibt: " + database + " (verwendet von Bestand " + user + ")", false);
-        return;
+        return true;
     }
     const auto recorded = [&](const std::optional<RecordedFile>& file) {
         return file && EqualsNoCase(file->path, database) && file->size == status.size && file->modified == status.modified;
@@ -128,12 +144,14 @@ void RemoveDatabase(const RemovalRequest& request, const StockRecord& record, co
     const bool ours = status.kind == EntryKind::kFile && (recorded(record.database) || recorded(record.pendingDatabase));
     if (!ours) {
         note("Bleibt: " + database + " (nicht von der Installation oder seitdem geändert)", true);
-        return;
+        return true;
     }
-    if (Sys().fs->DeleteOneFile(database))
+    if (Sys().fs->DeleteOneFile(database)) {
         note("Gelöscht: " + database + " (von keinem anderen Bestand mehr verwendet)", false);
-    else
-        note("Bleibt: " + database + " (lässt sich nicht löschen)", true);
+        return true;
+    }
+    note("Bleibt: " + database + " (lässt sich nicht löschen)", true);
+    return false;
 }
 
 // Whether anything lies at path.
@@ -158,6 +176,12 @@ public:
         DecideFolder();
         if (const std::optional<RemovalEnd> end = MarkAndDeleteKey()) return *end;
         const bool filesStay = m_refusal.empty() ? CleanFolder() : ReportWhatStays();
+        // What the program put there and could not delete for a failure of the file system
+        // keeps its record, still marked: the next removal finishes it.
+        if (m_failed && m_read == RecordRead::kRead) {
+            m_note("Bestand " + m_section + ": die Dateiliste bleibt, damit das nächste Entfernen den Rest löscht.", true);
+            return RemovalEnd::kFilesStay;
+        }
         // The record goes last; one that is not ours (broken, not trusted) stays.
         if (m_read == RecordRead::kRead && !DeleteStockRecord(m_section))
             m_note("Die Dateiliste des Bestands " + m_section + " lässt sich nicht löschen.", true);
@@ -176,7 +200,14 @@ private:
         m_registered = values == ValuesRead::kRead;
         for (const std::string& each : m_stock.problems) m_note("Bestand " + m_section + ": " + each, true);
         std::string recordProblem;
-        m_read = ReadStockRecord(m_section, m_record, recordProblem);
+        bool unreadable = false;
+        m_read = ReadStockRecord(m_section, m_record, recordProblem, &unreadable);
+        // A record that is there but cannot be read now may name files of ours: the key
+        // stays with it, so that a later removal can do it.
+        if (m_read == RecordRead::kUnusable && unreadable) {
+            m_note("Bestand " + m_section + ": " + recordProblem + " Es wird nichts entfernt.", true);
+            return RemovalEnd::kRecordUnreadable;
+        }
         if (!m_registered) {
             // The trusted record proves the stock without its key: it is removed by the record.
             // An installation that did not finish has no key yet; its journal names what it
@@ -215,6 +246,8 @@ private:
             else
                 m_refusal = RefusalForFolder(path, m_record, m_request.others);
             if (m_refusal.empty()) m_folder = WithoutTrailingBackslash(path);
+            // The folder may be examined again by the next removal.
+            if (RefusedForFailure(m_refusal)) m_failed = true;
         }
     }
 
@@ -262,15 +295,20 @@ private:
         if (m_folder.empty()) return false;  // registered in place: nothing of it was put there
         bool stays = false;
         EntryStatus status;
-        if (Sys().fs->QueryEntry(m_folder, status) && status.kind == EntryKind::kDirectory) {
+        if (!Sys().fs->QueryEntry(m_folder, status)) {
+            m_note("Bleibt: " + m_folder + " (Status nicht lesbar)", true);
+            m_failed = true;
+            stays = true;
+        } else if (status.kind == EntryKind::kDirectory) {
             FolderCleaner cleaner(m_record, m_note);
             const bool gone = cleaner.Clean(m_folder, "");
             m_note("Bestand " + m_section + ": " + std::to_string(cleaner.Deleted()) + " Dateien gelöscht" +
                        (gone ? ", Ordner " + m_folder + " entfernt." : ", " + std::to_string(cleaner.Staying()) + " bleiben."),
                    false);
             stays = !gone;
+            m_failed = m_failed || cleaner.Failed();
         }
-        RemoveDatabase(m_request, m_record, m_note);
+        if (!RemoveDatabase(m_request, m_record, m_note)) m_failed = true;
         return stays;
     }
 
@@ -283,6 +321,7 @@ private:
     RecordRead m_read = RecordRead::kMissing;
     std::string m_refusal;  // the rule that keeps the files, with its folder; empty: none
     std::string m_folder;   // the folder that may be cleaned; empty: none
+    bool m_failed = false;  // something of ours stays for a failure of the file system
 };
 
 }  // namespace

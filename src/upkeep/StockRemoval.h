@@ -20,6 +20,7 @@ enum class RemovalEnd {
     kNotRegistered,  // there was no key, and no removal to finish
     kFilesStay,      // the key is gone; files stay (named in the notes)
     kKeyStays,       // the key could not be deleted; nothing else was touched
+    kRecordUnreadable,  // the record is there but cannot be read now; nothing was touched
 };
 
 struct RemovalRequest {

@@ -452,6 +452,14 @@ bool FakeFileSystem::ReplaceWholeFile(const std::string& path, const std::string
     return true;
 }
 
+std::vector<bool> FakeFileSystem::ReplaceWholeFiles(const std::vector<WholeFile>& files) {
+    if (m_inner) return m_inner->ReplaceWholeFiles(files);
+    // One by one, each through the virtual call, so that a derived fake sees every file.
+    std::vector<bool> replaced;
+    for (const WholeFile& file : files) replaced.push_back(ReplaceWholeFile(file.path, file.bytes));
+    return replaced;
+}
+
 bool FakeFileSystem::AppendDurably(const std::string& path, const std::string& bytes) {
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!Enter(Call::kAppend, path)) return false;

@@ -148,6 +148,7 @@ public:
     int CompareFiles(const std::string& first, const std::string& second) override;
     bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
     // Appended to the file's data, which keeps its time.
+    std::vector<bool> ReplaceWholeFiles(const std::vector<WholeFile>& files) override;
     bool AppendDurably(const std::string& path, const std::string& bytes) override;
     std::string CommonDataDirectory() override { return commonDataPath; }
     bool SameDirectory(const std::string& a, const std::string& b) override;

@@ -249,6 +249,16 @@ bool Win32FileSystem::ReplaceWholeFile(const std::string& path, const std::strin
     return false;
 }
 
+void Win32FileSystem::RemoveStaleTemporaries(const std::string& path) { RemoveStaleTemporaryFiles(path); }
+
+// Each file is flushed as it is replaced: Windows offers no flush of several files at once
+// short of the whole volume, which needs rights an installation may lack.
+std::vector<bool> Win32FileSystem::ReplaceWholeFiles(const std::vector<WholeFile>& files) {
+    std::vector<bool> replaced;
+    for (const WholeFile& file : files) replaced.push_back(ReplaceWholeFile(file.path, file.bytes));
+    return replaced;
+}
+
 bool Win32FileSystem::AppendDurably(const std::string& path, const std::string& bytes) {
     MakeParentDirectories(path);
     const DWORD attributes = GetFileAttributesA(path.c_str());

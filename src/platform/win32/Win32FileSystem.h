@@ -23,6 +23,8 @@ public:
     // Written beside the file and moved over it.
     bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
     // FILE_APPEND_DATA, then FlushFileBuffers; a link or junction at the file's place is refused.
+    void RemoveStaleTemporaries(const std::string& path) override;
+    std::vector<bool> ReplaceWholeFiles(const std::vector<WholeFile>& files) override;
     bool AppendDurably(const std::string& path, const std::string& bytes) override;
     // CSIDL_COMMON_APPDATA ("C:\ProgramData", on older systems "...\All Users\Application Data").
     std::string CommonDataDirectory() override;

@@ -675,7 +675,7 @@ int MaintenanceRun::RemoveOne(const std::string& name, const std::vector<Registe
     };
     const RemovalEnd end = RemoveStock(request, note);
     // The entry in Windows' list goes with the key, whatever stays of the files.
-    if (end != RemovalEnd::kKeyStays)
+    if (end != RemovalEnd::kKeyStays && end != RemovalEnd::kRecordUnreadable)
         RemoveFromProgramList(request.section, [this](const std::string& line) { m_log.Line(line); });
     switch (end) {
         case RemovalEnd::kGone:
@@ -688,6 +688,9 @@ int MaintenanceRun::RemoveOne(const std::string& name, const std::vector<Registe
             return kExitFilesFailed;
         case RemovalEnd::kKeyStays:
             m_outcomes.push_back("Nicht entfernt: " + shown + " (der Registry-Schlüssel lässt sich nicht löschen)");
+            return kExitRegistryFailed;
+        case RemovalEnd::kRecordUnreadable:
+            m_outcomes.push_back("Nicht entfernt: " + shown + " (die Dateiliste lässt sich nicht lesen)");
             return kExitRegistryFailed;
     }
     return kExitInstalled;

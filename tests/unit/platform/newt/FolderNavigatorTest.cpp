@@ -51,6 +51,10 @@ public:
     int CompareFiles(const std::string&, const std::string&) override { return kFirstUnreadable; }
     bool ReplaceWholeFile(const std::string&, const std::string&) override { return false; }
     bool AppendDurably(const std::string&, const std::string&) override { return false; }
+    std::vector<bool> ReplaceWholeFiles(const std::vector<WholeFile>& files) override {
+        return std::vector<bool>(files.size(), false);
+    }
+    void RemoveStaleTemporaries(const std::string&) override {}
     std::string CommonDataDirectory() override { return std::string(); }
     bool SameDirectory(const std::string& a, const std::string& b) override { return a == b; }
     bool IdentifyFolder(const std::string&, FolderIdentity&) override { return false; }

@@ -131,6 +131,62 @@ INSTANTIATE_TEST_SUITE_P(
                    kAlphaFiles, {"C:\\Dorv\\Beta"}, {"Die Dateiliste ist in Zeile 1 beschädigt"}}),
     [](const ::testing::TestParamInfo<RemoveCase>& info) { return std::string(info.param.name); });
 
+// A removal the file system fails part-way: what the program put there and could not
+// delete keeps its record (or, when the record itself cannot be read, its key too), and the
+// next removal finishes the job.
+struct FailedRemovalCase {
+    const char* name;
+    FakeFileSystem::Call call;
+    const char* path;  // the call that fails during the first removal
+    int code;          // of the first removal
+    bool keyStays;
+};
+
+class FailedRemovals : public MaintenanceTest, public ::testing::WithParamInterface<FailedRemovalCase> {};
+
+TEST_P(FailedRemovals, AreFinishedByTheNextRemoval) {
+    const FailedRemovalCase& c = GetParam();
+    Install();
+    files.failIf = [&c](FakeFileSystem::Call call, const std::string& path) { return call == c.call && path == c.path; };
+    EXPECT_EQ(c.code, Run(kRemoveAlpha)) << LogText();
+    files.failIf = nullptr;
+    EXPECT_EQ(c.keyStays, registry.HasKey(kKeyAlpha));
+    EXPECT_TRUE(files.Find("C:\\Dorv\\Alpha\\a1.dat")) << LogText();
+    ASSERT_TRUE(files.Find(kListAlpha)) << "the record went with files of the installation left\n" << LogText();
+    EXPECT_EQ(0, Run(kRemoveAlpha)) << LogText();
+    for (const std::string& path : kAlphaFiles) EXPECT_FALSE(files.Find(path)) << path << " left\n" << LogText();
+    EXPECT_FALSE(files.Find("C:\\Dorv\\Alpha"));
+    EXPECT_FALSE(files.Find(kListAlpha));
+    EXPECT_FALSE(registry.HasKey(kKeyAlpha));
+    EXPECT_TRUE(files.Find("C:\\Dorv\\Beta\\b1.dat"));
+}
+
+using Call = FakeFileSystem::Call;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedRemovals,
+    ::testing::Values(
+        FailedRemovalCase{"FileCannotBeDeleted", Call::kDelete, "C:\\Dorv\\Alpha\\a1.dat", 4, false},
+        FailedRemovalCase{"FileStatusCannotBeRead", Call::kQuery, "C:\\Dorv\\Alpha\\a1.dat", 4, false},
+        FailedRemovalCase{"FolderCannotBeListed", Call::kFind, "C:\\Dorv\\Alpha\\*.*", 4, false},
+        FailedRemovalCase{"StockFolderCannotBeExamined", Call::kQuery, "C:\\Dorv\\Alpha", 4, false},
+        FailedRemovalCase{"RecordCannotBeOpened", Call::kOpen, kListAlpha, 6, true},
+        FailedRemovalCase{"RecordStatusCannotBeRead", Call::kQuery, kListAlpha, 6, true}),
+    [](const ::testing::TestParamInfo<FailedRemovalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MaintenanceTest, ARecordReadShortIsNoBrokenRecord) {
+    Install();
+    const std::string whole = files.Find(kListAlpha)->data;
+    // The file system tells the record's length, but a read of it ends early.
+    files.AddFileOfSize(kListAlpha, whole.size());
+    EXPECT_EQ(6, Run(kRemoveAlpha)) << LogText();
+    EXPECT_TRUE(Logged("lässt sich nicht ganz lesen")) << LogText();
+    EXPECT_TRUE(registry.HasKey(kKeyAlpha));
+    for (const std::string& path : kAlphaFiles) EXPECT_TRUE(files.Find(path)) << path << " deleted";
+    files.AddFile(kListAlpha, whole);
+    EXPECT_EQ(0, Run(kRemoveAlpha)) << LogText();
+    EXPECT_FALSE(files.Find("C:\\Dorv\\Alpha"));
+}
+
 TEST_F(MaintenanceTest, RemoveWithoutStocksCannotStart) {
     Install();
     EXPECT_EQ(1, Run("/REMOVE /VERYSILENT"));
