@@ -297,11 +297,11 @@ void CCopyEngine::Finish(const FileCopyJob& job) {
     switch (job.outcome) {
         case FileCopyJob::Outcome::kCopied:
             ++m_nCopiedFiles;
-            m_stockFiles.push_back(job.relative);
+            m_stockFiles.push_back(RecordedFile{job.relative, job.size, job.modified});
             break;
         case FileCopyJob::Outcome::kUnchanged:
             ++m_nUnchangedFiles;
-            m_stockFiles.push_back(job.relative);
+            m_stockFiles.push_back(RecordedFile{job.relative, job.size, job.modified});
             break;
         case FileCopyJob::Outcome::kFailed:
             ++m_nFailedFiles;
@@ -433,11 +433,18 @@ void CCopyEngine::RecordStockFiles(CDataset& dataset, const std::string& target)
             if (!known) record.folders.push_back(folder);
         }
     };
-    for (const std::string& relative : m_stockFiles) {
-        handled.insert(FoldedPath(relative));
-        RecordedFile file{relative, 0, 0};
-        if (!describe(m_stockDestination + relative, file)) continue;
-        noteFolders(relative);
+    for (const RecordedFile& placed : m_stockFiles) {
+        handled.insert(FoldedPath(placed.path));
+        RecordedFile file = placed;
+        // As the file system tells it now; when it cannot be asked, as the copy put it there
+        // (the medium's size and time, which the copy keeps).
+        EntryStatus status;
+        if (fs.QueryEntry(m_stockDestination + placed.path, status)) {
+            if (status.kind != EntryKind::kFile) continue;
+            file.size = status.size;
+            file.modified = status.modified;
+        }
+        noteFolders(placed.path);
         record.files.push_back(std::move(file));
     }
     // What the earlier installation put there and this one neither replaced nor removed (a

@@ -95,7 +95,7 @@ private:
     CPreviousInstall m_previous;  // of the stock being copied
     bool m_copyAll = false;
     std::string m_stockDestination;        // the folder of the stock being copied, with a backslash
-    std::vector<std::string> m_stockFiles;  // what the copy put there or left, relative to it
+    std::vector<RecordedFile> m_stockFiles;  // what the copy put there or left, relative to it
     std::vector<std::string> m_removedFiles;  // dropped files removed, relative to it
     std::vector<std::string> m_foldersInTheWay;  // folded, with a backslash: kept whole
     std::unique_ptr<CStockJournal> m_journal;  // of the stock being copied

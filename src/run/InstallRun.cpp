@@ -103,7 +103,7 @@ int InstallRun::ExitCode() const {
                 return m_recordsNotWritten > 0 ? kExitRegistryFailed : kExitCopyStopped;
             case COPY_DONE:
                 if (registryFailed) return kExitRegistryFailed;
-                return m_failedFiles > 0 ? kExitFilesFailed : kExitInstalled;
+                return m_failedFiles + m_unsearchableStocks > 0 ? kExitFilesFailed : kExitInstalled;
         }
     }
     if (m_inPlaceStarting) {
@@ -132,6 +132,7 @@ void InstallRun::AnswersRefused(const std::string&) { m_refused = true; }
 
 // Every stock of the catalogue that the complete installation leaves out, and why.
 void InstallRun::CompleteSelectionMade(const CSetupData& data) {
+    m_unsearchableStocks = 0;
     for (const CDataset* dataset : data.m_datasets) {
         if (dataset->m_bSelected) continue;
         std::string why;
@@ -142,6 +143,12 @@ void InstallRun::CompleteSelectionMade(const CSetupData& data) {
             EntryStatus status;
             const bool missing = Sys().fs->QueryEntry(folder, status) && status.kind == EntryKind::kMissing;
             why = "sein Ordner " + folder + (missing ? " fehlt auf dem Medium" : " lässt sich auf dem Medium nicht durchsuchen");
+            // A folder that is there but cannot be read is a fault of the medium, never a
+            // clean installation: its files were not copied.
+            if (!missing) {
+                ++m_unsearchableStocks;
+                m_log.Line("Nicht kopiert: " + folder);
+            }
         }
         m_log.Line("Vollständige Installation ohne Bestand " + dataset->m_strSection + ": " + why);
     }

@@ -80,6 +80,9 @@ private:
     bool m_copyCancelled = false;
     bool m_stockStarted = false;
     int m_failedFiles = 0;
+    // Stocks a complete installation left out because their folder on the medium is there
+    // but cannot be searched.
+    int m_unsearchableStocks = 0;
     size_t m_stocksNotRegistered = 0;
     size_t m_recordsNotWritten = 0;  // records or journals of stocks
     std::vector<std::string> m_plan;

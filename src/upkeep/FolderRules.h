@@ -13,6 +13,9 @@ struct OtherStock {
     std::string section;
     std::string path;       // its "Pfad", expanded
     bool readable = false;  // false: its folder is unknown and counts as a user of everything
+    // false: the registry's list of stocks could not be read, so this stands for all of them
+    // (a failure of the moment, not a stock without "Pfad")
+    bool listed = true;
 };
 
 // Why the program must not act in the folder the record names, reached through path (the

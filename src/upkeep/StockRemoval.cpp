@@ -38,7 +38,7 @@ public:
         // What a listing that failed part-way showed is deleted by the same rules, but the
         // folder is never taken for empty: it stays, and a later removal finishes it.
         bool empty = search->Complete();
-        if (!empty) Stays(relative.empty() ? folder : relative, "Ordner nicht vollständig lesbar");
+        if (!empty) Fails(relative.empty() ? folder : relative, "Ordner nicht vollständig lesbar");
         search.reset();
         for (const FindEntry& entry : entries) {
             const std::string path = relative + entry.name;
@@ -136,6 +136,10 @@ bool RemoveDatabase(const RemovalRequest& request, const StockRecord& record, co
     if (status.kind == EntryKind::kMissing) return true;
     if (const std::string user = UserOfTarget(request, target); !user.empty()) {
         note("Bleibt: " + database + " (verwendet von Bestand " + user + ")", false);
+        // When the list of stocks could not be read, the file may be nobody's: a later
+        // removal asks again.
+        for (const OtherStock& other : request.others)
+            if (!other.listed) return false;
         return true;
     }
     const auto recorded = [&](const std::optional<RecordedFile>& file) {
@@ -241,7 +245,9 @@ private:
                    false);
         } else {
             const std::string path = m_registered && m_stock.hasPath ? m_stock.path : m_record.folder;
-            if (m_registered && !m_stock.hasPath)
+            // A key without a valid "Pfad" proves no folder, unless the installation that
+            // wrote it was stopped before it was finished: then its record and journal do.
+            if (m_registered && !m_stock.hasPath && !m_record.unfinished)
                 m_refusal = "ohne gültigen Pfad werden keine Dateien gelöscht";
             else
                 m_refusal = RefusalForFolder(path, m_record, m_request.others);

@@ -574,7 +574,7 @@ std::vector<OtherStock> MaintenanceRun::OthersThan(const std::string& section) c
     std::string problem;
     if (!ReadStockInventory(now, problem)) {
         // Nothing is known of the others: they count as users of everything.
-        others.push_back(OtherStock{"?", "", false});
+        others.push_back(OtherStock{"?", "", false, false});
         return others;
     }
     for (const RegisteredStock& stock : now) {

@@ -548,7 +548,9 @@ TEST_F(UnattendedRun, ACompleteInstallationNamesTheStocksItLeavesOut) {
     fs::remove_all(Medium() / "Dorv" / "Tonhagen");
     fs::remove_all(Medium() / "Dorv" / "Brausfeld");
     fs::create_directory_symlink("Brausfeld", Medium() / "Dorv" / "Brausfeld");  // a link loop
-    EXPECT_EQ(0, Run({"--silent", "--dir=C:\\Planung"}));
+    // A folder that is there but cannot be searched is a fault of the medium: not copied.
+    EXPECT_EQ(4, Run({"--silent", "--dir=C:\\Planung"}));
+    EXPECT_TRUE(Logged("Nicht kopiert: D:\\Dorv\\Brausfeld")) << ::testing::PrintToString(Log());
     ExpectInstalledIn(DriveC() / "Planung" / "Dorv", {"Norholz", "Glasora"});
     const Strings log = Log();
     std::vector<std::string> leftOut;
