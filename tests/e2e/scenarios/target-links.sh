@@ -14,7 +14,8 @@ USER_DIR=$E2E_DRIVE_C/Eigenes
 e2e_run_setup /VERYSILENT '/DIR=C:\Planung' /STOCKS=Glasora '/LOG=C:\setup.log'
 e2e_expect_code 0 "first edition"
 
-# Each case: a user's tree outside, a link to it in the installation, a new edition.
+# Each case: a user's tree outside, a link to it in the installation, a new edition that
+# changes the files behind it, ending with the given code.
 new_edition() {
   printf 'neue Ausgabe %s\r\n' "$1" >"$E2E_MEDIUM/Dorv/Glasora/Sanitaer/Waschtisch/wt60.dat"
   printf 'neue Ausgabe %s\r\n' "$1" >"$E2E_MEDIUM/Dorv/Glasora/Texturen/weiss.bmp"
@@ -23,7 +24,7 @@ new_edition() {
     "$E2E_MEDIUM/Dorv/Glasora/Texturen/weiss.bmp" "$E2E_MEDIUM/Dorv/Dorv_cbp.mdw"
   cp -a "$USER_DIR" "$WINE_ENV_DIR/user-before"
   e2e_run_setup /VERYSILENT '/DIR=C:\Planung' /STOCKS=Glasora '/LOG=C:\setup.log'
-  e2e_expect_code 4 "$1"
+  e2e_expect_code "$3" "$1"
   differences=$(diff -r "$WINE_ENV_DIR/user-before" "$USER_DIR") || e2e_fail "$1: the user's files changed: $differences"
   rm -rf "$WINE_ENV_DIR/user-before"
   e2e_log_texts | grep -q '^Nicht kopiert: ' || e2e_fail "$1: no file is reported as not copied"
@@ -34,7 +35,7 @@ mkdir -p "$USER_DIR/Waschtisch"
 printf 'eigene Datei\r\n' >"$USER_DIR/Waschtisch/wt60.dat"
 rm -rf "$TARGET/Sanitaer/Waschtisch"
 ln -s "$USER_DIR/Waschtisch" "$TARGET/Sanitaer/Waschtisch"
-new_edition "linked folder" 1
+new_edition "linked folder" 1 4
 e2e_log_has 'Nicht kopiert: D:\Dorv\Glasora\Sanitaer\Waschtisch\wt60.dat'
 rm "$TARGET/Sanitaer/Waschtisch"
 
@@ -44,7 +45,9 @@ rm -f "$DORV/Dorv_cbp.mdw"
 ln -s "$USER_DIR/db.mdw" "$DORV/Dorv_cbp.mdw"
 cp -a "$USER_DIR" "$WINE_ENV_DIR/user-before"
 e2e_run_setup /VERYSILENT '/DIR=C:\Planung' /STOCKS=Glasora '/LOG=C:\setup.log'
-[ "$code" != 0 ] || e2e_fail "linked database file: exit 0"
+e2e_expect_code 4 "linked database file"
+e2e_log_has 'Abgelehnt (Verknüpfung oder Ort außerhalb des Zielordners; dorthin wird nicht geschrieben): C:\Planung\Dorv\Dorv_cbp.mdw'
+e2e_log_has 'Nicht kopiert: D:\Dorv\Dorv_cbp.mdw'
 differences=$(diff -r "$WINE_ENV_DIR/user-before" "$USER_DIR") || e2e_fail "linked database: the user's files changed: $differences"
 rm -rf "$WINE_ENV_DIR/user-before" "$DORV/Dorv_cbp.mdw"
 
@@ -52,16 +55,17 @@ rm -rf "$WINE_ENV_DIR/user-before" "$DORV/Dorv_cbp.mdw"
 printf 'eigenes Bild\r\n' >"$USER_DIR/bild.bmp"
 rm -f "$TARGET/Texturen/weiss.bmp"
 ln -s "$USER_DIR/bild.bmp" "$TARGET/Texturen/weiss.bmp"
-new_edition "linked file" 3
+new_edition "linked file" 3 4
 e2e_log_has 'Nicht kopiert: D:\Dorv\Glasora\Texturen\weiss.bmp'
 [ -L "$TARGET/Texturen/weiss.bmp" ] || e2e_fail "linked file: the link was replaced"
 rm "$TARGET/Texturen/weiss.bmp"
 
-# The stock's folder itself.
+# The stock's folder itself: no file of it can be copied, so it is not registered (exit 6).
 mkdir -p "$USER_DIR/Glasora/Texturen"
 printf 'eigenes Bild\r\n' >"$USER_DIR/Glasora/Texturen/weiss.bmp"
 mv "$TARGET" "$WINE_ENV_DIR/old-stock"
 ln -s "$USER_DIR/Glasora" "$TARGET"
-new_edition "linked stock folder" 4
+new_edition "linked stock folder" 4 6
+e2e_log_has 'Abgelehnt (Verknüpfung oder Ort außerhalb des Zielordners; dorthin wird nicht geschrieben): C:\Planung\Dorv\Glasora\Texturen\weiss.bmp'
 [ -L "$TARGET" ] || e2e_fail "linked stock folder: the link was replaced"
 echo "e2e: target-links passed"
