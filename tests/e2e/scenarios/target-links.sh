@@ -68,4 +68,18 @@ ln -s "$USER_DIR/Glasora" "$TARGET"
 new_edition "linked stock folder" 4 6
 e2e_log_has 'Abgelehnt (Verknüpfung oder Ort außerhalb des Zielordners; dorthin wird nicht geschrieben): C:\Planung\Dorv\Glasora\Texturen\weiss.bmp'
 [ -L "$TARGET" ] || e2e_fail "linked stock folder: the link was replaced"
+rm "$TARGET"
+mv "$WINE_ENV_DIR/old-stock" "$TARGET"
+
+# A removal deletes nothing through a link either: a folder of the stock replaced by a link
+# to copies of its very files (same size and time as recorded) leaves them.
+e2e_run_setup /VERYSILENT '/DIR=C:\Planung' /STOCKS=Glasora '/LOG=C:\setup.log'
+mkdir -p "$USER_DIR/Kopie"
+cp -a "$TARGET/Sanitaer/Waschtisch/." "$USER_DIR/Kopie/"
+rm -rf "$TARGET/Sanitaer/Waschtisch"
+ln -s "$USER_DIR/Kopie" "$TARGET/Sanitaer/Waschtisch"
+e2e_run_setup /REMOVE /STOCKS=Glasora /VERYSILENT '/LOG=C:\setup.log'
+for file in wt60.dat wt80.dat; do
+  [ -f "$USER_DIR/Kopie/$file" ] || e2e_fail "the removal deleted $file through the link"
+done
 echo "e2e: target-links passed"
