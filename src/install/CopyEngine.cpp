@@ -293,7 +293,11 @@ bool CCopyEngine::CopyTree(const StockFolder& folder, const std::string& source,
                 MakeRoomForFile(job.relative);
                 // A user's file in the way stays, under another name; when it cannot, the
                 // new file is not copied over it.
-                if (!recorded && !KeepUsersFile(job.relative)) job.userFileInTheWay = true;
+                if (!recorded && !KeepUsersFile(job.relative)) {
+                    job.userFileInTheWay = true;
+                    g_pSetupData->m_pEvents->CopyNote(
+                        "Datei des Benutzers lässt sich nicht umbenennen, die neue wird nicht kopiert: " + job.to);
+                }
                 m_inFlight->Start(job, finish);
                 break;
             }

@@ -107,6 +107,9 @@ TEST_F(UsersFile, ANewEditionKeepsTheUsersFileBesideItsOwn) {
             EXPECT_THAT(events.notes, ElementsAre(std::string("Datei des Benutzers behalten als ") + c.keptAs +
                                                   "; an ihrer Stelle die neue: " + kUsers));
             EXPECT_THAT(Recorded(), Contains("Sub\\neu.dat"));
+        } else if (c.renameFails) {
+            EXPECT_THAT(events.notes, ElementsAre(std::string("Datei des Benutzers lässt sich nicht umbenennen, die neue wird "
+                                                              "nicht kopiert: ") + kUsers));
         } else {
             EXPECT_THAT(events.notes, IsEmpty());
         }
