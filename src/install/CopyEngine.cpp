@@ -125,7 +125,11 @@ int CCopyEngine::CopySelectedDatasets() {
     CopyRequest request = NewCopyRequest(m_page);
     const std::string target = data.m_szTargetPath;
     const std::string databaseSource = DatabaseFile(data.m_strSourceDir);
+    EntryStatus targetBefore;
+    m_madeTarget = fs.QueryEntry(target, targetBefore) && targetBefore.kind == EntryKind::kMissing;
     fs.MakeDirectory(target);
+    // Below the chosen folder nothing is written through a link found there.
+    fs.ConfineChangesTo(target);
     const std::string databaseDestination = InstalledDatabaseFile(target);
     // Every stock about to be installed names the database file in its journal before it
     // is put in place; without that nothing is copied.
@@ -140,13 +144,21 @@ int CCopyEngine::CopySelectedDatasets() {
     }
     m_page.SetStatusText(std::string("Kopiere Datei ...") + kDatabaseFileName);
     // The database file keeps the attributes the copy gives it and is not counted on the bar.
-    if (!CopyOneFile(request, databaseSource, databaseDestination)) {
+    // One that stands behind a link fails alone, as a stock's file would.
+    m_databaseRefused = false;
+    if (!CopyOneFile(request, databaseSource, databaseDestination) &&
+        !(m_databaseRefused = NoteRefusal(databaseDestination))) {
         ui.ShowMessage(kMsgDatabaseFailed);
         ui.EndWaitCursor();
         events.CopyEnded(COPY_ABORTED, false);
         return COPY_ABORTED;
     }
 
+    if (m_databaseRefused) {
+        ++m_nFailedFiles;
+        ui.ShowMessage(FileFailedMessage(databaseSource));
+        events.FileCopyFailed(databaseSource);
+    }
     ui.RestoreWaitCursor();
     m_page.ProgressSetPos(0);
     files = CountSelectedFiles();
@@ -279,6 +291,13 @@ bool CCopyEngine::CopyTree(const StockFolder& folder, const std::string& source,
                     return false;
                 }
                 MakeRoomForFile(job.relative);
+                // A user's file in the way stays, under another name; when it cannot, the
+                // new file is not copied over it.
+                if (!recorded && !KeepUsersFile(job.relative)) {
+                    job.userFileInTheWay = true;
+                    g_pSetupData->m_pEvents->CopyNote(
+                        "Datei des Benutzers lässt sich nicht umbenennen, die neue wird nicht kopiert: " + job.to);
+                }
                 m_inFlight->Start(job, finish);
                 break;
             }
@@ -305,12 +324,19 @@ void CCopyEngine::Finish(const FileCopyJob& job) {
             break;
         case FileCopyJob::Outcome::kFailed:
             ++m_nFailedFiles;
+            if (!job.to.empty()) NoteRefusal(job.to);
             Sys().ui->ShowMessage(FileFailedMessage(job.from));
             events.FileCopyFailed(job.from);
             break;
     }
     // A folder is no file of the bar's count.
     if (!job.unreadableFolder) m_page.ProgressStepIt();
+}
+
+bool CCopyEngine::NoteRefusal(const std::string& destination) {
+    const std::string refusal = Sys().fs->ChangeRefusal(destination);
+    if (!refusal.empty()) g_pSetupData->m_pEvents->CopyNote(refusal);
+    return !refusal.empty();
 }
 
 bool CCopyEngine::MediumStockEmptied(const StockTree& tree) const {
@@ -351,6 +377,31 @@ void CCopyEngine::MakeRoomForFile(const std::string& relative) {
     for (const std::string& file : removed) NoteRemoved(file);
     // A folder that stays keeps everything in it, also what the new edition dropped.
     if (!gone) m_foldersInTheWay.push_back(FoldedPath(relative) + "\\");
+}
+
+bool CCopyEngine::KeepUsersFile(const std::string& relative) {
+    // Over a folder without the stock's record the new files replace what stands there.
+    if (!m_previous.ProvesInstallation() || m_previous.Lists(relative)) return true;
+    IFileSystem& fs = *Sys().fs;
+    const std::string path = m_stockDestination + relative;
+    EntryStatus status;
+    if (!fs.QueryEntry(path, status)) return false;
+    if (status.kind != EntryKind::kFile) return true;
+    // The kept name ends in ".benutzer": beside the new file, never read as one of the
+    // stock's (its own ending is gone), and never over another file.
+    for (int attempt = 1; attempt <= 99; ++attempt) {
+        const std::string kept = path + ".benutzer" + (attempt == 1 ? std::string() : std::to_string(attempt));
+        EntryStatus there;
+        if (!fs.QueryEntry(kept, there)) return false;
+        if (there.kind != EntryKind::kMissing) continue;
+        if (!fs.RenameWithoutReplacing(path, kept)) {
+            if (fs.QueryEntry(kept, there) && there.kind != EntryKind::kMissing) continue;
+            return false;
+        }
+        g_pSetupData->m_pEvents->CopyNote("Datei des Benutzers behalten als " + kept + "; an ihrer Stelle die neue: " + path);
+        return true;
+    }
+    return false;
 }
 
 void CCopyEngine::NoteRemoved(const std::string& relative) {
@@ -422,7 +473,8 @@ void CCopyEngine::RecordStockFiles(CDataset& dataset, const std::string& target)
         return true;
     };
     RecordedFile database{InstalledDatabaseFile(target), 0, 0};
-    if (describe(database.path, database)) record.database = database;
+    if (!m_databaseRefused && describe(database.path, database)) record.database = database;
+    record.madeTarget = m_madeTarget || (m_previous.Usable() && m_previous.Record().madeTarget);
     std::unordered_set<std::string> handled;
     const auto noteFolders = [&record](const std::string& relative) {
         // The folders that hold the installation's files were made for them.

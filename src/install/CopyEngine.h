@@ -62,6 +62,9 @@ private:
     // Whether the medium's stock holds no file while its earlier installation has files: a
     // fault of the medium, never a reason to delete; the installation stays as it is.
     bool MediumStockEmptied(const StockTree& tree) const;
+    // Logs why a change at destination was refused by the file system's rule for links;
+    // true when it was.
+    bool NoteRefusal(const std::string& destination);
     void ReportEmptiedStock(const std::string& section, const std::string& sourceFolder);
     // Dropped files are removed only on a positive view of the medium: every folder of the
     // stock listed to its end, and at least one file in it.
@@ -75,6 +78,10 @@ private:
     // (nothing in it is removed) and the file's copy fails.
     void MakeRoomForFile(const std::string& relative);
     void NoteRemoved(const std::string& relative);
+    // Where the new edition puts a file that the earlier installation's record does not
+    // name, a user's file that stands there is kept under the name ".benutzer" added to its
+    // own (the first such name that is free). False when it stays in the way.
+    bool KeepUsersFile(const std::string& relative);
     // Removes what the earlier installation put there and the medium no longer has.
     void RemoveDropped(const StockTree& tree);
     // Records what the stock's folder now holds of this installation (StockRecord.h), and
@@ -103,6 +110,10 @@ private:
     size_t m_intentsSeen = 0;     // of them, reached by the copy
     size_t m_intentsDurable = 0;  // of them, named in the journal
     bool m_journalFailed = false;
+    // The database file stood behind a link and was not copied.
+    bool m_databaseRefused = false;
+    // This run made the target folder.
+    bool m_madeTarget = false;
     int m_nFailedFiles = 0;  // over the whole copy
     int m_nCopiedFiles = 0;
     int m_nUnchangedFiles = 0;

@@ -31,7 +31,8 @@ void CFilesInFlight::Start(FileCopyJob& job, const std::function<void(const File
     placed.modified = job.modified;
     placed.sourceAttributes = job.sourceAttributes;
     placed.unreadableFolder = job.unreadableFolder;
-    if (placed.unreadableFolder) {
+    placed.userFileInTheWay = job.userFileInTheWay;
+    if (placed.unreadableFolder || placed.userFileInTheWay) {
         placed.done.store(true, std::memory_order_release);
     } else {
         FileCopyJob* running = &placed;

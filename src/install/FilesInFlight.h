@@ -32,6 +32,8 @@ struct FileCopyJob {
     // A folder of the medium that could not be searched, or could not be made: reported
     // like a file not copied.
     bool unreadableFolder = false;
+    // A user's file stands where it goes and could not be kept: not copied, reported.
+    bool userFileInTheWay = false;
 
     Outcome outcome = Outcome::kFailed;
     std::atomic<bool> done{false};

@@ -18,6 +18,8 @@
 
 namespace setup {
 
+std::string FoldedPath(const std::string& relative);
+
 class CPreviousInstall {
 public:
     // Reads the record of section; usable only when it names stockFolder.
@@ -27,6 +29,13 @@ public:
     // The recorded or pending version of the file at relative (any letter case) that the
     // installed file still is, by size and time; null when it is none of them.
     const RecordedFile* MatchingVersion(const std::string& relative) const;
+    // Whether the record (or the journal of a run that did not finish) proves that the
+    // program put files of the stock there: it names at least one file or folder.
+    bool ProvesInstallation() const {
+        return m_usable && (!m_record.files.empty() || !m_record.pending.empty() || !m_record.folders.empty());
+    }
+    // Whether the record (or a journal) names a file at relative, in any version.
+    bool Lists(const std::string& relative) const { return m_usable && m_byName.count(FoldedPath(relative)) != 0; }
     // Whether the file at relative was recorded, or is pending, with this size and time.
     bool RecordedAs(const std::string& relative, uint64_t size, int64_t modified) const;
     // Whether the installed file at path is a plain file of the size and time recorded.

@@ -69,6 +69,9 @@ struct StockRecord {
     std::optional<FolderIdentity> identity;  // of folder when it was recorded
     bool beingRemoved = false;
     std::optional<RecordedFile> database;
+    // The installation made the target folder (the one that holds the stocks' folders and
+    // the database file): it goes with the last stock and the database file, when empty.
+    bool madeTarget = false;
     std::vector<RecordedFile> files;
     // The folders below the stock's folder the installation made, relative; the stock's
     // folder itself is the installation's when the kind is kInstalled.

@@ -21,6 +21,8 @@ const char kIdentityKey[] = "Kennung=";
 const char kRemovingKey[] = "Entfernen=";
 const char kDatabaseKey[] = "Datenbank=";
 const char kMadeKey[] = "Angelegt=";
+const char kTargetKey[] = "Zielordner=";
+const char kTargetMade[] = "angelegt";
 const char kFileKey[] = "Datei=";
 const char kInstalled[] = "Installation";
 const char kInPlace[] = "am Ort registriert";
@@ -190,6 +192,7 @@ std::string FormatStockRecord(const StockRecord& record) {
     if (record.identity) text += kIdentityKey + Hex(record.identity->volume) + "-" + Hex(record.identity->index) + "\r\n";
     if (record.beingRemoved) text += std::string(kRemovingKey) + kStarted + "\r\n";
     if (record.database) text += FileLine(kDatabaseKey, *record.database);
+    if (record.madeTarget) text += std::string(kTargetKey) + kTargetMade + "\r\n";
     for (const std::string& folder : record.folders) text += kMadeKey + folder + "\r\n";
     for (const RecordedFile& file : record.files) text += FileLine(kFileKey, file);
     return text;
@@ -267,6 +270,9 @@ bool ParseStockRecord(const std::string& text, StockRecord& record, std::string&
         } else if (line.starts_with(kRemovingKey)) {
             if (value(kRemovingKey) != kStarted) return broken("unbekannter Wert bei \"Entfernen\".");
             record.beingRemoved = true;
+        } else if (line.starts_with(kTargetKey)) {
+            if (value(kTargetKey) != kTargetMade) return broken("unbekannter Wert bei \"Zielordner\".");
+            record.madeTarget = true;
         } else if (line.starts_with(kMadeKey)) {
             std::string folder = value(kMadeKey);
             if (!IsInsidePath(folder)) return broken("der Ordner \"" + folder + "\" liegt nicht im Ordner des Bestands.");
@@ -278,7 +284,8 @@ bool ParseStockRecord(const std::string& text, StockRecord& record, std::string&
     if (version == 0) return broken("sie ist leer.");
     if (record.folder.empty()) return broken("der Ordner des Bestands fehlt.");
     if (version == 2 && record.section.empty()) return broken("der Name des Bestands fehlt.");
-    if (record.kind == RecordKind::kInPlace && (record.database || !record.files.empty() || !record.folders.empty()))
+    if (record.kind == RecordKind::kInPlace &&
+        (record.database || record.madeTarget || !record.files.empty() || !record.folders.empty()))
         return broken("ein am Ort registrierter Bestand hat keine Dateien.");
     if (version == 1) record.folders = FoldersOfFiles(record.files);
     return true;

@@ -41,6 +41,8 @@ public:
     // A file an earlier installation put there, which the medium no longer has, was removed.
     virtual void DroppedFileRemoved(const std::string& /*installedPath*/) {}
     virtual void FileCopyFailed(const std::string& /*sourcePath*/) {}
+    // One line about a file of the copy (why it was refused, a user's file kept), for the log.
+    virtual void CopyNote(const std::string& /*line*/) {}
     // The copy onto the disk ended with copyResult, one of the copy engine's COPY_* values.
     // byUser: it was aborted by "Abbrechen" (not by a file or directory that could not be read).
     virtual void CopyEnded(int /*copyResult*/, bool /*byUser*/) {}

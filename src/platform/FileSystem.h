@@ -155,6 +155,9 @@ public:
     virtual bool QueryEntry(const std::string& path, EntryStatus& status) = 0;
     // Deletes one file, or a link itself (never what it points to); never a directory.
     virtual bool DeleteOneFile(const std::string& path) = 0;
+    // Gives the file at from the name to, in the same folder, when nothing stands at to:
+    // never replaces anything. False when it could not (also when to is taken).
+    virtual bool RenameWithoutReplacing(const std::string& from, const std::string& to) = 0;
     // Deletes a directory that is empty; false for anything else.
     virtual bool RemoveEmptyDirectory(const std::string& path) = 0;
     // Removes from the folder path the temporary files that a killed run of this program
@@ -184,6 +187,16 @@ public:
     // common application data folder on Windows, the registry file's folder on Linux.
     // Empty when there is none.
     virtual std::string CommonDataDirectory() = 0;
+    // The folder below which the copies, folders made and deletions that follow go only
+    // through plain folders and files, never through a link found there; empty for none.
+    // Where the file system has no such check of its own (its other rules apply), nothing.
+    virtual void ConfineChangesTo(const std::string& folder) { (void)folder; }
+    // Why a change at path is refused by that rule (a sentence that names the rule and the
+    // path), for the report of a copy or deletion that failed; empty when it is not.
+    virtual std::string ChangeRefusal(const std::string& path) {
+        (void)path;
+        return std::string();
+    }
     // What reading below path costs.
     virtual SourceKind SourceKindOf(const std::string& path) = 0;
     // True when both paths name the same existing directory, however they reach it (another

@@ -55,6 +55,7 @@ private:
     void RegisteredInPlace(const CSetupData& data) override;
     void RegistryWritten(const std::vector<std::string>& unregisteredSections) override;
     void ProgramListNote(const std::string& line) override { m_log.Line(line); }
+    void CopyNote(const std::string& line) override { m_log.Line(line); }
 
     bool PrepareAnswers();
     void RunWizard();

@@ -152,6 +152,10 @@ bool RemoveDatabase(const RemovalRequest& request, const StockRecord& record, co
     }
     if (Sys().fs->DeleteOneFile(database)) {
         note("Gelöscht: " + database + " (von keinem anderen Bestand mehr verwendet)", false);
+        // The target folder goes with them when the installation made it and nothing else is in it.
+        const std::string folder = WithoutTrailingBackslash(target);
+        if (record.madeTarget && Sys().fs->RemoveEmptyDirectory(folder))
+            note("Ordner entfernt: " + folder + " (von der Installation angelegt)", false);
         return true;
     }
     note("Bleibt: " + database + " (lässt sich nicht löschen)", true);
@@ -299,6 +303,8 @@ private:
     // The recorded files and folders, then the shared database file. True when files stay.
     bool CleanFolder() {
         if (m_folder.empty()) return false;  // registered in place: nothing of it was put there
+        // Below the stock's target nothing is deleted through a link found there.
+        Sys().fs->ConfineChangesTo(ParentFolder(m_folder));
         bool stays = false;
         EntryStatus status;
         if (!Sys().fs->QueryEntry(m_folder, status)) {

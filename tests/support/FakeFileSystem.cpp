@@ -63,6 +63,7 @@ const char* LogName(FakeFileSystem::Call call) {
         case FakeFileSystem::Call::kModuleName: return nullptr;
         case FakeFileSystem::Call::kQuery: return "query ";
         case FakeFileSystem::Call::kDelete: return "delete ";
+        case FakeFileSystem::Call::kRename: return "rename ";
         case FakeFileSystem::Call::kRemoveDirectory: return "rmdir ";
         case FakeFileSystem::Call::kCompare: return "compare ";
         case FakeFileSystem::Call::kReplace: return "replace ";
@@ -401,6 +402,22 @@ bool FakeFileSystem::DeleteOneFile(const std::string& path) {
     if (!node || (node->directory && !node->directoryLink)) return false;
     Remove(path);
     return true;
+}
+
+bool FakeFileSystem::RenameWithoutReplacing(const std::string& from, const std::string& to) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!Enter(Call::kRename, from)) return false;
+    if (m_inner) return m_inner->RenameWithoutReplacing(from, to);
+    std::string fromName;
+    std::string toName;
+    Node* parent = Parent(from, fromName);
+    if (!parent || parent != Parent(to, toName) || Lookup(to)) return false;
+    for (auto& child : parent->children)
+        if (SameName(child.first, fromName)) {
+            child.first = toName;
+            return true;
+        }
+    return false;
 }
 
 void FakeFileSystem::RemoveStaleTemporaries(const std::string& path) {

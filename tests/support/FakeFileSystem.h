@@ -34,7 +34,7 @@ class FakeFileSystem : public IFileSystem {
 public:
     enum class Call {
         kFind, kMakeDirectory, kCopy, kExists, kResetAttributes, kOpen, kModuleName,
-        kQuery, kDelete, kRemoveDirectory, kCompare, kReplace, kAppend,
+        kQuery, kDelete, kRename, kRemoveDirectory, kCompare, kReplace, kAppend,
     };
 
     struct Node {
@@ -142,6 +142,7 @@ public:
     std::string ModuleFileName() override;
     bool QueryEntry(const std::string& path, EntryStatus& status) override;
     bool DeleteOneFile(const std::string& path) override;
+    bool RenameWithoutReplacing(const std::string& from, const std::string& to) override;
     bool RemoveEmptyDirectory(const std::string& path) override;
     // Removes those of staleTemporaries that lie directly in path.
     void RemoveStaleTemporaries(const std::string& path) override;

@@ -218,6 +218,13 @@ bool FaultInjectingFileSystem::DeleteOneFile(const std::string& path) {
     return done;
 }
 
+bool FaultInjectingFileSystem::RenameWithoutReplacing(const std::string& from, const std::string& to) {
+    const Verdict verdict = m_schedule.Enter("rename " + from, kCanFail);
+    const bool done = !Refused(verdict) && FakeFileSystem::RenameWithoutReplacing(from, to);
+    m_schedule.NoteChange("rename", from, done);
+    return done;
+}
+
 bool FaultInjectingFileSystem::RemoveEmptyDirectory(const std::string& path) {
     const Verdict verdict = m_schedule.Enter("rmdir " + path, kCanFail);
     const bool done = !Refused(verdict) && FakeFileSystem::RemoveEmptyDirectory(path);

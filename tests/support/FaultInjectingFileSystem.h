@@ -98,6 +98,7 @@ public:
     std::unique_ptr<IFileReader> OpenForReading(const std::string& path) override;
     bool QueryEntry(const std::string& path, EntryStatus& status) override;
     bool DeleteOneFile(const std::string& path) override;
+    bool RenameWithoutReplacing(const std::string& from, const std::string& to) override;
     bool RemoveEmptyDirectory(const std::string& path) override;
     int CompareFiles(const std::string& first, const std::string& second) override;
     bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/PathText.h"
+#include "platform/win32/Win32ConfinedFolder.h"
 #include "platform/win32/Win32StaleTempFiles.h"
 #include "platform/win32/Win32TemporaryName.h"
 
@@ -221,6 +222,10 @@ bool CopyWholeFile(const char* from, const char* to, const CopyProgress& progres
     DWORD attributes = opened.attributes & kCarriedAttributes;
     if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
 
+    // The destination's folders are held from here until the file is in place: none of them
+    // can turn into a link in between.
+    CConfinedFolder held;
+    if (!held.Hold(ParentOf(to)) || !held.PlainFile(to)) return false;
     std::string temporary;
     const DWORD access = RenameCall() ? GENERIC_WRITE | DELETE : GENERIC_WRITE;
     Handle out(CreateTemporary(to, attributes, access, temporary));

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "base/PathText.h"
+#include "platform/win32/Win32ConfinedFolder.h"
 #include "platform/win32/Win32FileCopy.h"
 #include "platform/win32/Win32StaleTempFiles.h"
 #include "platform/win32/Win32FirstFind.h"
@@ -133,6 +135,8 @@ std::unique_ptr<IDirectorySearch> Win32FileSystem::FindFirst(const std::string& 
 }
 
 bool Win32FileSystem::MakeDirectory(const std::string& path) {
+    CConfinedFolder held;
+    if (!held.Hold(ParentOf(path))) return false;
     if (_mkdir(path.c_str()) != 0) return false;
     NoteFreshFolder(path);
     return true;
@@ -200,12 +204,29 @@ bool Win32FileSystem::QueryEntry(const std::string& path, EntryStatus& status) {
     return true;
 }
 
+void Win32FileSystem::ConfineChangesTo(const std::string& folder) { win32::ConfineChangesTo(folder); }
+
+std::string Win32FileSystem::ChangeRefusal(const std::string& path) {
+    CConfinedFolder held;
+    if (held.Hold(ParentOf(path)) && held.PlainFile(path)) return std::string();
+    return "Abgelehnt (Verknüpfung oder Ort außerhalb des Zielordners; dorthin wird nicht geschrieben): " + path;
+}
+
 bool Win32FileSystem::DeleteOneFile(const std::string& path) {
+    CConfinedFolder held;
+    if (!held.Hold(ParentOf(path)) || !held.PlainFile(path)) return false;
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     // A file the copy made writable may have been set read-only since; it goes all the same.
     if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     return DeleteFileA(path.c_str()) != 0;
+}
+
+bool Win32FileSystem::RenameWithoutReplacing(const std::string& from, const std::string& to) {
+    CConfinedFolder held;
+    if (!held.Hold(ParentOf(from)) || !held.PlainFile(from)) return false;
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when anything has the name.
+    return MoveFileExA(from.c_str(), to.c_str(), 0) != 0;
 }
 
 bool Win32FileSystem::RemoveEmptyDirectory(const std::string& path) { return RemoveDirectoryA(path.c_str()) != 0; }

@@ -18,6 +18,9 @@ public:
     std::string ModuleFileName() override;
     bool QueryEntry(const std::string& path, EntryStatus& status) override;
     bool DeleteOneFile(const std::string& path) override;
+    bool RenameWithoutReplacing(const std::string& from, const std::string& to) override;
+    void ConfineChangesTo(const std::string& folder) override;
+    std::string ChangeRefusal(const std::string& path) override;
     bool RemoveEmptyDirectory(const std::string& path) override;
     int CompareFiles(const std::string& first, const std::string& second) override;
     // Written beside the file and moved over it.

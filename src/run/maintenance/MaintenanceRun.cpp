@@ -452,6 +452,8 @@ bool MaintenanceRun::CopyDifferences(StockCheck& check, CheckProgressDlg& page) 
         }
         check.journaled = true;
     }
+    // Below the stock's target nothing is mended through a link found there.
+    Sys().fs->ConfineChangesTo(ParentOf(check.folder));
     for (const FileDifference& difference : check.differences) {
         if (!IsFault(difference.kind)) continue;
         // What the medium cannot give, and a folder in the way, stay as they are.
@@ -474,6 +476,7 @@ bool MaintenanceRun::CopyDifferences(StockCheck& check, CheckProgressDlg& page) 
             m_log.Line("Erneuert: " + to);
         } else {
             ++m_filesNotCopied;
+            if (const std::string refusal = Sys().fs->ChangeRefusal(to); !refusal.empty()) m_log.Line(refusal);
             m_log.Line("Nicht kopiert: " + from);
         }
     }

@@ -120,7 +120,7 @@ TEST_F(CopyEngineTest, PumpsBeforeEveryEntryAndWorksInOrder) {
     // record and the key are written.
     const std::string journal = "C:\\ProgramData\\Kelvaro\\Dateilisten\\S.journal";
     EXPECT_THAT(scope.fs.log,
-                ElementsAre("pump", "mkdir C:\\Dorv", "query D:\\Dorv\\Dorv_cbp.mdw", "query " + journal,
+                ElementsAre("pump", "query C:\\Dorv", "mkdir C:\\Dorv", "query D:\\Dorv\\Dorv_cbp.mdw", "query " + journal,
                             "append " + journal, "copy D:\\Dorv\\Dorv_cbp.mdw", "mkdir C:\\Dorv\\S\\",
                             "query C:\\ProgramData\\Kelvaro\\Dateilisten\\S.txt", "query " + journal, "open " + journal,
                             "query C:\\Dorv\\S", "find D:\\Dorv\\S\\*.*", "find D:\\Dorv\\S\\E\\*.*", "pump",

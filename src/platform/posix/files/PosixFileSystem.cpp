@@ -209,6 +209,19 @@ bool PosixFileSystem::DeleteOneFile(const std::string& path) {
     return unlink(host->path.c_str()) == 0;
 }
 
+bool PosixFileSystem::RenameWithoutReplacing(const std::string& from, const std::string& to) {
+    m_lastStatus.reset();
+    const auto source = ResolveDosPath(from);
+    const auto destination = ResolveDosPath(to);
+    if (!source || !source->exists || !S_ISREG(source->entry.st_mode) || !destination || destination->exists) return false;
+    // Atomic and never replacing; where the file system has no such rename, a second name
+    // (which fails when the name is taken) and then the old one goes.
+    if (renameat2(AT_FDCWD, source->path.c_str(), AT_FDCWD, destination->path.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (link(source->path.c_str(), destination->path.c_str()) != 0) return false;
+    return unlink(source->path.c_str()) == 0;
+}
+
 void PosixFileSystem::RemoveStaleTemporaries(const std::string& path) {
     m_lastStatus.reset();
     const auto host = ResolveDosPath(path);

@@ -41,6 +41,7 @@ public:
     bool QueryEntry(const std::string& path, EntryStatus& status) override;
     // unlink of anything but a directory.
     bool DeleteOneFile(const std::string& path) override;
+    bool RenameWithoutReplacing(const std::string& from, const std::string& to) override;
     bool RemoveEmptyDirectory(const std::string& path) override;
     void RemoveStaleTemporaries(const std::string& path) override;
     // Only regular files are compared; anything else is unreadable.

@@ -47,6 +47,7 @@ public:
     // The folder chooser lists folders and nothing else: the rest cannot be done here.
     bool QueryEntry(const std::string&, EntryStatus&) override { return false; }
     bool DeleteOneFile(const std::string&) override { return false; }
+    bool RenameWithoutReplacing(const std::string&, const std::string&) override { return false; }
     bool RemoveEmptyDirectory(const std::string&) override { return false; }
     int CompareFiles(const std::string&, const std::string&) override { return kFirstUnreadable; }
     bool ReplaceWholeFile(const std::string&, const std::string&) override { return false; }
