@@ -189,14 +189,10 @@ public:
     virtual std::string CommonDataDirectory() = 0;
     // The folder below which the copies, folders made and deletions that follow go only
     // through plain folders and files, never through a link found there; empty for none.
-    // Where the file system has no such check of its own (its other rules apply), nothing.
-    virtual void ConfineChangesTo(const std::string& folder) { (void)folder; }
+    virtual void ConfineChangesTo(const std::string& folder) = 0;
     // Why a change at path is refused by that rule (a sentence that names the rule and the
     // path), for the report of a copy or deletion that failed; empty when it is not.
-    virtual std::string ChangeRefusal(const std::string& path) {
-        (void)path;
-        return std::string();
-    }
+    virtual std::string ChangeRefusal(const std::string& path) = 0;
     // What reading below path costs.
     virtual SourceKind SourceKindOf(const std::string& path) = 0;
     // True when both paths name the same existing directory, however they reach it (another

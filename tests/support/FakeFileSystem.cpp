@@ -469,6 +469,15 @@ bool FakeFileSystem::ReplaceWholeFile(const std::string& path, const std::string
     return true;
 }
 
+// The in-memory tree refuses nothing by a confining folder; a real one behind it may.
+void FakeFileSystem::ConfineChangesTo(const std::string& folder) {
+    if (m_inner) m_inner->ConfineChangesTo(folder);
+}
+
+std::string FakeFileSystem::ChangeRefusal(const std::string& path) {
+    return m_inner ? m_inner->ChangeRefusal(path) : std::string();
+}
+
 std::vector<bool> FakeFileSystem::ReplaceWholeFiles(const std::vector<WholeFile>& files) {
     if (m_inner) return m_inner->ReplaceWholeFiles(files);
     // One by one, each through the virtual call, so that a derived fake sees every file.

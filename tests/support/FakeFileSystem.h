@@ -151,6 +151,8 @@ public:
     // Appended to the file's data, which keeps its time.
     std::vector<bool> ReplaceWholeFiles(const std::vector<WholeFile>& files) override;
     bool AppendDurably(const std::string& path, const std::string& bytes) override;
+    void ConfineChangesTo(const std::string& folder) override;
+    std::string ChangeRefusal(const std::string& path) override;
     std::string CommonDataDirectory() override { return commonDataPath; }
     bool SameDirectory(const std::string& a, const std::string& b) override;
     // The folder's node stands for its identity.

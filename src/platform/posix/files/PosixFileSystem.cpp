@@ -352,4 +352,10 @@ SourceKind PosixFileSystem::SourceKindOf(const std::string& path) {
     return host ? HostSourceKind(*host) : SourceKind::kUnknown;
 }
 
+// Linux needs no folder to confine to: every write already refuses links that neither the
+// running user nor root made, wherever they lie.
+void PosixFileSystem::ConfineChangesTo(const std::string&) {}
+
+std::string PosixFileSystem::ChangeRefusal(const std::string&) { return std::string(); }
+
 }  // namespace setup::posix

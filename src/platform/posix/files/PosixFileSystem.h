@@ -54,6 +54,8 @@ public:
     // O_APPEND, never through a link at the file's place, then fsync (and of the folder
     // when the file was made).
     bool AppendDurably(const std::string& path, const std::string& bytes) override;
+    void ConfineChangesTo(const std::string& folder) override;
+    std::string ChangeRefusal(const std::string& path) override;
     // The folder of the registry file (RegistryFile.h) as a DOS path.
     std::string CommonDataDirectory() override;
     // Compared by device and inode, links followed.

@@ -56,6 +56,8 @@ public:
         return std::vector<bool>(files.size(), false);
     }
     void RemoveStaleTemporaries(const std::string&) override {}
+    void ConfineChangesTo(const std::string&) override {}
+    std::string ChangeRefusal(const std::string&) override { return std::string(); }
     std::string CommonDataDirectory() override { return std::string(); }
     bool SameDirectory(const std::string& a, const std::string& b) override { return a == b; }
     bool IdentifyFolder(const std::string&, FolderIdentity&) override { return false; }
