@@ -131,7 +131,7 @@ int CCopyEngine::CopySelectedDatasets() {
     // is put in place; without that nothing is copied.
     std::optional<RecordedFile> databaseIntent;
     if (EntryStatus source; fs.QueryEntry(databaseSource, source) && source.kind == EntryKind::kFile)
-        databaseIntent = RecordedFile{databaseDestination, source.size, source.modified};
+        databaseIntent = RecordedFile{databaseDestination, source.size, source.modified, std::nullopt};
     for (CDataset* dataset : data.m_datasets) {
         dataset->m_strRecordProblem.clear();
         if (!dataset->m_bSelected || !IsOffered(*dataset) || !databaseIntent) continue;
@@ -271,8 +271,10 @@ bool CCopyEngine::CopyTree(const StockFolder& folder, const std::string& source,
                 job.size = entry.size;
                 job.modified = entry.modified;
                 job.sourceAttributes = entry.attributes;
-                const bool recorded = m_previous.RecordedAs(job.relative, entry.size, entry.modified);
+                const RecordedFile* version = m_previous.RecordedVersion(job.relative, entry.size, entry.modified);
+                const bool recorded = version != nullptr;
                 job.mayBeUnchanged = !m_copyAll && recorded;
+                if (job.mayBeUnchanged) job.fingerprint = version->fingerprint;
                 // Nothing is put in place that the journal does not name.
                 if (!recorded && !JournalNext()) {
                     m_inFlight->FinishAll(finish);
@@ -297,11 +299,11 @@ void CCopyEngine::Finish(const FileCopyJob& job) {
     switch (job.outcome) {
         case FileCopyJob::Outcome::kCopied:
             ++m_nCopiedFiles;
-            m_stockFiles.push_back(RecordedFile{job.relative, job.size, job.modified});
+            m_stockFiles.push_back(RecordedFile{job.relative, job.size, job.modified, job.fingerprint});
             break;
         case FileCopyJob::Outcome::kUnchanged:
             ++m_nUnchangedFiles;
-            m_stockFiles.push_back(RecordedFile{job.relative, job.size, job.modified});
+            m_stockFiles.push_back(RecordedFile{job.relative, job.size, job.modified, job.fingerprint});
             break;
         case FileCopyJob::Outcome::kFailed:
             ++m_nFailedFiles;
@@ -367,8 +369,10 @@ void CCopyEngine::RemoveDropped(const StockTree& tree) {
         return false;
     };
     for (const RecordedFile* file : m_previous.Dropped(tree)) {
-        if (inFolderInTheWay(file->path) || !m_previous.RemoveDropped(*file)) continue;
-        NoteRemoved(file->path);
+        if (inFolderInTheWay(file->path)) continue;
+        bool changed = false;
+        if (m_previous.RemoveDropped(*file, &changed)) NoteRemoved(file->path);
+        else if (changed) g_pSetupData->m_pEvents->DroppedFileKept(m_stockDestination + file->path);
     }
 }
 
@@ -378,7 +382,7 @@ void CCopyEngine::CollectIntents(const StockFolder& folder, const std::string& r
             CollectIntents(*entry.folder, relative + entry.name + "\\");
         } else if (entry.kind == StockTreeEntry::Kind::kFile &&
                    !m_previous.RecordedAs(relative + entry.name, entry.size, entry.modified)) {
-            m_intents.push_back(RecordedFile{relative + entry.name, entry.size, entry.modified});
+            m_intents.push_back(RecordedFile{relative + entry.name, entry.size, entry.modified, std::nullopt});
         }
     }
 }
@@ -421,7 +425,7 @@ void CCopyEngine::RecordStockFiles(CDataset& dataset, const std::string& target)
         file.modified = status.modified;
         return true;
     };
-    RecordedFile database{InstalledDatabaseFile(target), 0, 0};
+    RecordedFile database{InstalledDatabaseFile(target), 0, 0, std::nullopt};
     if (describe(database.path, database)) record.database = database;
     std::unordered_set<std::string> handled;
     const auto noteFolders = [&record](const std::string& relative) {

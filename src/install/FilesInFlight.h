@@ -33,6 +33,8 @@ struct FileCopyJob {
     // like a file not copied.
     bool unreadableFolder = false;
 
+    // Of the content: the record's for a file left unchanged, the copy's for a file copied.
+    std::optional<Fingerprint> fingerprint;
     Outcome outcome = Outcome::kFailed;
     std::atomic<bool> done{false};
 };

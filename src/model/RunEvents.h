@@ -40,6 +40,8 @@ public:
     virtual void StockCopyEnded(const CDataset&) {}
     // A file an earlier installation put there, which the medium no longer has, was removed.
     virtual void DroppedFileRemoved(const std::string& /*installedPath*/) {}
+    // Such a file stays: it has its recorded size and time, but not its recorded content.
+    virtual void DroppedFileKept(const std::string& /*installedPath*/) {}
     virtual void FileCopyFailed(const std::string& /*sourcePath*/) {}
     // The copy onto the disk ended with copyResult, one of the copy engine's COPY_* values.
     // byUser: it was aborted by "Abbrechen" (not by a file or directory that could not be read).

@@ -83,7 +83,7 @@ TEST(FileListFormat, ComesBackAsWritten) {
     list.folder = "\\\\server\\planung\\Dorv\\Tonhagen & Sohn";
     list.identity = FolderIdentity{0x1234abcd, 0xfedcba9876543210ULL};
     list.beingRemoved = true;
-    list.database = RecordedFile{"\\\\server\\planung\\Dorv\\Dorv_cbp.mdw", 78000, 946684800};
+    list.database = RecordedFile{"\\\\server\\planung\\Dorv\\Dorv_cbp.mdw", 78000, 946684800, std::nullopt};
     list.files = {{"Küche\\Schränke.dat", 0, -5}, {"a b\\c.d", 4294967297ULL, 1}};
     list.folders = {"Küche", "a b"};
     StockRecord back;
