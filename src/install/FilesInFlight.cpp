@@ -31,6 +31,7 @@ void CFilesInFlight::Start(FileCopyJob& job, const std::function<void(const File
     placed.modified = job.modified;
     placed.sourceAttributes = job.sourceAttributes;
     placed.unreadableFolder = job.unreadableFolder;
+    placed.fingerprint = job.fingerprint;
     if (placed.unreadableFolder) {
         placed.done.store(true, std::memory_order_release);
     } else {

@@ -336,6 +336,9 @@ TEST_P(NewEditionTest, LeavesUnchangedFilesCopiesTheRestAndRemovesWhatTheMediumD
     ASSERT_EQ(COPY_DONE, Install());
     EXPECT_THAT(fs.CopiedSources(), ElementsAre("D:\\Dorv\\Dorv_cbp.mdw"));
     EXPECT_THAT(events.events, ElementsAre("start Alpha", "stock Alpha copied 0 unchanged 4 removed 0 failed 0", "end 0"));
+    // A file left unchanged keeps the fingerprint of its content.
+    for (const RecordedFile& file : Record().files)
+        EXPECT_EQ(FingerprintOf(fs.Find("C:\\Dorv\\Alpha\\" + file.path)->data), file.fingerprint) << file.path;
 }
 
 // A file the user edited while keeping its size and time (a tool that restores times) is
