@@ -155,10 +155,13 @@ TEST_F(MaintenanceTest, AStopEndsTheVerifyAsCancelled) {
     EXPECT_TRUE(Logged("Prüfung abgebrochen"));
 }
 
-TEST_F(MaintenanceTest, VerifyWithoutAMediumCannotStart) {
+// Without a medium a verify compares with the records; a repair cannot start.
+TEST_F(MaintenanceTest, WithoutAMediumVerifyUsesTheRecordsAndRepairCannotStart) {
     Install();
     files.Remove("D:\\Setup.ini");
-    EXPECT_EQ(1, Run("/VERIFY /VERYSILENT"));
+    EXPECT_EQ(0, Run("/VERIFY /VERYSILENT")) << LogText();
+    EXPECT_TRUE(Logged("Prüfe Bestand Alpha in C:\\Dorv\\Alpha gegen seine Dateiliste")) << LogText();
+    EXPECT_EQ(1, Run("/REPAIR /VERYSILENT"));
     EXPECT_TRUE(Logged("Ohne Medium"));
 }
 
