@@ -75,8 +75,9 @@ bool CopyOneFile(CopyRequest& request, const std::string& from, const std::strin
 
 }  // namespace
 
-bool CopyStockFile(const ICopyPage& page, const std::string& from, const std::string& to) {
+bool CopyStockFile(const ICopyPage& page, const std::string& from, const std::string& to, Fingerprint* fingerprint) {
     CopyRequest request = NewCopyRequest(page);
+    request.fingerprint = fingerprint;
     const bool copied = CopyOneFile(request, from, to);
     // Whatever the copy did, a file that is there afterwards is made writable; the source's
     // attributes are not known here.

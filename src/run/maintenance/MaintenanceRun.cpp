@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <map>
 #include <memory>
 
 #include "base/PathText.h"
@@ -314,6 +315,7 @@ struct MaintenanceRun::StockCheck {
     bool folderUsable = false;
     std::vector<FileDifference> differences;
     std::vector<std::string> copied;  // relative paths a repair copied again
+    std::map<std::string, Fingerprint> copiedFingerprints;  // folded relative path -> of the bytes copied
     bool journaled = false;           // the files to copy are named in the stock's journal
 };
 
@@ -579,9 +581,11 @@ bool MaintenanceRun::CopyDifferences(StockCheck& check, CheckProgressDlg& page) 
         const std::string from = check.mediumStock + "\\" + difference.relative;
         const std::string to = check.folder + "\\" + difference.relative;
         page.SetStatusText(kStockCopyStatus + NameOf(difference.relative));
-        if (CopyStockFile(page, from, to)) {
+        Fingerprint fingerprint;
+        if (CopyStockFile(page, from, to, &fingerprint)) {
             ++m_repaired;
             check.copied.push_back(difference.relative);
+            check.copiedFingerprints[Folded(difference.relative)] = fingerprint;
             m_log.Line("Erneuert: " + to);
         } else {
             ++m_filesNotCopied;
@@ -605,9 +609,12 @@ void MaintenanceRun::UpdateRecord(StockCheck& check) {
             if (!EqualsNoCase(file.path, relative)) continue;
             file.size = status.size;
             file.modified = status.modified;
+            file.fingerprint = check.copiedFingerprints.at(Folded(relative));
             listed = true;
         }
-        if (!listed) record.files.push_back(RecordedFile{relative, status.size, status.modified, std::nullopt});
+        if (!listed)
+            record.files.push_back(
+                RecordedFile{relative, status.size, status.modified, check.copiedFingerprints.at(Folded(relative))});
         for (size_t end = relative.find('\\'); end != std::string::npos; end = relative.find('\\', end + 1)) {
             bool known = false;
             for (const std::string& each : record.folders) known = known || EqualsNoCase(each, relative.substr(0, end));
