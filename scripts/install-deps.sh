@@ -5,7 +5,7 @@
 #   bash scripts/install-deps.sh --linux    only what the Linux program needs to build and run
 set -euo pipefail
 
-LINUX_PACKAGES=(cmake ninja-build g++ pkg-config libnewt-dev)
+LINUX_PACKAGES=(cmake ninja-build g++ pkg-config libnewt-dev libxxhash-dev)
 PACKAGES=(
   "${LINUX_PACKAGES[@]}" python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -75,8 +75,9 @@ bool CopyOneFile(CopyRequest& request, const std::string& from, const std::strin
 
 }  // namespace
 
-bool CopyStockFile(const ICopyPage& page, const std::string& from, const std::string& to) {
+bool CopyStockFile(const ICopyPage& page, const std::string& from, const std::string& to, Fingerprint* fingerprint) {
     CopyRequest request = NewCopyRequest(page);
+    request.fingerprint = fingerprint;
     const bool copied = CopyOneFile(request, from, to);
     // Whatever the copy did, a file that is there afterwards is made writable; the source's
     // attributes are not known here.
@@ -135,7 +136,7 @@ int CCopyEngine::CopySelectedDatasets() {
     // is put in place; without that nothing is copied.
     std::optional<RecordedFile> databaseIntent;
     if (EntryStatus source; fs.QueryEntry(databaseSource, source) && source.kind == EntryKind::kFile)
-        databaseIntent = RecordedFile{databaseDestination, source.size, source.modified};
+        databaseIntent = RecordedFile{databaseDestination, source.size, source.modified, std::nullopt};
     for (CDataset* dataset : data.m_datasets) {
         dataset->m_strRecordProblem.clear();
         if (!dataset->m_bSelected || !IsOffered(*dataset) || !databaseIntent) continue;
@@ -283,8 +284,10 @@ bool CCopyEngine::CopyTree(const StockFolder& folder, const std::string& source,
                 job.size = entry.size;
                 job.modified = entry.modified;
                 job.sourceAttributes = entry.attributes;
-                const bool recorded = m_previous.RecordedAs(job.relative, entry.size, entry.modified);
+                const RecordedFile* version = m_previous.RecordedVersion(job.relative, entry.size, entry.modified);
+                const bool recorded = version != nullptr;
                 job.mayBeUnchanged = !m_copyAll && recorded;
+                if (job.mayBeUnchanged) job.fingerprint = version->fingerprint;
                 // Nothing is put in place that the journal does not name.
                 if (!recorded && !JournalNext()) {
                     m_inFlight->FinishAll(finish);
@@ -316,11 +319,11 @@ void CCopyEngine::Finish(const FileCopyJob& job) {
     switch (job.outcome) {
         case FileCopyJob::Outcome::kCopied:
             ++m_nCopiedFiles;
-            m_stockFiles.push_back(RecordedFile{job.relative, job.size, job.modified});
+            m_stockFiles.push_back(RecordedFile{job.relative, job.size, job.modified, job.fingerprint});
             break;
         case FileCopyJob::Outcome::kUnchanged:
             ++m_nUnchangedFiles;
-            m_stockFiles.push_back(RecordedFile{job.relative, job.size, job.modified});
+            m_stockFiles.push_back(RecordedFile{job.relative, job.size, job.modified, job.fingerprint});
             break;
         case FileCopyJob::Outcome::kFailed:
             ++m_nFailedFiles;
@@ -418,8 +421,10 @@ void CCopyEngine::RemoveDropped(const StockTree& tree) {
         return false;
     };
     for (const RecordedFile* file : m_previous.Dropped(tree)) {
-        if (inFolderInTheWay(file->path) || !m_previous.RemoveDropped(*file)) continue;
-        NoteRemoved(file->path);
+        if (inFolderInTheWay(file->path)) continue;
+        bool changed = false;
+        if (m_previous.RemoveDropped(*file, &changed)) NoteRemoved(file->path);
+        else if (changed) g_pSetupData->m_pEvents->DroppedFileKept(m_stockDestination + file->path);
     }
 }
 
@@ -429,7 +434,7 @@ void CCopyEngine::CollectIntents(const StockFolder& folder, const std::string& r
             CollectIntents(*entry.folder, relative + entry.name + "\\");
         } else if (entry.kind == StockTreeEntry::Kind::kFile &&
                    !m_previous.RecordedAs(relative + entry.name, entry.size, entry.modified)) {
-            m_intents.push_back(RecordedFile{relative + entry.name, entry.size, entry.modified});
+            m_intents.push_back(RecordedFile{relative + entry.name, entry.size, entry.modified, std::nullopt});
         }
     }
 }
@@ -472,7 +477,7 @@ void CCopyEngine::RecordStockFiles(CDataset& dataset, const std::string& target)
         file.modified = status.modified;
         return true;
     };
-    RecordedFile database{InstalledDatabaseFile(target), 0, 0};
+    RecordedFile database{InstalledDatabaseFile(target), 0, 0, std::nullopt};
     if (!m_databaseRefused && describe(database.path, database)) record.database = database;
     record.madeTarget = m_madeTarget || (m_previous.Usable() && m_previous.Record().madeTarget);
     std::unordered_set<std::string> handled;

@@ -39,7 +39,9 @@ public:
 // Copies one file of a stock as the engine does, with the page's copy request: never a
 // truncated file under the destination's name, an existing one replaced, missing folders
 // made; afterwards a destination that exists is made writable. True when copied.
-bool CopyStockFile(const ICopyPage& page, const std::string& from, const std::string& to);
+// fingerprint, when given, is set to that of the bytes copied.
+bool CopyStockFile(const ICopyPage& page, const std::string& from, const std::string& to,
+                   Fingerprint* fingerprint = nullptr);
 
 class CFilesInFlight;
 class CDataset;

@@ -32,6 +32,7 @@ void CFilesInFlight::Start(FileCopyJob& job, const std::function<void(const File
     placed.sourceAttributes = job.sourceAttributes;
     placed.unreadableFolder = job.unreadableFolder;
     placed.userFileInTheWay = job.userFileInTheWay;
+    placed.fingerprint = job.fingerprint;
     if (placed.unreadableFolder || placed.userFileInTheWay) {
         placed.done.store(true, std::memory_order_release);
     } else {
@@ -79,7 +80,10 @@ void CFilesInFlight::Run(FileCopyJob& job) const {
     request.flags = kCopyFlags;
     request.from = source.Data();
     request.to = destination.Data();
+    Fingerprint fingerprint;
+    request.fingerprint = &fingerprint;
     const bool copied = fits && m_fs.CopyOneFile(request);
+    if (copied) job.fingerprint = fingerprint;
     // Whatever the copy did, a file there afterwards is made writable: asked about only when
     // the source had an attribute to reset or the copy failed.
     FinishCopiedFile(m_fs, job.to, copied, job.sourceAttributes);

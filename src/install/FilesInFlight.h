@@ -35,6 +35,8 @@ struct FileCopyJob {
     // A user's file stands where it goes and could not be kept: not copied, reported.
     bool userFileInTheWay = false;
 
+    // Of the content: the record's for a file left unchanged, the copy's for a file copied.
+    std::optional<Fingerprint> fingerprint;
     Outcome outcome = Outcome::kFailed;
     std::atomic<bool> done{false};
 };

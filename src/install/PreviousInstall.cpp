@@ -79,19 +79,31 @@ const RecordedFile* CPreviousInstall::MatchingVersion(const std::string& relativ
     return nullptr;
 }
 
-bool CPreviousInstall::RecordedAs(const std::string& relative, uint64_t size, int64_t modified) const {
-    if (!m_usable) return false;
+const RecordedFile* CPreviousInstall::RecordedVersion(const std::string& relative, uint64_t size,
+                                                      int64_t modified) const {
+    if (!m_usable) return nullptr;
     const auto found = m_byName.find(FoldedPath(relative));
-    if (found == m_byName.end()) return false;
+    if (found == m_byName.end()) return nullptr;
     for (const RecordedFile* file : found->second)
-        if (file->size == size && file->modified == modified) return true;
-    return false;
+        if (file->size == size && file->modified == modified) return file;
+    return nullptr;
+}
+
+bool CPreviousInstall::RecordedAs(const std::string& relative, uint64_t size, int64_t modified) const {
+    return RecordedVersion(relative, size, modified) != nullptr;
 }
 
 bool CPreviousInstall::StillAsRecorded(const std::string& path, const RecordedFile& recorded) {
     EntryStatus status;
     return Sys().fs->QueryEntry(path, status) && status.kind == EntryKind::kFile && status.size == recorded.size &&
            status.modified == recorded.modified;
+}
+
+bool CPreviousInstall::ContentAsRecorded(const std::string& path, const RecordedFile& recorded) {
+    if (!StillAsRecorded(path, recorded)) return false;
+    if (!recorded.fingerprint) return true;
+    Fingerprint now;
+    return Sys().fs->FingerprintFile(path, now) && now == *recorded.fingerprint;
 }
 
 std::vector<const RecordedFile*> CPreviousInstall::Dropped(const StockTree& tree) const {
@@ -117,10 +129,15 @@ bool CPreviousInstall::PlainFoldersOnTheWay(const std::string& relative) const {
     return true;
 }
 
-bool CPreviousInstall::RemoveDropped(const RecordedFile& file) const {
+bool CPreviousInstall::RemoveDropped(const RecordedFile& file, bool* changed) const {
     if (!m_usable || !IsInsidePath(file.path) || !PlainFoldersOnTheWay(file.path)) return false;
     const std::string full = m_folder + "\\" + file.path;
-    return StillAsRecorded(full, file) && Sys().fs->DeleteOneFile(full);
+    if (!StillAsRecorded(full, file)) return false;
+    if (!ContentAsRecorded(full, file)) {
+        if (changed) *changed = true;
+        return false;
+    }
+    return Sys().fs->DeleteOneFile(full);
 }
 
 bool CPreviousInstall::RecordsFolder(const std::string& relative) const {
@@ -145,7 +162,8 @@ bool CPreviousInstall::PlanFolderRemoval(const std::string& path, const std::str
             if (!RecordsFolder(below) || !PlanFolderRemoval(entry.fullPath, below, files, folders)) return false;
             continue;
         }
-        if (!MatchingVersion(below)) return false;
+        const RecordedFile* version = MatchingVersion(below);
+        if (!version || !ContentAsRecorded(entry.fullPath, *version)) return false;
         files.emplace_back(entry.fullPath, below);
     }
     return true;

@@ -40,19 +40,27 @@ public:
     bool RecordedAs(const std::string& relative, uint64_t size, int64_t modified) const;
     // Whether the installed file at path is a plain file of the size and time recorded.
     static bool StillAsRecorded(const std::string& path, const RecordedFile& recorded);
+    // Whether it is still as recorded and, where the record keeps its fingerprint, still has
+    // that content: only a file of the recorded size and time is read. A file that cannot
+    // be read counts as changed.
+    static bool ContentAsRecorded(const std::string& path, const RecordedFile& recorded);
+    // The recorded or pending version of the file at relative with this size and time; null
+    // when there is none.
+    const RecordedFile* RecordedVersion(const std::string& relative, uint64_t size, int64_t modified) const;
 
     // The recorded (and pending) files that the medium's tree no longer holds, in the
     // record's order.
     std::vector<const RecordedFile*> Dropped(const StockTree& tree) const;
-    // Deletes a dropped file when it is still as recorded, and only through plain folders
-    // below the stock's folder (a folder replaced by a link is not gone through).
-    bool RemoveDropped(const RecordedFile& file) const;
+    // Deletes a dropped file when its content is still as recorded, and only through plain
+    // folders below the stock's folder (a folder replaced by a link is not gone through).
+    // changed, when given, is set when the file kept its size and time but not its content.
+    bool RemoveDropped(const RecordedFile& file, bool* changed = nullptr) const;
 
     // Whether the record lists the folder at relative as one the installation made.
     bool RecordsFolder(const std::string& relative) const;
     // Makes room for a file of the new edition where the installation made the folder at
     // relative: deletes the folder and everything in it, but only when all of it is the
-    // installation's and unchanged (every file recorded and still as recorded, every folder
+    // installation's and unchanged (every file recorded and its content as recorded, every folder
     // recorded, no link, every listing complete) and it is reached through plain folders
     // inside the stock's folder; otherwise nothing is deleted. The files deleted are added
     // to removed. True when the folder is gone.

@@ -6,7 +6,8 @@
 //  - the record file, outside the stock's folder and outside those values, one per stock
 //    below the common data folder ("<common data>\Kelvaro\Dateilisten\<section>.txt"): the
 //    kind of registration, the stock's folder by path and by identity, and for an
-//    installation the database file, every file it copied (size and modification time) and
+//    installation the database file, every file it copied (size, modification time and the
+//    fingerprint of its content) and
 //    the folders it made; a mark while the stock is being removed;
 //  - beside the record file, while a run puts the stock's files in place, its journal
 //    ("<section>.journal"), read together with the record.
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Fingerprint.h"
 #include "platform/FileSystem.h"
 
 namespace setup {
@@ -60,6 +62,9 @@ struct RecordedFile {
     std::string path;  // of a stock's file: relative to the stock's folder; of the database: full
     uint64_t size = 0;
     int64_t modified = 0;  // seconds since 1970
+    // Of the content the copy put there; none in a record of an earlier version, and for a
+    // file whose content the run did not read.
+    std::optional<Fingerprint> fingerprint = std::nullopt;
 };
 
 struct StockRecord {

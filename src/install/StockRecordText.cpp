@@ -33,8 +33,15 @@ const char kStarted[] = "begonnen";
 constexpr size_t kLongestPlainName = 64;
 constexpr size_t kShortenedPrefix = 40;
 
+// Marks the fingerprint's field, which stands before the path when the file has one. A path
+// never holds a colon, so an earlier version takes such a line for a path outside the stock
+// and trusts none of the record rather than reading the wrong names.
+const char kFingerprintMark[] = "xxh3:";
+
 std::string FileLine(const char* key, const RecordedFile& file) {
-    return key + std::to_string(file.size) + "\t" + std::to_string(file.modified) + "\t" + file.path + "\r\n";
+    std::string line = key + std::to_string(file.size) + "\t" + std::to_string(file.modified) + "\t";
+    if (file.fingerprint) line += kFingerprintMark + FingerprintText(*file.fingerprint) + "\t";
+    return line + file.path + "\r\n";
 }
 
 template <typename Number>
@@ -43,7 +50,7 @@ bool ParseNumber(std::string_view text, Number& number, int base = 10) {
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-// "size<TAB>time<TAB>path".
+// "size<TAB>time<TAB>path" or "size<TAB>time<TAB>xxh3:fingerprint<TAB>path".
 bool ParseFileLine(std::string_view text, RecordedFile& file) {
     const size_t tab1 = text.find('\t');
     if (tab1 == std::string_view::npos) return false;
@@ -51,7 +58,16 @@ bool ParseFileLine(std::string_view text, RecordedFile& file) {
     if (tab2 == std::string_view::npos) return false;
     if (!ParseNumber(text.substr(0, tab1), file.size)) return false;
     if (!ParseNumber(text.substr(tab1 + 1, tab2 - tab1 - 1), file.modified)) return false;
-    file.path = std::string(text.substr(tab2 + 1));
+    std::string_view rest = text.substr(tab2 + 1);
+    file.fingerprint.reset();
+    if (rest.starts_with(kFingerprintMark)) {
+        const size_t tab3 = rest.find('\t');
+        if (tab3 == std::string_view::npos) return false;
+        file.fingerprint = ParseFingerprint(std::string(rest.substr(sizeof kFingerprintMark - 1, tab3 - (sizeof kFingerprintMark - 1))));
+        if (!file.fingerprint) return false;
+        rest = rest.substr(tab3 + 1);
+    }
+    file.path = std::string(rest);
     return !file.path.empty();
 }
 

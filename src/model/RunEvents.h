@@ -40,6 +40,8 @@ public:
     virtual void StockCopyEnded(const CDataset&) {}
     // A file an earlier installation put there, which the medium no longer has, was removed.
     virtual void DroppedFileRemoved(const std::string& /*installedPath*/) {}
+    // Such a file stays: it has its recorded size and time, but not its recorded content.
+    virtual void DroppedFileKept(const std::string& /*installedPath*/) {}
     virtual void FileCopyFailed(const std::string& /*sourcePath*/) {}
     // One line about a file of the copy (why it was refused, a user's file kept), for the log.
     virtual void CopyNote(const std::string& /*line*/) {}

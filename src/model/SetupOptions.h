@@ -53,6 +53,8 @@ struct SetupOptions {
     bool plan = false;     // a dry run: measure and report, copy and register nothing
     CopySettings copy;
     Maintenance maintenance = Maintenance::None;
+    // Of a verify: compare every stock with its record instead of the medium.
+    bool againstRecord = false;
     // Check the medium instead of installing: the medium's folder, empty for the program's own.
     std::optional<std::string> checkMedium;
     bool help = false;

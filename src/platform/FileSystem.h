@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Fingerprint.h"
 #include "platform/Ui.h"
 
 namespace setup {
@@ -73,6 +74,9 @@ struct CopyRequest {
     const char* from = nullptr;  // one path, followed by two NUL bytes
     const char* to = nullptr;    // one destination file path, followed by two NUL bytes
     unsigned flags = 0;
+    // When given, a copy that succeeds sets it to the fingerprint of the bytes it copied
+    // (computed on the bytes as it reads them).
+    Fingerprint* fingerprint = nullptr;
 };
 
 // Sequential reader of one file, opened for reading with no sharing.
@@ -124,7 +128,7 @@ enum class SourceKind {
 
 // The operations a copy makes on several threads at once (FindFirst and the search it
 // returns, MakeDirectory, CopyOneFile, FileExists, ResetAttributes, QueryEntry,
-// DeleteOneFile, CompareFiles) are safe to call from any thread.
+// DeleteOneFile, CompareFiles, FingerprintFile) are safe to call from any thread.
 class IFileSystem {
 public:
     virtual ~IFileSystem() = default;
@@ -167,6 +171,9 @@ public:
     // Compares the contents of two files: kFilesEqual, kFilesDiffer, kFirstUnreadable or
     // kSecondUnreadable. Each file is read once, to its end or to the first difference.
     virtual int CompareFiles(const std::string& first, const std::string& second) = 0;
+    // Reads the file at path once, to its end, and computes the fingerprint of its content;
+    // false when it cannot be opened or read to its end.
+    virtual bool FingerprintFile(const std::string& path, Fingerprint& fingerprint) = 0;
     // Replaces a small file with bytes as a whole (never left half written), making the
     // missing folders above it. True on success.
     virtual bool ReplaceWholeFile(const std::string& path, const std::string& bytes) = 0;

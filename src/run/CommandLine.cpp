@@ -12,7 +12,7 @@ namespace {
 
 enum class Switch {
     Silent, VerySilent, Dir, InPlace, Type, Stocks, Log, SaveAnswers, LoadAnswers, Plan, CheckMedium, Help, Version,
-    Status, Verify, Repair, Remove, Threads, All,
+    Status, Verify, Repair, Remove, Threads, All, AgainstRecord,
 };
 
 struct SwitchSpelling {
@@ -23,7 +23,7 @@ struct SwitchSpelling {
     bool valueOptional = false;  // the value may be left out
 };
 
-constexpr std::array<SwitchSpelling, 20> kSwitches{{
+constexpr std::array<SwitchSpelling, 21> kSwitches{{
     {Switch::Silent, "SILENT", "silent", false},
     {Switch::VerySilent, "VERYSILENT", nullptr, false},
     {Switch::Dir, "DIR", "dir", true},
@@ -44,6 +44,7 @@ constexpr std::array<SwitchSpelling, 20> kSwitches{{
     {Switch::Remove, "REMOVE", "remove", false},
     {Switch::Threads, "THREADS", "threads", true},
     {Switch::All, "ALL", "all", false},
+    {Switch::AgainstRecord, "AGAINSTRECORD", "against-record", false},
 }};
 
 std::string_view Trim(std::string_view text) {
@@ -153,6 +154,7 @@ void Apply(SetupOptions& options, Switch which, std::string_view value, CommandL
             break;
         }
         case Switch::All: options.copy.copyAll = true; break;
+        case Switch::AgainstRecord: options.againstRecord = true; break;
         case Switch::CheckMedium: options.checkMedium = std::string(Trim(value)); break;
         case Switch::Help: options.help = true; break;
         case Switch::Version: options.version = true; break;
@@ -250,6 +252,9 @@ SetupOptions ParseCommandLine(const std::vector<std::string>& args, CommandLineS
     }
 
     const SetupAnswers& answers = options.answers;
+    if (options.againstRecord && options.maintenance != Maintenance::Verify)
+        options.problems.push_back(Spelled(Switch::AgainstRecord, style) + " passt nur zu " +
+                                   Spelled(Switch::Verify, style) + ".");
     if (options.maintenance != Maintenance::None) {
         CheckMaintenance(options, style);
         return options;

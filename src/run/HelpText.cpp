@@ -29,6 +29,8 @@ constexpr HelpLine kLines[] = {
     {"/ALL", "--all", "alle Dateien kopieren, auch unverändert installierte"},
     {"/STATUS", "--status", "die registrierten Datenbestände und ihren Zustand zeigen"},
     {"/VERIFY", "--verify", "installierte Datenbestände mit dem Medium vergleichen, nichts ändern"},
+    {"/VERIFY /AGAINSTRECORD", "--verify --against-record",
+     "mit der Dateiliste der Installation vergleichen statt mit dem Medium"},
     {"/REPAIR", "--repair", "abweichende oder fehlende Dateien und Registry-Werte erneuern"},
     {"/REMOVE /STOCKS=A", "--remove --stocks=A", "diese Datenbestände entfernen"},
     {"/CHECK, /CHECK=\"Ordner\"", "--check-medium, --check-medium=ORDNER",

@@ -216,6 +216,10 @@ void InstallRun::DroppedFileRemoved(const std::string& installedPath) {
     m_log.Line("Entfernt (nicht mehr auf dem Medium): " + installedPath);
 }
 
+void InstallRun::DroppedFileKept(const std::string& installedPath) {
+    m_log.Line("Bleibt (seit der Installation geändert, nicht mehr auf dem Medium): " + installedPath);
+}
+
 void InstallRun::FileCopyFailed(const std::string& sourcePath) {
     ++m_failedFiles;
     m_log.Line("Nicht kopiert: " + sourcePath);

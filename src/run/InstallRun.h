@@ -50,6 +50,7 @@ private:
     void CopyThreadsChosen(int threads, const std::string& reason) override;
     void StockCopyEnded(const CDataset& dataset) override;
     void DroppedFileRemoved(const std::string& installedPath) override;
+    void DroppedFileKept(const std::string& installedPath) override;
     void CopyEnded(int copyResult, bool byUser) override;
     void FileListWritten(const std::string& section, bool written) override;
     void RegisteredInPlace(const CSetupData& data) override;

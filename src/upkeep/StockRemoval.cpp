@@ -47,10 +47,16 @@ public:
                 empty = false;
             } else if (entry.isDirectory) {
                 empty = Clean(entry.fullPath, path + "\\") && empty;
-            } else if (const std::optional<bool> unchanged = Unchanged(path, entry.fullPath); !unchanged) {
+            } else if (const State state = StateOf(path, entry.fullPath); state == State::kStatusUnreadable) {
                 Fails(path, "Status nicht lesbar");
                 empty = false;
-            } else if (!*unchanged) {
+            } else if (state == State::kContentUnreadable) {
+                Fails(path, "Inhalt nicht lesbar");
+                empty = false;
+            } else if (state == State::kContentChanged) {
+                Stays(path, "Inhalt seit der Installation geändert");
+                empty = false;
+            } else if (state == State::kOther) {
                 Stays(path, "nicht von der Installation oder seitdem geändert");
                 empty = false;
             } else if (!Sys().fs->DeleteOneFile(entry.fullPath)) {
@@ -77,16 +83,29 @@ public:
     bool Failed() const { return m_failed > 0; }
 
 private:
-    // Listed, and of the listed size and time; nothing when its status cannot be read.
-    std::optional<bool> Unchanged(const std::string& relative, const std::string& installedPath) const {
+    enum class State { kUnchanged, kOther, kContentChanged, kStatusUnreadable, kContentUnreadable };
+    // kUnchanged: listed, of the listed size and time and, where the record keeps its
+    // fingerprint, of the listed content. Only a file whose size and time match is read.
+    State StateOf(const std::string& relative, const std::string& installedPath) const {
         const auto listed = m_files.find(Folded(relative));
-        if (listed == m_files.end()) return false;
+        if (listed == m_files.end()) return State::kOther;
         EntryStatus status;
-        if (!Sys().fs->QueryEntry(installedPath, status)) return std::nullopt;
-        if (status.kind != EntryKind::kFile) return false;
-        for (const RecordedFile& file : listed->second)
-            if (status.size == file.size && status.modified == file.modified) return true;
-        return false;
+        if (!Sys().fs->QueryEntry(installedPath, status)) return State::kStatusUnreadable;
+        if (status.kind != EntryKind::kFile) return State::kOther;
+        bool sameSizeAndTime = false;
+        std::optional<Fingerprint> content;
+        for (const RecordedFile& file : listed->second) {
+            if (status.size != file.size || status.modified != file.modified) continue;
+            sameSizeAndTime = true;
+            if (!file.fingerprint) return State::kUnchanged;
+            if (!content) {
+                Fingerprint read;
+                if (!Sys().fs->FingerprintFile(installedPath, read)) return State::kContentUnreadable;
+                content = read;
+            }
+            if (*content == *file.fingerprint) return State::kUnchanged;
+        }
+        return sameSizeAndTime ? State::kContentChanged : State::kOther;
     }
 
     void Stays(const std::string& path, const std::string& why) {

@@ -58,3 +58,14 @@ extern "C" ssize_t copy_file_range(int in, __off64_t* inOffset, int out, __off64
     }
     return syscall(SYS_copy_file_range, in, inOffset, out, outOffset, length, flags);
 }
+
+// The copy reads through its own buffer where it computes a fingerprint: the same change
+// meets that read too.
+extern "C" ssize_t read(int fd, void* buffer, size_t length) {
+    if (std::function<void()> change = setup::test::TakeChange(fd)) {
+        const ssize_t got = syscall(SYS_read, fd, buffer, length / 2);
+        change();
+        return got;
+    }
+    return syscall(SYS_read, fd, buffer, length);
+}

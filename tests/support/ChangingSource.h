@@ -1,7 +1,7 @@
 #pragma once
 // A file of the host's file system that changes at the moment a copy reads it, as a file on a
 // share does while it is replaced: this test program stands in for the system's
-// copy_file_range, which the Linux copy reads with, copies half of what the first read of
+// copy_file_range and read, which the Linux copy reads with, copies half of what the first read of
 // that file asks for, and lets the change happen before it returns.
 #include <functional>
 #include <string>

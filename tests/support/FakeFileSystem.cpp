@@ -459,6 +459,17 @@ int FakeFileSystem::CompareFiles(const std::string& first, const std::string& se
     return a->data == b->data && a->size == b->size ? kFilesEqual : kFilesDiffer;
 }
 
+bool FakeFileSystem::FingerprintFile(const std::string& path, Fingerprint& fingerprint) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!Enter(Call::kOpen, path)) return false;
+    if (m_inner) return m_inner->FingerprintFile(path, fingerprint);
+    const Node* node = Lookup(path);
+    // What was read is the whole file as its size tells, or no fingerprint.
+    if (!node || node->directory || node->data.size() != node->size) return false;
+    fingerprint = FingerprintOf(node->data);
+    return true;
+}
+
 bool FakeFileSystem::ReplaceWholeFile(const std::string& path, const std::string& bytes) {
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!Enter(Call::kReplace, path)) return false;
@@ -632,6 +643,7 @@ bool FakeFileSystem::CopyInTree(const CopyRequest& request) {
     copied->size = size;
     copied->modified = modified;
     copied->fileLink = false;
+    if (request.fingerprint) *request.fingerprint = FingerprintOf(data);
     return true;
 }
 

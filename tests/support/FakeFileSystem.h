@@ -147,6 +147,7 @@ public:
     // Removes those of staleTemporaries that lie directly in path.
     void RemoveStaleTemporaries(const std::string& path) override;
     int CompareFiles(const std::string& first, const std::string& second) override;
+    bool FingerprintFile(const std::string& path, Fingerprint& fingerprint) override;
     bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
     // Appended to the file's data, which keeps its time.
     std::vector<bool> ReplaceWholeFiles(const std::vector<WholeFile>& files) override;

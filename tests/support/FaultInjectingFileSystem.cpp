@@ -239,6 +239,14 @@ int FaultInjectingFileSystem::CompareFiles(const std::string& first, const std::
     return WithSourceFault(first, verdict, [&] { return FakeFileSystem::CompareFiles(first, second); });
 }
 
+bool FaultInjectingFileSystem::FingerprintFile(const std::string& path, Fingerprint& fingerprint) {
+    // Only installed files are fingerprinted: one that someone changes while it is read is a
+    // changed file, which stays by design, so a change is no fault of this call to sweep.
+    const Verdict verdict = m_schedule.Enter("fingerprint " + path, kCanFail | kCanReadShort);
+    if (Refused(verdict)) return false;
+    return WithSourceFault(path, verdict, [&] { return FakeFileSystem::FingerprintFile(path, fingerprint); });
+}
+
 bool FaultInjectingFileSystem::ReplaceWholeFile(const std::string& path, const std::string& bytes) {
     const Verdict verdict = m_schedule.Enter("replace " + path, kCanFail | kWrites);
     const bool done = !Refused(verdict) && FakeFileSystem::ReplaceWholeFile(path, bytes);

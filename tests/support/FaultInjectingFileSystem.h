@@ -101,6 +101,7 @@ public:
     bool RenameWithoutReplacing(const std::string& from, const std::string& to) override;
     bool RemoveEmptyDirectory(const std::string& path) override;
     int CompareFiles(const std::string& first, const std::string& second) override;
+    bool FingerprintFile(const std::string& path, Fingerprint& fingerprint) override;
     bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
     bool SameDirectory(const std::string& a, const std::string& b) override;
     bool IdentifyFolder(const std::string& path, FolderIdentity& identity) override;

@@ -126,7 +126,9 @@ void Discard(const std::string& path, DWORD attributes) {
 
 // Reads the source's length in blocks (or until it ends) into out; copied tells how much was
 // read. False on an error.
-bool CopyBlocks(HANDLE in, HANDLE out, uint64_t size, uint64_t& copied, const CopyProgress& progress) {
+// With a fingerprinter, it is given every byte read.
+bool CopyBlocks(HANDLE in, HANDLE out, uint64_t size, uint64_t& copied, const CopyProgress& progress,
+                CFingerprinter* fingerprinter) {
     // Made once per thread for all its copies.
     thread_local std::vector<char> buffer;
     copied = 0;
@@ -138,6 +140,7 @@ bool CopyBlocks(HANDLE in, HANDLE out, uint64_t size, uint64_t& copied, const Co
         if (read == 0) return true;  // ended early
         DWORD written = 0;
         if (!WriteFile(out, buffer.data(), read, &written, nullptr) || written != read) return false;
+        if (fingerprinter) fingerprinter->Update(buffer.data(), read);
         copied += read;
         if (progress) progress(copied);
     }
@@ -210,7 +213,7 @@ bool PutInPlace(const std::string& temporary, const char* destination) {
 
 }  // namespace
 
-bool CopyWholeFile(const char* from, const char* to, const CopyProgress& progress) {
+bool CopyWholeFile(const char* from, const char* to, const CopyProgress& progress, Fingerprint* fingerprint) {
     // Others may go on reading and writing it: a change is seen at the end.
     Handle in(CreateFileA(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
@@ -231,7 +234,8 @@ bool CopyWholeFile(const char* from, const char* to, const CopyProgress& progres
     Handle out(CreateTemporary(to, attributes, access, temporary));
     if (!out.Open()) return false;
     uint64_t copied = 0;
-    bool ok = CopyBlocks(in.Get(), out.Get(), opened.size, copied, progress) &&
+    CFingerprinter fingerprinter;
+    bool ok = CopyBlocks(in.Get(), out.Get(), opened.size, copied, progress, fingerprint ? &fingerprinter : nullptr) &&
               SetFileTime(out.Get(), nullptr, nullptr, &opened.written);
     // Looked at last, after the time is set: the later the look, the less can change unseen.
     ok = ok && ReadWhole(in.Get(), opened, copied);
@@ -240,6 +244,7 @@ bool CopyWholeFile(const char* from, const char* to, const CopyProgress& progres
     const bool renamed = ok && RenameOpen(out.Get(), to);
     ok = out.Close() && ok;
     in.Close();
+    if (ok && fingerprint) *fingerprint = fingerprinter.Result();
     if (renamed) return ok;
     if (ok && PutInPlace(temporary, to)) return true;
     Discard(temporary, attributes);

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "base/Fingerprint.h"
+
 namespace setup::win32 {
 
 // Told after each block written to the new file, with the bytes read so far.
@@ -23,7 +25,8 @@ using CopyProgress = std::function<void(uint64_t copied)>;
 // file is deleted first). Not flushed file by file: a crash of the machine may still lose files
 // copied shortly before. A process that dies leaves its temporary file, which a later run
 // removes (Win32StaleTempFiles.h). True on success.
-bool CopyWholeFile(const char* from, const char* to, const CopyProgress& progress = {});
+bool CopyWholeFile(const char* from, const char* to, const CopyProgress& progress = {},
+                   Fingerprint* fingerprint = nullptr);
 
 // Makes every folder on the way to the file path that is missing.
 void MakeParentDirectories(const std::string& filePath);

@@ -109,6 +109,14 @@ public:
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
     bool Open() const { return m_handle != INVALID_HANDLE_VALUE; }
+    // Its length and last write time; false when they cannot be asked.
+    bool LengthAndTime(uint64_t& size, FILETIME& written) const {
+        DWORD high = 0;
+        const DWORD low = GetFileSize(m_handle, &high);
+        if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return false;
+        size = (static_cast<uint64_t>(high) << 32) | low;
+        return GetFileTime(m_handle, nullptr, nullptr, &written) != 0;
+    }
     // Fills the block of size bytes as far as the file goes; false on a read error.
     bool Fill(char* block, DWORD size, DWORD& filled) {
         filled = 0;
@@ -151,7 +159,7 @@ bool Win32FileSystem::MakeDirectory(const std::string& path) {
 // (progress, questions, error boxes) never show: the program reports a failure itself.
 bool Win32FileSystem::CopyOneFile(const CopyRequest& request) {
     if (!request.from || !request.to) return false;
-    return CopyWholeFile(request.from, request.to);
+    return CopyWholeFile(request.from, request.to, {}, request.fingerprint);
 }
 
 bool Win32FileSystem::FileExists(const std::string& path) {
@@ -250,6 +258,33 @@ int Win32FileSystem::CompareFiles(const std::string& first, const std::string& s
         if (filledA != filledB || std::char_traits<char>::compare(blockA, blockB, filledA) != 0) return kFilesDiffer;
         if (filledA < kBlock) return kFilesEqual;
     }
+}
+
+bool Win32FileSystem::FingerprintFile(const std::string& path, Fingerprint& fingerprint) {
+    FileHandle file(path);
+    uint64_t openedSize = 0;
+    FILETIME openedTime{};
+    if (!file.Open() || !file.LengthAndTime(openedSize, openedTime)) return false;
+    constexpr DWORD kBlock = 128 * 1024;
+    thread_local std::vector<char> block;
+    if (block.empty()) block.resize(kBlock);
+    CFingerprinter fingerprinter;
+    uint64_t read = 0;
+    for (;;) {
+        DWORD filled = 0;
+        if (!file.Fill(block.data(), kBlock, filled)) return false;
+        fingerprinter.Update(block.data(), filled);
+        read += filled;
+        if (filled < kBlock) break;
+    }
+    // Only the whole file as it was opened has a fingerprint.
+    uint64_t size = 0;
+    FILETIME time{};
+    if (read != openedSize || !file.LengthAndTime(size, time) || size != openedSize ||
+        CompareFileTime(&time, &openedTime) != 0)
+        return false;
+    fingerprint = fingerprinter.Result();
+    return true;
 }
 
 bool Win32FileSystem::ReplaceWholeFile(const std::string& path, const std::string& bytes) {

@@ -23,6 +23,7 @@ public:
     std::string ChangeRefusal(const std::string& path) override;
     bool RemoveEmptyDirectory(const std::string& path) override;
     int CompareFiles(const std::string& first, const std::string& second) override;
+    bool FingerprintFile(const std::string& path, Fingerprint& fingerprint) override;
     // Written beside the file and moved over it.
     bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
     // FILE_APPEND_DATA, then FlushFileBuffers; a link or junction at the file's place is refused.

@@ -1,6 +1,8 @@
 #include "run/maintenance/MaintenanceRun.h"
 
+#include <cstdio>
 #include <initializer_list>
+#include <map>
 #include <memory>
 
 #include "base/PathText.h"
@@ -25,6 +27,7 @@
 #include "install/StockLock.h"
 #include "upkeep/StockInventory.h"
 #include "upkeep/StockRemoval.h"
+#include "upkeep/RecordComparison.h"
 #include "upkeep/TreeComparison.h"
 #include "platform/ProgramName.h"
 
@@ -139,7 +142,7 @@ int MaintenanceRun::Run() {
     } else if (m_options.maintenance == Maintenance::Remove) {
         ClearRecordsFolder();
         code = Remove(stocks);
-    } else if (!medium) {
+    } else if (!medium && m_options.maintenance != Maintenance::Verify) {
         Fault("Ohne Medium (Setup.ini neben dem Programm) lässt sich nichts vergleichen.");
     } else {
         if (changes) ClearRecordsFolder();
@@ -250,10 +253,15 @@ int MaintenanceRun::VerifyOrRepair(const std::vector<RegisteredStock>& stocks, b
     if (!SelectStocks(stocks, chosen) && repair) ++m_unrepairable;
     const bool named = m_options.answers.stocks.has_value();
     std::vector<const RegisteredStock*> checked;
+    // A verify compares a stock the medium does not offer, and with /AGAINSTRECORD every
+    // stock, with its record.
+    std::vector<const RegisteredStock*> byRecord;
     for (const RegisteredStock* stock : chosen) {
         if (!stock->plainName) {
             Fault("Bestand " + stock->section + ": der Name des Schlüssels taugt nicht als Ordnername; nicht geprüft");
             if (repair) ++m_unrepairable;
+        } else if (!repair && (m_options.againstRecord || !Offered(m_pData, stock->section))) {
+            byRecord.push_back(stock);
         } else if (Offered(m_pData, stock->section)) {
             checked.push_back(stock);
         } else if (named) {
@@ -263,7 +271,7 @@ int MaintenanceRun::VerifyOrRepair(const std::vector<RegisteredStock>& stocks, b
             m_log.Line("Bestand " + stock->section + ": nicht auf dem Medium, nicht geprüft");
         }
     }
-    if (checked.empty() && !named) {
+    if (checked.empty() && byRecord.empty() && !named) {
         Fault(stocks.empty() ? "Es ist kein Datenbestand registriert; nichts zu vergleichen."
                              : "Das Medium bietet keinen der registrierten Datenbestände an; nichts verglichen.");
         return kExitCannotStart;
@@ -272,6 +280,10 @@ int MaintenanceRun::VerifyOrRepair(const std::vector<RegisteredStock>& stocks, b
         for (const RegisteredStock* stock : checked) {
             if (m_stopped) break;
             CheckStock(*stock, repair, dlg);
+        }
+        for (const RegisteredStock* stock : byRecord) {
+            if (m_stopped) break;
+            VerifyWithRecord(*stock, dlg);
         }
     });
     page.DoModal();
@@ -303,6 +315,7 @@ struct MaintenanceRun::StockCheck {
     bool folderUsable = false;
     std::vector<FileDifference> differences;
     std::vector<std::string> copied;  // relative paths a repair copied again
+    std::map<std::string, Fingerprint> copiedFingerprints;  // folded relative path -> of the bytes copied
     bool journaled = false;           // the files to copy are named in the stock's journal
 };
 
@@ -431,6 +444,106 @@ void MaintenanceRun::CompareFolder(StockCheck& check, bool repair, CheckProgress
     if (!m_stopped) CheckDatabase(ParentFolder(check.folder), repair, page);
 }
 
+namespace {
+
+// "2026-12-19 18:40 UTC" from seconds since 1970.
+std::string DateText(int64_t seconds) {
+    int64_t days = seconds / 86400;
+    int64_t rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    // Civil date from days since 1970 (Howard Hinnant's algorithm).
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t mp = (5 * dayOfYear + 2) / 153;
+    const int64_t day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld UTC", static_cast<long long>(year),
+                  static_cast<long long>(month), static_cast<long long>(day), static_cast<long long>(rest / 3600),
+                  static_cast<long long>(rest / 60 % 60));
+    return text;
+}
+
+// Files in flight for reading the installed folder: as the command line says, else by what
+// reading there costs.
+int ThreadsFor(const std::string& folder, const CopySettings& settings) {
+    if (settings.threads) return *settings.threads;
+    switch (Sys().fs->SourceKindOf(folder)) {
+        case SourceKind::kSeeking: return kThreadsSeeking;
+        case SourceKind::kNetwork: return kThreadsNetwork;
+        default: return kThreadsLocal;
+    }
+}
+
+}  // namespace
+
+void MaintenanceRun::VerifyWithRecord(const RegisteredStock& stock, CheckProgressDlg& page) {
+    const std::string& section = stock.section;
+    page.SetStockText("Bestand " + section);
+    StockRecord record;
+    std::string problem;
+    const RecordRead read = ReadStockRecord(section, record, problem);
+    if (read == RecordRead::kMissing) {
+        Fault("Bestand " + section + ": nicht auf dem Medium und keine Dateiliste (von einer älteren Version "
+              "registriert); nicht geprüft");
+        return;
+    }
+    if (read == RecordRead::kUnusable) {
+        Fault("Bestand " + section + ": " + problem + "; nicht geprüft");
+        return;
+    }
+    if (record.kind == RecordKind::kInPlace) {
+        m_log.Line("Bestand " + section + ": am Ort registriert, nichts zu vergleichen");
+        return;
+    }
+    const std::string folder = stock.hasPath ? WithoutTrailingBackslash(stock.path) : record.folder;
+    EntryStatus status;
+    if (Sys().fs->QueryEntry(folder, status) && status.kind == EntryKind::kLink) {
+        Fault("Bestand " + section + ": der Ordner " + folder + " ist eine Verknüpfung; nicht geprüft");
+        return;
+    }
+    EntryStatus recordFile;
+    const std::string recordName = StockRecordFileName(section);
+    const bool dated = Sys().fs->QueryEntry(recordName, recordFile) && recordFile.kind == EntryKind::kFile;
+    size_t withFingerprint = 0;
+    for (const RecordedFile& file : record.files) withFingerprint += file.fingerprint ? 1 : 0;
+    m_log.Line("Prüfe Bestand " + section + " in " + folder + " gegen seine Dateiliste" +
+               (dated ? " vom " + DateText(recordFile.modified) : std::string()) + " (" + recordName +
+               "), nicht gegen ein Medium (" + std::to_string(record.files.size()) + " Dateien, " +
+               std::to_string(withFingerprint) + " mit Fingerabdruck)");
+    if (withFingerprint < record.files.size())
+        m_log.Line("Bestand " + section + ": Dateien ohne Fingerabdruck (von einer älteren Version) werden nur nach "
+                   "ihrer Größe verglichen");
+    const int files = static_cast<int>(record.files.size());
+    if (onStockStarting) onStockStarting(section, files);
+    page.ProgressSetPos(0);
+    page.ProgressSetRange(0, files);
+    page.ProgressSetStep(1);
+    ComparisonHooks hooks;
+    hooks.beforeFile = [&](const std::string& name) {
+        Sys().ui->PumpMessages();
+        page.SetStatusText("Prüfe Datei... " + name);
+        return page.AbortRequested();
+    };
+    hooks.afterFile = [&] { page.ProgressStepIt(); };
+    hooks.threads = ThreadsFor(folder, m_options.copy);
+    std::vector<FileDifference> differences;
+    if (CompareWithRecord(folder, record, hooks, differences) == ComparisonEnd::kStopped) m_stopped = true;
+    for (const FileDifference& difference : differences) {
+        const std::string line =
+            "Bestand " + section + ": " + folder + "\\" + difference.relative + " " + DifferenceText(difference.kind);
+        if (IsFault(difference.kind)) Fault(line);
+        else m_log.Line(line);
+    }
+}
+
 // Copies again what differs; false when the user stopped it. The files about to be put in
 // place are named in the stock's journal first, as the installation names them; without
 // that nothing is copied.
@@ -440,7 +553,7 @@ bool MaintenanceRun::CopyDifferences(StockCheck& check, CheckProgressDlg& page) 
         EntryStatus medium;
         if (IsFault(difference.kind) && !difference.relative.ends_with('\\') &&
             Sys().fs->QueryEntry(check.mediumStock + "\\" + difference.relative, medium) && medium.kind == EntryKind::kFile)
-            intents.push_back(RecordedFile{difference.relative, medium.size, medium.modified});
+            intents.push_back(RecordedFile{difference.relative, medium.size, medium.modified, std::nullopt});
     }
     if (!intents.empty() && check.read == RecordRead::kRead) {
         CStockJournal journal(check.stock.section, check.record.folder);
@@ -470,9 +583,11 @@ bool MaintenanceRun::CopyDifferences(StockCheck& check, CheckProgressDlg& page) 
         const std::string from = check.mediumStock + "\\" + difference.relative;
         const std::string to = check.folder + "\\" + difference.relative;
         page.SetStatusText(kStockCopyStatus + NameOf(difference.relative));
-        if (CopyStockFile(page, from, to)) {
+        Fingerprint fingerprint;
+        if (CopyStockFile(page, from, to, &fingerprint)) {
             ++m_repaired;
             check.copied.push_back(difference.relative);
+            check.copiedFingerprints[Folded(difference.relative)] = fingerprint;
             m_log.Line("Erneuert: " + to);
         } else {
             ++m_filesNotCopied;
@@ -497,9 +612,12 @@ void MaintenanceRun::UpdateRecord(StockCheck& check) {
             if (!EqualsNoCase(file.path, relative)) continue;
             file.size = status.size;
             file.modified = status.modified;
+            file.fingerprint = check.copiedFingerprints.at(Folded(relative));
             listed = true;
         }
-        if (!listed) record.files.push_back(RecordedFile{relative, status.size, status.modified});
+        if (!listed)
+            record.files.push_back(
+                RecordedFile{relative, status.size, status.modified, check.copiedFingerprints.at(Folded(relative))});
         for (size_t end = relative.find('\\'); end != std::string::npos; end = relative.find('\\', end + 1)) {
             bool known = false;
             for (const std::string& each : record.folders) known = known || EqualsNoCase(each, relative.substr(0, end));

@@ -52,6 +52,8 @@ private:
     // record, register it again.
     struct StockCheck;
     void CheckStock(const RegisteredStock& stock, bool repair, CheckProgressDlg& page);
+    // Verify one stock against its record, without the medium.
+    void VerifyWithRecord(const RegisteredStock& stock, CheckProgressDlg& page);
     void FindStockFolder(StockCheck& check);
     void CompareValues(StockCheck& check);
     std::string RepairRefusal(const StockCheck& check) const;

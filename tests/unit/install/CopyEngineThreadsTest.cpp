@@ -40,6 +40,7 @@ public:
                          " failed " + std::to_string(d.m_nCopyFailures));
     }
     void DroppedFileRemoved(const std::string& path) override { events.push_back("removed " + path); }
+    void DroppedFileKept(const std::string& path) override { events.push_back("kept " + path); }
 };
 
 // What one run of the engine showed and left.
@@ -335,6 +336,39 @@ TEST_P(NewEditionTest, LeavesUnchangedFilesCopiesTheRestAndRemovesWhatTheMediumD
     ASSERT_EQ(COPY_DONE, Install());
     EXPECT_THAT(fs.CopiedSources(), ElementsAre("D:\\Dorv\\Dorv_cbp.mdw"));
     EXPECT_THAT(events.events, ElementsAre("start Alpha", "stock Alpha copied 0 unchanged 4 removed 0 failed 0", "end 0"));
+    // A file left unchanged keeps the fingerprint of its content.
+    for (const RecordedFile& file : Record().files)
+        EXPECT_EQ(FingerprintOf(fs.Find("C:\\Dorv\\Alpha\\" + file.path)->data), file.fingerprint) << file.path;
+}
+
+// A file the user edited while keeping its size and time (a tool that restores times) is
+// told apart by its content: the new edition that drops it leaves it, and names it; a
+// record of an earlier version, without fingerprints, decides by size and time as before.
+TEST_P(NewEditionTest, ADroppedFileEditedWithTheSameSizeAndTimeStays) {
+    struct Case {
+        const char* name;
+        bool fingerprints;
+        bool stays;
+    };
+    for (const Case& c : {Case{"fingerprints", true, true}, Case{"earlier record", false, false}}) {
+        SCOPED_TRACE(c.name);
+        fs.Remove("C:\\Dorv");
+        fs.AddFile("D:\\Dorv\\Alpha\\dropped.dat", "dropped");
+        ASSERT_EQ(COPY_DONE, Install());
+        if (!c.fingerprints) {
+            StockRecord record = Record();
+            for (RecordedFile& file : record.files) file.fingerprint.reset();
+            ASSERT_TRUE(WriteStockRecord(record));
+        }
+        const int64_t time = fs.Find("C:\\Dorv\\Alpha\\dropped.dat")->modified;
+        fs.AddFile("C:\\Dorv\\Alpha\\dropped.dat", "DROPPED");
+        fs.Touch("C:\\Dorv\\Alpha\\dropped.dat", time);
+        fs.Remove("D:\\Dorv\\Alpha\\dropped.dat");
+        ASSERT_EQ(COPY_DONE, Install());
+        EXPECT_EQ(c.stays, fs.Find("C:\\Dorv\\Alpha\\dropped.dat") != nullptr);
+        EXPECT_EQ(c.stays, std::count(events.events.begin(), events.events.end(), "kept C:\\Dorv\\Alpha\\dropped.dat") == 1)
+            << ::testing::PrintToString(events.events);
+    }
 }
 
 TEST_P(NewEditionTest, AnInstalledCopyChangedSinceIsCopiedAgain) {

@@ -67,6 +67,52 @@ TEST_F(FileListRecordTest, ListsExactlyTheFilesTheCopyPutInPlaceWithSizeAndTime)
     EXPECT_THAT(Paths(list), ElementsAre("a1.dat", "Sub\\s1.dat"));
     EXPECT_EQ(5u, list.files[1].size);
     EXPECT_EQ(1700000000, list.files[1].modified);
+    // The fingerprint of what the copy read, for each file it copied.
+    EXPECT_EQ(FingerprintOf("a1"), list.files[0].fingerprint);
+    EXPECT_EQ(FingerprintOf("s-one"), list.files[1].fingerprint);
+}
+
+// Each file line, with and without a fingerprint (a record of an earlier version has none),
+// reads back as it was written; a fingerprint that is not one breaks the record.
+TEST(FileListFingerprints, ReadBackWithAndWithoutAndABrokenOneIsRefused) {
+    struct Case {
+        const char* line;
+        bool readable;
+        std::optional<Fingerprint> fingerprint;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"Datei=2\t5\ta.dat", true, std::nullopt, "a.dat"},
+        {"Datei=2\t5\txxh3:0123456789abcdef00000000000000ff\tSub\\a.dat", true,
+         Fingerprint{0x0123456789abcdefull, 0xffull}, "Sub\\a.dat"},
+        {"Datei=2\t5\txxh3:0123\ta.dat", false, std::nullopt, ""},
+        {"Datei=2\t5\txxh3:0123456789ABCDEF00000000000000ff\ta.dat", false, std::nullopt, ""},
+        {"Datei=2\t5\txxh3:0123456789abcdef00000000000000ff", false, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        StockRecord record;
+        std::string problem;
+        const std::string text = std::string("DORV-Dateiliste 2\r\nBestand=A\r\nArt=Installation\r\nOrdner=C:\\D\r\n") + c.line + "\r\n";
+        ASSERT_EQ(c.readable, ParseStockRecord(text, record, problem)) << problem;
+        if (!c.readable) continue;
+        ASSERT_EQ(1u, record.files.size());
+        EXPECT_EQ(c.path, record.files[0].path);
+        EXPECT_EQ(c.fingerprint, record.files[0].fingerprint);
+        EXPECT_EQ(text, FormatStockRecord(record));
+    }
+}
+
+TEST(FileListFingerprints, TheTextOfAFingerprintComesBack) {
+    for (const std::string& bytes : std::vector<std::string>{"", "a", std::string(100000, 'z')}) {
+        const Fingerprint fingerprint = FingerprintOf(bytes);
+        EXPECT_EQ(fingerprint, ParseFingerprint(FingerprintText(fingerprint)));
+        CFingerprinter parts;
+        parts.Update(bytes.data(), bytes.size() / 3);
+        parts.Update(bytes.data() + bytes.size() / 3, bytes.size() - bytes.size() / 3);
+        EXPECT_EQ(fingerprint, parts.Result());
+    }
+    EXPECT_NE(FingerprintOf("a"), FingerprintOf("b"));
 }
 
 TEST_F(FileListRecordTest, IsReplacedByTheNextInstallation) {
@@ -83,7 +129,7 @@ TEST(FileListFormat, ComesBackAsWritten) {
     list.folder = "\\\\server\\planung\\Dorv\\Tonhagen & Sohn";
     list.identity = FolderIdentity{0x1234abcd, 0xfedcba9876543210ULL};
     list.beingRemoved = true;
-    list.database = RecordedFile{"\\\\server\\planung\\Dorv\\Dorv_cbp.mdw", 78000, 946684800};
+    list.database = RecordedFile{"\\\\server\\planung\\Dorv\\Dorv_cbp.mdw", 78000, 946684800, std::nullopt};
     list.files = {{"Küche\\Schränke.dat", 0, -5}, {"a b\\c.d", 4294967297ULL, 1}};
     list.folders = {"Küche", "a b"};
     StockRecord back;

@@ -65,8 +65,10 @@ Step CopyWith(Transfer transfer, off_t size, off_t& copied) {
 
 // Reads to the end of the source (or to the size it had at its opening and one read
 // beyond, when that read finds more), adding to copied.
-bool ReadWrite(int in, int out, off_t size, off_t& copied) {
-    std::vector<char> buffer(128 * 1024);
+// With a fingerprinter, it is given every byte read.
+bool ReadWrite(int in, int out, off_t size, off_t& copied, CFingerprinter* fingerprinter = nullptr) {
+    // Made once per thread for all its copies.
+    thread_local std::vector<char> buffer(128 * 1024);
     for (;;) {
         const ssize_t n = read(in, buffer.data(), buffer.size());
         if (n == 0) return true;
@@ -75,14 +77,18 @@ bool ReadWrite(int in, int out, off_t size, off_t& copied) {
             return false;
         }
         if (!WriteAll(out, buffer.data(), static_cast<size_t>(n))) return false;
+        if (fingerprinter) fingerprinter->Update(buffer.data(), static_cast<size_t>(n));
         copied += n;
         if (copied > size) return true;
     }
 }
 
-// Copies the source's data; copied tells how many bytes were read. False on an error.
-bool CopyData(int in, int out, off_t size, off_t& copied) {
+// Copies the source's data; copied tells how many bytes were read. False on an error. A copy
+// that is to be fingerprinted goes through the program's own buffer, where the bytes can be
+// seen; the kernel's copy calls never show them.
+bool CopyData(int in, int out, off_t size, off_t& copied, CFingerprinter* fingerprinter) {
     copied = 0;
+    if (fingerprinter) return ReadWrite(in, out, size, copied, fingerprinter);
     const auto copyFileRange = [&](size_t n) { return copy_file_range(in, nullptr, out, nullptr, n, 0); };
     if (CopyWith(copyFileRange, size, copied) == Step::kDone) return true;
     const auto sendFile = [&](size_t n) { return sendfile(out, in, nullptr, n); };
@@ -141,7 +147,7 @@ bool CreateFor(const std::string& dosPath, mode_t mode, Lookup lookup, std::opti
 
 }  // namespace
 
-bool CopyDosFile(const std::string& source, const std::string& destination) {
+bool CopyDosFile(const std::string& source, const std::string& destination, Fingerprint* fingerprint) {
     struct stat st {};
     FileDescriptor in(OpenSource(source, st));
     if (in.Get() < 0) return false;
@@ -159,7 +165,9 @@ bool CopyDosFile(const std::string& source, const std::string& destination) {
         TempFile out;  // declared after made: closed and cleaned up while its directory is open
         if (!CreateFor(destination, mode, attempt == 0 ? Lookup::kKept : Lookup::kFresh, made, out)) return false;
         off_t copied = 0;
-        if (!CopyData(in.Get(), out.Fd(), st.st_size, copied)) return false;
+        std::optional<CFingerprinter> fingerprinter;
+        if (fingerprint) fingerprinter.emplace();
+        if (!CopyData(in.Get(), out.Fd(), st.st_size, copied, fingerprinter ? &*fingerprinter : nullptr)) return false;
         if ((!umask || (mode & *umask) != 0) && fchmod(out.Fd(), mode) != 0) return false;
         const timespec times[2] = {{0, UTIME_NOW}, st.st_mtim};
         if (futimens(out.Fd(), times) != 0) return false;
@@ -173,6 +181,7 @@ bool CopyDosFile(const std::string& source, const std::string& destination) {
         // many times slower than a plain copy.
         if (out.Commit(TempFile::Durability::kNone)) {
             if (!made->nameTaken) NoteNameAdded(made->directory, made->dosName, made->name);
+            if (fingerprint) *fingerprint = fingerprinter->Result();
             return true;
         }
         if (errno != ENOENT && errno != EOPNOTSUPP) return false;

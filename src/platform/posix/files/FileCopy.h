@@ -2,6 +2,8 @@
 // Copying one file the way the installer's copy request needs it.
 #include <string>
 
+#include "base/Fingerprint.h"
+
 namespace setup::posix {
 
 // Copies the regular file at DOS path source to DOS path destination, replacing it (or the
@@ -15,6 +17,6 @@ namespace setup::posix {
 // grown or rewritten meanwhile fails the copy. Like a plain copy it is not flushed to the disk file
 // by file: a crash of the machine may still lose files copied shortly before. The new
 // file gets the source's permission bits and modification time.
-bool CopyDosFile(const std::string& source, const std::string& destination);
+bool CopyDosFile(const std::string& source, const std::string& destination, Fingerprint* fingerprint = nullptr);
 
 }  // namespace setup::posix

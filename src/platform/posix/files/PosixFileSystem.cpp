@@ -62,6 +62,7 @@ public:
     ReadFd(const ReadFd&) = delete;
     ReadFd& operator=(const ReadFd&) = delete;
     bool Open() const { return m_fd >= 0; }
+    int Fd() const { return m_fd; }
     // Fills the block as far as the file goes; false on a read error.
     bool Fill(char* block, size_t& filled) {
         filled = 0;
@@ -115,7 +116,7 @@ bool PosixFileSystem::CopyOneFile(const CopyRequest& request) {
     m_lastStatus.reset();
     if (request.func != kFoCopy || !request.from || !request.to) return false;
     // Each list holds one path; the first NUL ends it.
-    return CopyDosFile(request.from, request.to);
+    return CopyDosFile(request.from, request.to, request.fingerprint);
 }
 
 bool PosixFileSystem::FileExists(const std::string& path) {
@@ -255,6 +256,32 @@ int PosixFileSystem::CompareFiles(const std::string& first, const std::string& s
         if (filledA != filledB || std::memcmp(blockA, blockB, filledA) != 0) return kFilesDiffer;
         if (filledA < kCompareBlock) return kFilesEqual;
     }
+}
+
+bool PosixFileSystem::FingerprintFile(const std::string& path, Fingerprint& fingerprint) {
+    m_lastStatus.reset();
+    ReadFd file(ToHostPath(path));
+    struct stat opened {};
+    if (!file.Open() || fstat(file.Fd(), &opened) != 0) return false;
+    thread_local std::unique_ptr<char[]> block;
+    if (!block) block.reset(new char[kCompareBlock]);
+    CFingerprinter fingerprinter;
+    off_t read = 0;
+    for (;;) {
+        size_t filled = 0;
+        if (!file.Fill(block.get(), filled)) return false;
+        fingerprinter.Update(block.get(), filled);
+        read += static_cast<off_t>(filled);
+        if (filled < kCompareBlock) break;
+    }
+    // Only the whole file as it was opened has a fingerprint: one cut short, grown or
+    // rewritten while it was read counts as not read.
+    struct stat now {};
+    if (read != opened.st_size || fstat(file.Fd(), &now) != 0 || now.st_size != opened.st_size ||
+        now.st_mtim.tv_sec != opened.st_mtim.tv_sec || now.st_mtim.tv_nsec != opened.st_mtim.tv_nsec)
+        return false;
+    fingerprint = fingerprinter.Result();
+    return true;
 }
 
 bool PosixFileSystem::ReplaceWholeFile(const std::string& path, const std::string& bytes) {

@@ -46,6 +46,7 @@ public:
     void RemoveStaleTemporaries(const std::string& path) override;
     // Only regular files are compared; anything else is unreadable.
     int CompareFiles(const std::string& first, const std::string& second) override;
+    bool FingerprintFile(const std::string& path, Fingerprint& fingerprint) override;
     // A temporary file beside it, flushed and renamed over it.
     bool ReplaceWholeFile(const std::string& path, const std::string& bytes) override;
     // Each written beside its place and renamed over it, then all flushed with one syncfs

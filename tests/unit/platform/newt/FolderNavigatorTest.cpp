@@ -50,6 +50,7 @@ public:
     bool RenameWithoutReplacing(const std::string&, const std::string&) override { return false; }
     bool RemoveEmptyDirectory(const std::string&) override { return false; }
     int CompareFiles(const std::string&, const std::string&) override { return kFirstUnreadable; }
+    bool FingerprintFile(const std::string&, Fingerprint&) override { return false; }
     bool ReplaceWholeFile(const std::string&, const std::string&) override { return false; }
     bool AppendDurably(const std::string&, const std::string&) override { return false; }
     std::vector<bool> ReplaceWholeFiles(const std::vector<WholeFile>& files) override {

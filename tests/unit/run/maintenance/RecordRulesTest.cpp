@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](MaintenanceTest& t) {
                       t.PutString("SOFTWARE\\Kelvaro\\Version 2.0\\Gamma", "Pfad", "C:\\Dorv\\Gamma");
                   },
-                  "Gamma", 7, 4, "Bestand Gamma: nicht auf dem Medium, nicht geprüft"},
+                  "Gamma", 7, 4, "Bestand Gamma: nicht auf dem Medium"},
         NoSuccess{"UnreadableMediumFolder",
                   [](MaintenanceTest& t) { t.files.Fail(FakeFileSystem::Call::kFind, "D:\\Dorv\\Alpha\\Sub\\*.*"); }, "",
                   7, 4, "C:\\Dorv\\Alpha\\Sub\\ auf dem Medium nicht lesbar"},
@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
                       t.registry.DeleteKey(kKeyBeta);
                       t.PutString("SOFTWARE\\Kelvaro\\Version 2.0\\Gamma", "Pfad", "C:\\Dorv\\Gamma");
                   },
-                  "", 1, 1, "Das Medium bietet keinen der registrierten Datenbestände an"}),
+                  "", 7, 1, "Bestand Gamma: nicht auf dem Medium"}),
     [](const ::testing::TestParamInfo<NoSuccess>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -51,6 +51,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Bleibt: Sub\\mine.txt"}},
         RemoveCase{"ChangedFileStays", [](MaintenanceTest& t) { t.files.Touch("C:\\Dorv\\Alpha\\a1.dat", 5); },
                    kRemoveAlpha, 4, {"C:\\Dorv\\Alpha\\a1.dat"}, {"C:\\Dorv\\Alpha\\Sub"}, {"Bleibt: a1.dat"}},
+        RemoveCase{"EditedWithTheSameSizeAndTimeStays",
+                   [](MaintenanceTest& t) {
+                       const int64_t time = t.files.Find("C:\\Dorv\\Alpha\\a1.dat")->modified;
+                       t.files.AddFile("C:\\Dorv\\Alpha\\a1.dat", "alpha ONE");
+                       t.files.Touch("C:\\Dorv\\Alpha\\a1.dat", time);
+                   },
+                   kRemoveAlpha, 4, {"C:\\Dorv\\Alpha\\a1.dat"}, {"C:\\Dorv\\Alpha\\Sub"},
+                   {"Bleibt: a1.dat (Inhalt seit der Installation geändert)"}},
         RemoveCase{"FileReplacedByALinkStays",
                    [](MaintenanceTest& t) { t.files.AddFileLink("C:\\Dorv\\Alpha\\a1.dat", "alpha one"); }, kRemoveAlpha,
                    4, {"C:\\Dorv\\Alpha\\a1.dat"}, {"C:\\Dorv\\Alpha\\Sub"}, {"Bleibt: a1.dat"}},

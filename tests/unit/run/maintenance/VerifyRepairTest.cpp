@@ -155,11 +155,60 @@ TEST_F(MaintenanceTest, AStopEndsTheVerifyAsCancelled) {
     EXPECT_TRUE(Logged("Prüfung abgebrochen"));
 }
 
-TEST_F(MaintenanceTest, VerifyWithoutAMediumCannotStart) {
+// Without a medium a verify compares with the records; a repair cannot start.
+TEST_F(MaintenanceTest, WithoutAMediumVerifyUsesTheRecordsAndRepairCannotStart) {
     Install();
     files.Remove("D:\\Setup.ini");
-    EXPECT_EQ(1, Run("/VERIFY /VERYSILENT"));
+    EXPECT_EQ(0, Run("/VERIFY /VERYSILENT")) << LogText();
+    EXPECT_TRUE(Logged("Prüfe Bestand Alpha in C:\\Dorv\\Alpha gegen seine Dateiliste")) << LogText();
+    EXPECT_EQ(1, Run("/REPAIR /VERYSILENT"));
     EXPECT_TRUE(Logged("Ohne Medium"));
+}
+
+// Without the medium, or with /AGAINSTRECORD, a verify compares with the record: a missing, a
+// resized and a same-size-same-time edited file are differences (each named, exit 7), a file
+// only in the installation is named and no fault, and the log says which record it used.
+TEST_F(MaintenanceTest, AVerifyAgainstTheRecordFindsMissingResizedAndEditedFiles) {
+    struct Case {
+        const char* name;
+        const char* commandLine;
+        bool withMedium;
+    };
+    for (const Case& c : {Case{"switch", "/VERIFY /AGAINSTRECORD /VERYSILENT", true},
+                          Case{"no medium", "/VERIFY /VERYSILENT", false}}) {
+        SCOPED_TRACE(c.name);
+        files.Remove("C:\\Dorv");
+        files.AddFile("D:\\Setup.ini", "");
+        Install();
+        if (!c.withMedium) files.Remove("D:\\Setup.ini");
+        EXPECT_EQ(0, Run(c.commandLine)) << LogText();
+        EXPECT_TRUE(Logged("gegen seine Dateiliste vom ")) << LogText();
+        EXPECT_TRUE(Logged("nicht gegen ein Medium")) << LogText();
+        const int64_t time = files.Find("C:\\Dorv\\Alpha\\a1.dat")->modified;
+        files.AddFile("C:\\Dorv\\Alpha\\a1.dat", "alpha ONE");
+        files.Touch("C:\\Dorv\\Alpha\\a1.dat", time);
+        files.Remove("C:\\Dorv\\Alpha\\Sub\\s1.dat");
+        files.AddFile("C:\\Dorv\\Beta\\b1.dat", "beta one, longer");
+        files.AddFile("C:\\Dorv\\Beta\\mine.txt", "mine");
+        const std::vector<std::string> before = files.log;
+        EXPECT_EQ(7, Run(c.commandLine)) << LogText();
+        for (const char* part : {"C:\\Dorv\\Alpha\\a1.dat anderer Inhalt", "C:\\Dorv\\Alpha\\Sub\\s1.dat fehlt",
+                                 "C:\\Dorv\\Beta\\b1.dat andere Größe", "C:\\Dorv\\Beta\\mine.txt nur in der Installation"})
+            EXPECT_TRUE(Logged(part)) << part << "\n" << LogText();
+        EXPECT_FALSE(Logged("Prüfe Bestand Alpha in C:\\Dorv\\Alpha (")) << "compared with the medium";
+        size_t reads = 0;
+        for (size_t i = before.size(); i < files.log.size(); ++i) {
+            EXPECT_FALSE(files.log[i].starts_with("copy") || files.log[i].starts_with("delete")) << files.log[i];
+            reads += files.log[i].starts_with("compare") ? 1 : 0;
+        }
+        EXPECT_EQ(0u, reads) << "the medium was read";
+    }
+}
+
+TEST_F(MaintenanceTest, AgainstRecordGoesOnlyWithVerify) {
+    Install();
+    EXPECT_EQ(1, Run("/REPAIR /AGAINSTRECORD /VERYSILENT")) << LogText();
+    EXPECT_TRUE(Logged("/AGAINSTRECORD passt nur zu /VERIFY.")) << LogText();
 }
 
 }  // namespace

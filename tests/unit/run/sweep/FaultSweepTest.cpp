@@ -54,6 +54,10 @@ const char kStockKeyRoot[] = "SOFTWARE\\Kelvaro\\Version 2.0";
 const char kTarget[] = "C:\\Dorv";
 const char kAdded[] = "C:\\Dorv\\Alpha\\Sub\\mine.txt";  // a file the user put there
 const char kChanged[] = "C:\\Dorv\\Beta\\b2.dat";        // a recorded file the user changed
+// A recorded file the repair's scenario changes in place, keeping its size and time; until
+// the repair copies it again its content is not the recorded one, so a removal keeps it.
+const char kEditedInPlace[] = "C:\\Dorv\\Gamma\\g1.dat";
+const char kEditedContent[] = "gamma ONE";
 
 struct Stock {
     const char* section;
@@ -248,10 +252,10 @@ std::vector<SweptRun> Runs() {
              w.Install();
              // Damage: a file gone, a file changed in place, a value gone.
              w.files.Remove("C:\\Dorv\\Alpha\\a1.dat");
-             const FakeFileSystem::Node* g1 = w.files.Find("C:\\Dorv\\Gamma\\g1.dat");
+             const FakeFileSystem::Node* g1 = w.files.Find(kEditedInPlace);
              const int64_t time = g1->modified;
-             w.files.AddFile("C:\\Dorv\\Gamma\\g1.dat", "gamma ONE");
-             w.files.Touch("C:\\Dorv\\Gamma\\g1.dat", time);
+             w.files.AddFile(kEditedInPlace, kEditedContent);
+             w.files.Touch(kEditedInPlace, time);
              const std::string wrong = "falsch";
              w.registry.Put(std::string(kStockKeyRoot) + "\\Beta", "Herstellername", kRegSz,
                             std::vector<unsigned char>(wrong.c_str(), wrong.c_str() + wrong.size() + 1));
@@ -338,9 +342,13 @@ public:
     // After a removal: nothing of the stocks is left but the user's files and the folders
     // that hold them, no key, no record.
     std::string RemovalIncomplete() const {
+        const FakeFileSystem::Node* edited = m_world.files.Find(kEditedInPlace);
+        const bool editKept = edited && !edited->directory && edited->data == kEditedContent;
         for (const auto& [path, what] : TreeOf(m_world.files, kTarget)) {
             if (IsUser(path)) continue;
             if (what == "dir" && IsAboveUserFile(path)) continue;
+            if (editKept && (path == Folded(kEditedInPlace) || Folded(kEditedInPlace).rfind(path + "\\", 0) == 0))
+                continue;
             return "left over: " + path;
         }
         for (const Stock& stock : kStocks) {
