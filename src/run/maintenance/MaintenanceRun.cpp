@@ -407,6 +407,24 @@ bool MaintenanceRun::DecideFolder(StockCheck& check, bool repair) {
 }
 
 // The installed tree against the medium's, file by file, and the database file beside it.
+// The page's bar over the stock's files, its status line per file and its cancel, for a
+// comparison of one stock.
+static ComparisonHooks PageHooks(const std::function<void(const std::string&, int)>& onStockStarting,
+                                 const std::string& section, int files, CheckProgressDlg& page) {
+    if (onStockStarting) onStockStarting(section, files);
+    page.ProgressSetPos(0);
+    page.ProgressSetRange(0, files);
+    page.ProgressSetStep(1);
+    ComparisonHooks hooks;
+    hooks.beforeFile = [&page](const std::string& name) {
+        Sys().ui->PumpMessages();
+        page.SetStatusText("Prüfe Datei... " + name);
+        return page.AbortRequested();
+    };
+    hooks.afterFile = [&page] { page.ProgressStepIt(); };
+    return hooks;
+}
+
 void MaintenanceRun::CompareFolder(StockCheck& check, bool repair, CheckProgressDlg& page) {
     const std::string& section = check.stock.section;
     int32_t files = 0;
@@ -416,17 +434,7 @@ void MaintenanceRun::CompareFolder(StockCheck& check, bool repair, CheckProgress
         ScanStockTree(*m_pData, StockPattern(m_pData->m_strSourceDir, check.offered.m_strSection), size, files);
     m_log.Line((repair ? "Repariere" : "Prüfe") + std::string(" Bestand ") + section + " in " + check.folder + " (" +
                std::to_string(files) + " Dateien)");
-    if (onStockStarting) onStockStarting(section, files);
-    page.ProgressSetPos(0);
-    page.ProgressSetRange(0, files);
-    page.ProgressSetStep(1);
-    ComparisonHooks hooks;
-    hooks.beforeFile = [&](const std::string& name) {
-        Sys().ui->PumpMessages();
-        page.SetStatusText("Prüfe Datei... " + name);
-        return page.AbortRequested();
-    };
-    hooks.afterFile = [&] { page.ProgressStepIt(); };
+    ComparisonHooks hooks = PageHooks(onStockStarting, section, files, page);
     hooks.mediumTree = tree.get();
     hooks.threads = CopyThreads(*m_pData);
     const ComparisonEnd end = CompareTrees(check.mediumStock, check.folder, hooks, check.differences);
@@ -522,17 +530,7 @@ void MaintenanceRun::VerifyWithRecord(const RegisteredStock& stock, CheckProgres
         m_log.Line("Bestand " + section + ": Dateien ohne Fingerabdruck (von einer älteren Version) werden nur nach "
                    "ihrer Größe verglichen");
     const int files = static_cast<int>(record.files.size());
-    if (onStockStarting) onStockStarting(section, files);
-    page.ProgressSetPos(0);
-    page.ProgressSetRange(0, files);
-    page.ProgressSetStep(1);
-    ComparisonHooks hooks;
-    hooks.beforeFile = [&](const std::string& name) {
-        Sys().ui->PumpMessages();
-        page.SetStatusText("Prüfe Datei... " + name);
-        return page.AbortRequested();
-    };
-    hooks.afterFile = [&] { page.ProgressStepIt(); };
+    ComparisonHooks hooks = PageHooks(onStockStarting, section, files, page);
     hooks.threads = ThreadsFor(folder, m_options.copy);
     std::vector<FileDifference> differences;
     if (CompareWithRecord(folder, record, hooks, differences) == ComparisonEnd::kStopped) m_stopped = true;
