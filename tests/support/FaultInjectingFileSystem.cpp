@@ -65,19 +65,8 @@ using Verdict = FaultSchedule::Verdict;
 
 bool Refused(Verdict verdict) { return verdict == Verdict::kFail || verdict == Verdict::kDead; }
 
-// How the inner search ended, where the seam lets a search tell it; else complete.
-template <typename Search>
-bool EndedComplete(const Search& search) {
-    if constexpr (requires { search.Complete(); })
-        return search.Complete();
-    else
-        return true;
-}
-
 // A search that ends where the schedule says: part-way (the rest of the folder is not
-// delivered and the search says it is not complete), or at once after a stop. Its members
-// carry no override mark, so that the listing's end is told by whichever members the seam
-// declares.
+// delivered and the search says it is not complete), or at once after a stop.
 class FaultSearch : public IDirectorySearch {
 public:
     FaultSearch(std::unique_ptr<IDirectorySearch> inner, FaultSchedule& schedule, bool partWay)
@@ -88,17 +77,17 @@ public:
         m_inner.reset();
         m_limit = m_buffer.size() / 2;
     }
-    bool Next(FindEntry& entry) {
+    bool Next(FindEntry& entry) override {
         if (m_schedule.Stopped()) return End(false);
         if (!m_inner) {
             if (m_next == m_limit) return End(false);
             entry = m_buffer[m_next++];
             return true;
         }
-        if (!m_inner->Next(entry)) return End(EndedComplete(*m_inner));
+        if (!m_inner->Next(entry)) return End(m_inner->Complete());
         return true;
     }
-    bool Complete() const { return m_complete; }
+    bool Complete() const override { return m_complete; }
 
 private:
     bool End(bool complete) {
