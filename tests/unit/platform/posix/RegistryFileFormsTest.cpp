@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/posix/registry/RegFileFormat.h"
+#include "platform/posix/registry/RegistryFileFormat.h"
 #include "platform/posix/registry/RegistryFile.h"
 #include "PosixTestSupport.h"
 

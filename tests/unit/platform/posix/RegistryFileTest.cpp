@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/posix/registry/RegFileFormat.h"
+#include "platform/posix/registry/RegistryFileFormat.h"
 #include "platform/posix/registry/RegistryFile.h"
 #include "PosixTestSupport.h"
 

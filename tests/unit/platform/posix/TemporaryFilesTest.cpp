@@ -14,7 +14,7 @@
 #include <random>
 
 #include "platform/posix/files/PosixFileSystem.h"
-#include "platform/posix/registry/RegFileFormat.h"
+#include "platform/posix/registry/RegistryFileFormat.h"
 #include "platform/posix/registry/RegistryFile.h"
 #include "platform/posix/files/StaleTempFiles.h"
 #include "platform/posix/files/TempFile.h"

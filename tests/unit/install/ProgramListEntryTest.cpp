@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "install/UninstallEntry.h"
+#include "install/ProgramListEntry.h"
 #include "platform/Platform.h"
 #include "support/FakeFileSystem.h"
 #include "support/MemoryRegistry.h"
@@ -28,9 +28,9 @@ uint32_t Number(const RegistryValue* value) {
     return value->data[0] | value->data[1] << 8 | value->data[2] << 16 | static_cast<uint32_t>(value->data[3]) << 24;
 }
 
-class UninstallEntryTest : public ::testing::Test {
+class ProgramListEntryTest : public ::testing::Test {
 protected:
-    UninstallEntryTest() {
+    ProgramListEntryTest() {
         Platform platform;
         platform.fs = &files;
         platform.registry = &registry;
@@ -52,9 +52,9 @@ private:
     std::optional<ScopedPlatform> m_scope;
 };
 
-TEST_F(UninstallEntryTest, WritesTheValuesTheListShows) {
+TEST_F(ProgramListEntryTest, WritesTheValuesTheListShows) {
     long error = -1;
-    ASSERT_EQ(EntryWrite::kWritten, WriteUninstallEntry(MakeUninstallEntry(alpha, kProgramFolder, "20240315"), error));
+    ASSERT_EQ(EntryWrite::kWritten, WriteProgramListEntry(MakeProgramListEntry(alpha, kProgramFolder, "20240315"), error));
     EXPECT_EQ(0, error);
     const struct {
         const char* name;
@@ -81,58 +81,58 @@ TEST_F(UninstallEntryTest, WritesTheValuesTheListShows) {
     EXPECT_FALSE(registry.HasKey("SOFTWARE\\Kelvaro\\Version 2.0\\Alpha"));
 }
 
-TEST_F(UninstallEntryTest, SizesBeyondADwordAreCappedNotWrapped) {
+TEST_F(ProgramListEntryTest, SizesBeyondADwordAreCappedNotWrapped) {
     alpha.sizeK = 0x1'0000'0005LL;
-    EXPECT_EQ(0xFFFFFFFFu, MakeUninstallEntry(alpha, kProgramFolder, "20240315").estimatedSizeK);
+    EXPECT_EQ(0xFFFFFFFFu, MakeProgramListEntry(alpha, kProgramFolder, "20240315").estimatedSizeK);
     alpha.sizeK = -3;
-    EXPECT_EQ(0u, MakeUninstallEntry(alpha, kProgramFolder, "20240315").estimatedSizeK);
+    EXPECT_EQ(0u, MakeProgramListEntry(alpha, kProgramFolder, "20240315").estimatedSizeK);
 }
 
-TEST_F(UninstallEntryTest, AnEntryOfSomethingElseUnderTheNameIsLeftAsItIs) {
+TEST_F(ProgramListEntryTest, AnEntryOfSomethingElseUnderTheNameIsLeftAsItIs) {
     PutForeign(kAlphaEntry);
     long error = 0;
-    EXPECT_EQ(EntryWrite::kForeign, WriteUninstallEntry(MakeUninstallEntry(alpha, kProgramFolder, "20240315"), error));
+    EXPECT_EQ(EntryWrite::kForeign, WriteProgramListEntry(MakeProgramListEntry(alpha, kProgramFolder, "20240315"), error));
     EXPECT_EQ(1u, registry.ValueCount(kAlphaEntry));
     EXPECT_EQ("Ein anderes Programm", Text(registry.Value(kAlphaEntry, "DisplayName")));
-    EXPECT_EQ(EntryState::kForeign, ReadUninstallEntry("Alpha").state);
-    EXPECT_EQ(EntryRemoval::kForeign, RemoveUninstallEntry("Alpha"));
+    EXPECT_EQ(EntryState::kForeign, ReadProgramListEntry("Alpha").state);
+    EXPECT_EQ(EntryRemoval::kForeign, RemoveProgramListEntry("Alpha"));
     EXPECT_TRUE(registry.HasKey(kAlphaEntry));
 }
 
-TEST_F(UninstallEntryTest, AMarkOfAnotherSectionIsNotOurs) {
+TEST_F(ProgramListEntryTest, AMarkOfAnotherSectionIsNotOurs) {
     // A key renamed or copied by hand: it names another stock, so it is not this one's entry.
     std::vector<unsigned char> beta{'B', 'e', 't', 'a', 0};
     registry.Put(kAlphaEntry, "DorvBestand", kRegSz, beta);
-    EXPECT_EQ(EntryState::kForeign, ReadUninstallEntry("Alpha").state);
+    EXPECT_EQ(EntryState::kForeign, ReadProgramListEntry("Alpha").state);
 }
 
-TEST_F(UninstallEntryTest, WritingAgainReplacesItsOwnValuesAndRemovingTakesTheKey) {
+TEST_F(ProgramListEntryTest, WritingAgainReplacesItsOwnValuesAndRemovingTakesTheKey) {
     long error = 0;
-    ASSERT_EQ(EntryWrite::kWritten, WriteUninstallEntry(MakeUninstallEntry(alpha, kProgramFolder, "20240315"), error));
+    ASSERT_EQ(EntryWrite::kWritten, WriteProgramListEntry(MakeProgramListEntry(alpha, kProgramFolder, "20240315"), error));
     alpha.folder = "D:\\Dorv\\Alpha";
-    ASSERT_EQ(EntryWrite::kWritten, WriteUninstallEntry(MakeUninstallEntry(alpha, kProgramFolder, "20240401"), error));
+    ASSERT_EQ(EntryWrite::kWritten, WriteProgramListEntry(MakeProgramListEntry(alpha, kProgramFolder, "20240401"), error));
     EXPECT_EQ("D:\\Dorv\\Alpha", Text(registry.Value(kAlphaEntry, "InstallLocation")));
     EXPECT_EQ("20240401", Text(registry.Value(kAlphaEntry, "InstallDate")));
-    const EntryLook look = ReadUninstallEntry("Alpha");
+    const EntryLook look = ReadProgramListEntry("Alpha");
     EXPECT_EQ(EntryState::kOurs, look.state);
     EXPECT_EQ("C:\\Program Files (x86)\\Kelvaro\\Setup\\SETUP.EXE", ProgramOfCommand(look.uninstallString));
-    EXPECT_EQ(EntryRemoval::kRemoved, RemoveUninstallEntry("Alpha"));
+    EXPECT_EQ(EntryRemoval::kRemoved, RemoveProgramListEntry("Alpha"));
     EXPECT_FALSE(registry.HasKey(kAlphaEntry));
-    EXPECT_EQ(EntryRemoval::kNone, RemoveUninstallEntry("Alpha"));
+    EXPECT_EQ(EntryRemoval::kNone, RemoveProgramListEntry("Alpha"));
 }
 
-TEST_F(UninstallEntryTest, ARegistryThatCannotBeWrittenIsReported) {
+TEST_F(ProgramListEntryTest, ARegistryThatCannotBeWrittenIsReported) {
     registry.failCreate = true;
     long error = 0;
-    EXPECT_EQ(EntryWrite::kFailed, WriteUninstallEntry(MakeUninstallEntry(alpha, kProgramFolder, "20240315"), error));
+    EXPECT_EQ(EntryWrite::kFailed, WriteProgramListEntry(MakeProgramListEntry(alpha, kProgramFolder, "20240315"), error));
     EXPECT_EQ(kRegAccessDenied, error);
 }
 
-TEST_F(UninstallEntryTest, TheProgramsEntriesAreToldFromOthers) {
+TEST_F(ProgramListEntryTest, TheProgramsEntriesAreToldFromOthers) {
     long error = 0;
     for (const char* section : {"Alpha", "Beta"}) {
         EntryStock stock{section, section, std::string("C:\\Dorv\\") + section, 1};
-        ASSERT_EQ(EntryWrite::kWritten, WriteUninstallEntry(MakeUninstallEntry(stock, kProgramFolder, "20240315"), error));
+        ASSERT_EQ(EntryWrite::kWritten, WriteProgramListEntry(MakeProgramListEntry(stock, kProgramFolder, "20240315"), error));
     }
     PutForeign("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelvaro DORV Gamma");
     PutForeign("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{0F1E2D3C-0000-1111-2222-333344445555}");
@@ -141,7 +141,7 @@ TEST_F(UninstallEntryTest, TheProgramsEntriesAreToldFromOthers) {
     EXPECT_THAT(sections, UnorderedElementsAre("Alpha", "Beta"));
 }
 
-TEST_F(UninstallEntryTest, NoListAtAllHoldsNoEntry) {
+TEST_F(ProgramListEntryTest, NoListAtAllHoldsNoEntry) {
     std::vector<std::string> sections{"stale"};
     EXPECT_TRUE(EntriesOfThisProgram(sections));
     EXPECT_TRUE(sections.empty());

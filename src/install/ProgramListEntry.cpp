@@ -1,4 +1,4 @@
-#include "install/UninstallEntry.h"
+#include "install/ProgramListEntry.h"
 
 #include <algorithm>
 #include <limits>
@@ -32,8 +32,8 @@ std::string QuotedArgument(const std::string& argument) {
 
 }  // namespace
 
-std::string UninstallKeyPath(const std::string& section) {
-    std::string path = kUninstallListKey;
+std::string ProgramListKeyPath(const std::string& section) {
+    std::string path = kProgramListKey;
     path.append("\\").append(kEntryNamePrefix).append(section);
     return path;
 }
@@ -66,8 +66,8 @@ std::string ProgramOfCommand(const std::string& command) {
     return command.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-UninstallEntry MakeUninstallEntry(const EntryStock& stock, const std::string& programFolder, const std::string& today) {
-    UninstallEntry entry;
+ProgramListEntry MakeProgramListEntry(const EntryStock& stock, const std::string& programFolder, const std::string& today) {
+    ProgramListEntry entry;
     const std::string program = programFolder + "\\" + kProgramFileName;
     entry.section = stock.section;
     entry.displayName = stock.shortName + " – 3D-Planungsdaten (DORV)";
@@ -82,10 +82,10 @@ UninstallEntry MakeUninstallEntry(const EntryStock& stock, const std::string& pr
     return entry;
 }
 
-EntryLook ReadUninstallEntry(const std::string& section) {
+EntryLook ReadProgramListEntry(const std::string& section) {
     EntryLook look;
     std::vector<StoredValue> values;
-    const long result = Sys().registry->ReadKeyValues(UninstallKeyPath(section), values);
+    const long result = Sys().registry->ReadKeyValues(ProgramListKeyPath(section), values);
     if (result == kRegNotFound) return look;
     if (result != 0) {
         look.state = EntryState::kUnreadable;
@@ -102,9 +102,9 @@ EntryLook ReadUninstallEntry(const std::string& section) {
     return look;
 }
 
-EntryWrite WriteUninstallEntry(const UninstallEntry& entry, long& error) {
+EntryWrite WriteProgramListEntry(const ProgramListEntry& entry, long& error) {
     error = 0;
-    const EntryLook look = ReadUninstallEntry(entry.section);
+    const EntryLook look = ReadProgramListEntry(entry.section);
     if (look.state == EntryState::kForeign) return EntryWrite::kForeign;
     if (look.state == EntryState::kUnreadable) {
         error = look.error;
@@ -112,7 +112,7 @@ EntryWrite WriteUninstallEntry(const UninstallEntry& entry, long& error) {
     }
     IRegistry& registry = *Sys().registry;
     RegistryKey key = nullptr;
-    long result = registry.CreateKey(UninstallKeyPath(entry.section), key);
+    long result = registry.CreateKey(ProgramListKeyPath(entry.section), key);
     if (result == 0) {
         const long results[] = {  // a braced list runs its calls in this order
             SetStringValue(registry, key, "DisplayName", entry.displayName),
@@ -134,22 +134,22 @@ EntryWrite WriteUninstallEntry(const UninstallEntry& entry, long& error) {
     return result == 0 ? EntryWrite::kWritten : EntryWrite::kFailed;
 }
 
-EntryRemoval RemoveUninstallEntry(const std::string& section) {
-    const EntryLook look = ReadUninstallEntry(section);
+EntryRemoval RemoveProgramListEntry(const std::string& section) {
+    const EntryLook look = ReadProgramListEntry(section);
     switch (look.state) {
         case EntryState::kMissing: return EntryRemoval::kNone;
         case EntryState::kForeign: return EntryRemoval::kForeign;
         case EntryState::kUnreadable: return EntryRemoval::kFailed;
         case EntryState::kOurs: break;
     }
-    const long result = Sys().registry->DeleteKey(UninstallKeyPath(section));
+    const long result = Sys().registry->DeleteKey(ProgramListKeyPath(section));
     return result == 0 || result == kRegNotFound ? EntryRemoval::kRemoved : EntryRemoval::kFailed;
 }
 
 bool EntriesOfThisProgram(std::vector<std::string>& sections) {
     sections.clear();
     std::vector<std::string> names;
-    const long result = Sys().registry->ListSubKeys(kUninstallListKey, names);
+    const long result = Sys().registry->ListSubKeys(kProgramListKey, names);
     if (result == kRegNotFound) return true;
     if (result != 0) return false;
     const std::string prefix = kEntryNamePrefix;
@@ -157,7 +157,7 @@ bool EntriesOfThisProgram(std::vector<std::string>& sections) {
     for (const std::string& name : names) {
         if (name.size() <= prefix.size() || !EqualsNoCase(name.substr(0, prefix.size()), prefix)) continue;
         const std::string section = name.substr(prefix.size());
-        switch (ReadUninstallEntry(section).state) {
+        switch (ReadProgramListEntry(section).state) {
             case EntryState::kOurs: sections.push_back(section); break;
             case EntryState::kUnreadable: known = false; break;
             default: break;

@@ -1,5 +1,5 @@
 // Removing installed stocks, and the status table.
-#include "MaintenanceFixture.h"
+#include "UpkeepFixture.h"
 
 namespace setup::test {
 namespace {
@@ -8,7 +8,7 @@ using ::testing::ElementsAre;
 
 struct RemoveCase {
     const char* name;
-    std::function<void(MaintenanceTest&)> arrange;
+    std::function<void(UpkeepTest&)> arrange;
     const char* commandLine;
     int code;
     std::vector<std::string> present;  // paths that must stay
@@ -17,7 +17,7 @@ struct RemoveCase {
     bool keyGone = true;               // Alpha's key
 };
 
-class RemoveCases : public MaintenanceTest, public ::testing::WithParamInterface<RemoveCase> {};
+class RemoveCases : public UpkeepTest, public ::testing::WithParamInterface<RemoveCase> {};
 
 TEST_P(RemoveCases, DeletesOnlyWhatTheInstallationPutThere) {
     const RemoveCase& c = GetParam();
@@ -36,23 +36,23 @@ const char kRemoveAlpha[] = "/REMOVE /STOCKS=Alpha /VERYSILENT";
 const std::vector<std::string> kAlphaFiles{"C:\\Dorv\\Alpha\\a1.dat", "C:\\Dorv\\Alpha\\Sub\\s1.dat"};
 const std::vector<std::string> kBetaAndDatabase{"C:\\Dorv\\Beta\\b1.dat", "C:\\Dorv\\Dorv_cbp.mdw"};
 
-void BreakList(MaintenanceTest& t, const std::string& text) { t.files.AddFile(kListAlpha, text); }
+void BreakList(UpkeepTest& t, const std::string& text) { t.files.AddFile(kListAlpha, text); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RemoveCases,
     ::testing::Values(
-        RemoveCase{"Plain", [](MaintenanceTest&) {}, kRemoveAlpha, 0, kBetaAndDatabase,
+        RemoveCase{"Plain", [](UpkeepTest&) {}, kRemoveAlpha, 0, kBetaAndDatabase,
                    {"C:\\Dorv\\Alpha", kListAlpha}, {"2 Dateien gelöscht"}},
-        RemoveCase{"LastStockTakesTheDatabase", [](MaintenanceTest&) {}, "/REMOVE /STOCKS=Alpha,Beta /VERYSILENT", 0,
+        RemoveCase{"LastStockTakesTheDatabase", [](UpkeepTest&) {}, "/REMOVE /STOCKS=Alpha,Beta /VERYSILENT", 0,
                    {}, {"C:\\Dorv\\Alpha", "C:\\Dorv\\Beta", "C:\\Dorv\\Dorv_cbp.mdw", "C:\\Dorv"},
                    {"Ordner entfernt: C:\\Dorv (von der Installation angelegt)"}},
-        RemoveCase{"AddedFileStays", [](MaintenanceTest& t) { t.files.AddFile("C:\\Dorv\\Alpha\\Sub\\mine.txt", "m"); },
+        RemoveCase{"AddedFileStays", [](UpkeepTest& t) { t.files.AddFile("C:\\Dorv\\Alpha\\Sub\\mine.txt", "m"); },
                    kRemoveAlpha, 4, {"C:\\Dorv\\Alpha\\Sub\\mine.txt"}, kAlphaFiles,
                    {"Bleibt: Sub\\mine.txt"}},
-        RemoveCase{"ChangedFileStays", [](MaintenanceTest& t) { t.files.Touch("C:\\Dorv\\Alpha\\a1.dat", 5); },
+        RemoveCase{"ChangedFileStays", [](UpkeepTest& t) { t.files.Touch("C:\\Dorv\\Alpha\\a1.dat", 5); },
                    kRemoveAlpha, 4, {"C:\\Dorv\\Alpha\\a1.dat"}, {"C:\\Dorv\\Alpha\\Sub"}, {"Bleibt: a1.dat"}},
         RemoveCase{"EditedWithTheSameSizeAndTimeStays",
-                   [](MaintenanceTest& t) {
+                   [](UpkeepTest& t) {
                        const int64_t time = t.files.Find("C:\\Dorv\\Alpha\\a1.dat")->modified;
                        t.files.AddFile("C:\\Dorv\\Alpha\\a1.dat", "alpha ONE");
                        t.files.Touch("C:\\Dorv\\Alpha\\a1.dat", time);
@@ -60,71 +60,71 @@ INSTANTIATE_TEST_SUITE_P(
                    kRemoveAlpha, 4, {"C:\\Dorv\\Alpha\\a1.dat"}, {"C:\\Dorv\\Alpha\\Sub"},
                    {"Bleibt: a1.dat (Inhalt seit der Installation geändert)"}},
         RemoveCase{"FileReplacedByALinkStays",
-                   [](MaintenanceTest& t) { t.files.AddFileLink("C:\\Dorv\\Alpha\\a1.dat", "alpha one"); }, kRemoveAlpha,
+                   [](UpkeepTest& t) { t.files.AddFileLink("C:\\Dorv\\Alpha\\a1.dat", "alpha one"); }, kRemoveAlpha,
                    4, {"C:\\Dorv\\Alpha\\a1.dat"}, {"C:\\Dorv\\Alpha\\Sub"}, {"Bleibt: a1.dat"}},
-        RemoveCase{"NotRegistered", [](MaintenanceTest&) {}, "/REMOVE /STOCKS=Gamma /VERYSILENT", 2, kAlphaFiles, {},
+        RemoveCase{"NotRegistered", [](UpkeepTest&) {}, "/REMOVE /STOCKS=Gamma /VERYSILENT", 2, kAlphaFiles, {},
                    {"Bestand Gamma ist nicht registriert."}, false},
         RemoveCase{"PathOutsideTheRecordedFolder",
-                   [](MaintenanceTest& t) {
+                   [](UpkeepTest& t) {
                        t.files.AddFile("C:\\Wichtig\\Alpha\\a1.dat", "alpha one");
                        t.PutString(kKeyAlpha, "Pfad", "C:\\Wichtig\\Alpha");
                    },
                    kRemoveAlpha, 4, {"C:\\Wichtig\\Alpha\\a1.dat", "C:\\Dorv\\Alpha\\a1.dat"}, {kListAlpha},
                    {"Regel \"nur der bei der Installation verzeichnete Ordner\": C:\\Wichtig\\Alpha",
                     "Bleibt: C:\\Wichtig\\Alpha", "Bleibt: C:\\Dorv\\Alpha"}},
-        RemoveCase{"BrokenList", [](MaintenanceTest& t) { BreakList(t, "DORV-Dateiliste 1\r\nOrdner=C:\\Dorv\\Alpha\r\nDatei=x"); },
+        RemoveCase{"BrokenList", [](UpkeepTest& t) { BreakList(t, "DORV-Dateiliste 1\r\nOrdner=C:\\Dorv\\Alpha\r\nDatei=x"); },
                    kRemoveAlpha, 4, kAlphaFiles, {}, {"Die Dateiliste ist in Zeile 3 beschädigt"}},
         RemoveCase{"ListLeadingOutside",
-                   [](MaintenanceTest& t) {
+                   [](UpkeepTest& t) {
                        BreakList(t, "DORV-Dateiliste 1\r\nOrdner=C:\\Dorv\\Alpha\r\nDatei=8\t1\t..\\Dorv_cbp.mdw\r\n");
                    },
                    kRemoveAlpha, 4, kAlphaFiles, {}, {"liegt nicht im Ordner des Bestands"}},
         RemoveCase{"FolderReplacedByALink",
-                   [](MaintenanceTest& t) {
+                   [](UpkeepTest& t) {
                        t.files.Remove("C:\\Dorv\\Alpha");
                        t.files.AddDirectoryLink("C:\\Dorv\\Alpha");
                    },
                    kRemoveAlpha, 4, {"C:\\Dorv\\Alpha", "C:\\Dorv\\Dorv_cbp.mdw"}, {}, {"ist eine Verknüpfung"}},
         RemoveCase{"PathNamesAFile",
-                   [](MaintenanceTest& t) {
+                   [](UpkeepTest& t) {
                        t.files.Remove("C:\\Dorv\\Alpha");
                        t.files.AddFile("C:\\Dorv\\Alpha", "x");
                    },
                    kRemoveAlpha, 4, {"C:\\Dorv\\Alpha"}, {}, {"liegt kein Ordner"}},
         RemoveCase{"WithoutRecordOnlyTheKeyEvenWithTheMedium",
-                   [](MaintenanceTest& t) { t.files.Remove(kListAlpha); },
+                   [](UpkeepTest& t) { t.files.Remove(kListAlpha); },
                    kRemoveAlpha, 4, {"C:\\Dorv\\Alpha\\a1.dat", "C:\\Dorv\\Alpha\\Sub\\s1.dat", "C:\\Dorv\\Dorv_cbp.mdw"},
                    {}, {"keine Dateiliste (von einer älteren Version registriert)", "Bleibt: C:\\Dorv\\Alpha"}},
-        RemoveCase{"RegisteredInPlaceLosesOnlyItsKey", [](MaintenanceTest& t) { t.RegisterAlphaInPlace(); },
+        RemoveCase{"RegisteredInPlaceLosesOnlyItsKey", [](UpkeepTest& t) { t.RegisterAlphaInPlace(); },
                    kRemoveAlpha, 0, {"D:\\Dorv\\Alpha\\a1.dat", "D:\\Dorv\\Alpha\\Sub\\s1.dat", "D:\\Dorv\\Dorv_cbp.mdw"},
                    {kListAlpha}, {"am Ort registriert"}},
-        RemoveCase{"PathAtTheMediumIsRefused", [](MaintenanceTest& t) { t.PutString(kKeyAlpha, "Pfad", "D:\\Dorv\\Alpha"); },
+        RemoveCase{"PathAtTheMediumIsRefused", [](UpkeepTest& t) { t.PutString(kKeyAlpha, "Pfad", "D:\\Dorv\\Alpha"); },
                    kRemoveAlpha, 4, {"D:\\Dorv\\Alpha\\a1.dat", "C:\\Dorv\\Alpha\\a1.dat"}, {},
                    {"Regel \"nur der bei der Installation verzeichnete Ordner\": D:\\Dorv\\Alpha"}},
         RemoveCase{"UserMadeEmptyFolderStaysAndIsNamed",
-                   [](MaintenanceTest& t) { t.files.AddDirectory("C:\\Dorv\\Alpha\\Sub\\Leer"); }, kRemoveAlpha, 4,
+                   [](UpkeepTest& t) { t.files.AddDirectory("C:\\Dorv\\Alpha\\Sub\\Leer"); }, kRemoveAlpha, 4,
                    {"C:\\Dorv\\Alpha\\Sub\\Leer"}, kAlphaFiles,
                    {"Bleibt: Sub\\Leer\\ (Ordner nicht von der Installation)"}},
         RemoveCase{"FolderListingFailsPartWay",
-                   [](MaintenanceTest& t) { t.files.FailListingAfter("C:\\Dorv\\Alpha\\Sub", 0); }, kRemoveAlpha, 4,
+                   [](UpkeepTest& t) { t.files.FailListingAfter("C:\\Dorv\\Alpha\\Sub", 0); }, kRemoveAlpha, 4,
                    {"C:\\Dorv\\Alpha\\Sub\\s1.dat"}, {"C:\\Dorv\\Alpha\\a1.dat"},
                    {"Bleibt: Sub\\ (Ordner nicht vollständig lesbar)"}},
-        RemoveCase{"KeyCannotBeDeleted", [](MaintenanceTest& t) { t.registry.Put(std::string(kKeyAlpha) + "\\Unter", "x", kRegSz, {0}); },
+        RemoveCase{"KeyCannotBeDeleted", [](UpkeepTest& t) { t.registry.Put(std::string(kKeyAlpha) + "\\Unter", "x", kRegSz, {0}); },
                    kRemoveAlpha, 6, kAlphaFiles, {}, {"lässt sich nicht löschen"}, false},
         RemoveCase{"KeyDeletedByHandIsRemovedByItsRecord",
-                   [](MaintenanceTest& t) { ASSERT_EQ(0, t.registry.DeleteKey(kKeyAlpha)); }, kRemoveAlpha, 0,
+                   [](UpkeepTest& t) { ASSERT_EQ(0, t.registry.DeleteKey(kKeyAlpha)); }, kRemoveAlpha, 0,
                    kBetaAndDatabase, {"C:\\Dorv\\Alpha", kListAlpha},
                    {"sein Registry-Schlüssel fehlt; er wird nach seiner Dateiliste entfernt", "2 Dateien gelöscht"}},
         RemoveCase{"KeyDeletedByHandAndAFileAddedStays",
-                   [](MaintenanceTest& t) {
+                   [](UpkeepTest& t) {
                        ASSERT_EQ(0, t.registry.DeleteKey(kKeyAlpha));
                        t.files.AddFile("C:\\Dorv\\Alpha\\mine.txt", "m");
                    },
                    kRemoveAlpha, 4, {"C:\\Dorv\\Alpha\\mine.txt"}, kAlphaFiles, {"Bleibt: mine.txt"}},
-        RemoveCase{"NamedTwiceInAnyCaseIsOneStock", [](MaintenanceTest&) {}, "/REMOVE /STOCKS=Alpha,alpha,ALPHA /VERYSILENT",
+        RemoveCase{"NamedTwiceInAnyCaseIsOneStock", [](UpkeepTest&) {}, "/REMOVE /STOCKS=Alpha,alpha,ALPHA /VERYSILENT",
                    0, kBetaAndDatabase, {"C:\\Dorv\\Alpha", kListAlpha}, {"2 Dateien gelöscht"}},
         RemoveCase{"TemporariesOfAKilledRunGoUnderTheirRules",
-                   [](MaintenanceTest& t) {
+                   [](UpkeepTest& t) {
                        for (const char* path : {"C:\\Dorv\\Alpha\\Sub\\.s1.dat.4711.1.abc.tmp",
                                                 "C:\\ProgramData\\Kelvaro\\Dateilisten\\.Alpha.txt.4711.1.abc.tmp"}) {
                            t.files.AddFile(path, "halb");
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"C:\\Dorv\\Alpha\\Sub", "C:\\ProgramData\\Kelvaro\\Dateilisten\\.Alpha.txt.4711.1.abc.tmp"},
                    {"Bleibt: .lebt.dat.4712.1.abc.tmp"}},
         RemoveCase{"GoesOnWithTheOtherStocks",
-                   [](MaintenanceTest& t) { BreakList(t, "kaputt"); }, "/REMOVE /STOCKS=Alpha,Beta /VERYSILENT", 4,
+                   [](UpkeepTest& t) { BreakList(t, "kaputt"); }, "/REMOVE /STOCKS=Alpha,Beta /VERYSILENT", 4,
                    kAlphaFiles, {"C:\\Dorv\\Beta"}, {"Die Dateiliste ist in Zeile 1 beschädigt"}}),
     [](const ::testing::TestParamInfo<RemoveCase>& info) { return std::string(info.param.name); });
 
@@ -151,7 +151,7 @@ struct FailedRemovalCase {
     bool keyStays;
 };
 
-class FailedRemovals : public MaintenanceTest, public ::testing::WithParamInterface<FailedRemovalCase> {};
+class FailedRemovals : public UpkeepTest, public ::testing::WithParamInterface<FailedRemovalCase> {};
 
 TEST_P(FailedRemovals, AreFinishedByTheNextRemoval) {
     const FailedRemovalCase& c = GetParam();
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailedRemovalCase{"RecordStatusCannotBeRead", Call::kQuery, kListAlpha, 6, true}),
     [](const ::testing::TestParamInfo<FailedRemovalCase>& info) { return std::string(info.param.name); });
 
-TEST_F(MaintenanceTest, ARecordReadShortIsNoBrokenRecord) {
+TEST_F(UpkeepTest, ARecordReadShortIsNoBrokenRecord) {
     Install();
     const std::string whole = files.Find(kListAlpha)->data;
     // The file system tells the record's length, but a read of it ends early.
@@ -196,13 +196,13 @@ TEST_F(MaintenanceTest, ARecordReadShortIsNoBrokenRecord) {
     EXPECT_FALSE(files.Find("C:\\Dorv\\Alpha"));
 }
 
-TEST_F(MaintenanceTest, RemoveWithoutStocksCannotStart) {
+TEST_F(UpkeepTest, RemoveWithoutStocksCannotStart) {
     Install();
     EXPECT_EQ(1, Run("/REMOVE /VERYSILENT"));
     EXPECT_TRUE(registry.HasKey(kKeyAlpha));
 }
 
-TEST_F(MaintenanceTest, StatusListsEveryStockWithItsState) {
+TEST_F(UpkeepTest, StatusListsEveryStockWithItsState) {
     Install();
     files.Remove("C:\\Dorv\\Beta");
     PutString("SOFTWARE\\Kelvaro\\Version 2.0\\Gamma", "Pfad", "C:\\Dorv\\Gamma");
@@ -227,7 +227,7 @@ TEST_F(MaintenanceTest, StatusListsEveryStockWithItsState) {
 
 // A stock whose key went by other hands is still proved by its trusted record: listed,
 // and removed by it. A record nobody trusts proves nothing.
-TEST_F(MaintenanceTest, StatusListsAStockWhoseKeyIsGoneByItsRecord) {
+TEST_F(UpkeepTest, StatusListsAStockWhoseKeyIsGoneByItsRecord) {
     Install();
     ASSERT_EQ(0, registry.DeleteKey(kKeyAlpha));
     EXPECT_EQ(0, Run("/STATUS /VERYSILENT"));
@@ -242,7 +242,7 @@ TEST_F(MaintenanceTest, StatusListsAStockWhoseKeyIsGoneByItsRecord) {
     EXPECT_TRUE(files.Find("C:\\Dorv\\Alpha\\a1.dat"));
 }
 
-TEST_F(MaintenanceTest, StatusWithoutAnyStockIsAHeaderAlone) {
+TEST_F(UpkeepTest, StatusWithoutAnyStockIsAHeaderAlone) {
     EXPECT_EQ(0, Run("/STATUS /VERYSILENT"));
     EXPECT_EQ(1u, table.size());
 }

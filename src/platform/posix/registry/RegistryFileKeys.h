@@ -2,7 +2,7 @@
 // Reading a registry export file's keys and values as an import would leave them, and
 // taking a key out of the file: what the Linux registry needs to look after installed
 // stocks. Both work on the file's bytes as RegFileBadLine accepts them (any of regedit's
-// encodings, see RegFileText.h), through the structure of RegFileParse.h.
+// encodings, see RegistryFileFormat.h), through the structure ParseRegFile finds.
 #include <map>
 #include <optional>
 #include <string>

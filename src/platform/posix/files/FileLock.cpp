@@ -1,4 +1,4 @@
-#include "platform/posix/files/LockFile.h"
+#include "platform/posix/files/FileLock.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,11 +6,26 @@
 
 #include <cerrno>
 
-#include "platform/posix/files/FileLocks.h"
-
 namespace setup::posix {
 
-LockFile::LockFile(std::string path) : m_path(std::move(path)) {
+LockState LockWholeFile(int fd, bool exclusive, bool wait) {
+    struct flock lock {};
+    lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;  // start 0, length 0: the whole file, however it grows
+    while (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) != 0) {
+        switch (errno) {
+            case EINTR: continue;
+            case EAGAIN:
+            case EACCES: return LockState::kBusy;
+            case ENOLCK:
+            case EOPNOTSUPP: return LockState::kUnsupported;
+            default: return LockState::kFailed;
+        }
+    }
+    return LockState::kHeld;
+}
+
+ReplacementLock::ReplacementLock(std::string path) : m_path(std::move(path)) {
     for (;;) {
         const int fd = open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
         if (fd < 0) return;
@@ -38,7 +53,7 @@ LockFile::LockFile(std::string path) : m_path(std::move(path)) {
     }
 }
 
-LockFile::~LockFile() {
+ReplacementLock::~ReplacementLock() {
     if (m_fd < 0) return;
     // Removed while still held, so that no one can take the lock on it any more.
     unlink(m_path.c_str());

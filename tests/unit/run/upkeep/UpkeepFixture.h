@@ -14,7 +14,7 @@
 #include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "run/CommandLine.h"
-#include "run/maintenance/MaintenanceRun.h"
+#include "run/upkeep/UpkeepRun.h"
 #include "run/UnattendedUi.h"
 #include "support/FakeFileSystem.h"
 #include "support/FakeProfile.h"
@@ -35,9 +35,9 @@ public:
     std::vector<std::string> lines;
 };
 
-class MaintenanceTest : public ::testing::Test {
+class UpkeepTest : public ::testing::Test {
 public:
-    MaintenanceTest() {
+    UpkeepTest() {
         files.AddFile("D:\\Setup.ini", "");
         files.AddFile("D:\\Dorv\\Dorv_cbp.mdw", "database");
         files.AddFile("D:\\Dorv\\Alpha\\a1.dat", "alpha one");
@@ -84,7 +84,7 @@ public:
         log.lines.clear();
         SetupOptions options = ParseCommandLine(SplitCommandLine(commandLine), CommandLineStyle::Windows);
         CSetupLog setupLog(&log);
-        MaintenanceRun run(options, setupLog);
+        UpkeepRun run(options, setupLog);
         const int code = run.Run();
         table = run.Table();
         return code;

@@ -11,7 +11,7 @@
 
 namespace setup {
 
-inline constexpr char kUninstallListKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+inline constexpr char kProgramListKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 // The start of every entry's key name; the section follows.
 inline constexpr char kEntryNamePrefix[] = "Kelvaro DORV ";
 // The value that marks an entry as this program's; it holds the stock's section.
@@ -20,7 +20,7 @@ inline constexpr char kProgramFileName[] = "SETUP.EXE";
 inline constexpr char kLibraryFileName[] = "Setup32.dll";
 
 // "SOFTWARE\...\Uninstall\Kelvaro DORV <section>".
-std::string UninstallKeyPath(const std::string& section);
+std::string ProgramListKeyPath(const std::string& section);
 
 // What an entry is made from.
 struct EntryStock {
@@ -31,7 +31,7 @@ struct EntryStock {
 };
 
 // The values of an entry, as the list's guidelines describe them.
-struct UninstallEntry {
+struct ProgramListEntry {
     std::string section;               // kEntryMark
     std::string displayName;           // "<Kurzform> – 3D-Planungsdaten (DORV)"
     std::string publisher;             // "Kelvaro"
@@ -44,7 +44,7 @@ struct UninstallEntry {
 };
 
 // The entry of stock whose removal runs programFolder\SETUP.EXE, dated today.
-UninstallEntry MakeUninstallEntry(const EntryStock& stock, const std::string& programFolder, const std::string& today);
+ProgramListEntry MakeProgramListEntry(const EntryStock& stock, const std::string& programFolder, const std::string& today);
 
 // The command line that removes section with program: the program in double quotes, then
 // /REMOVE and /STOCKS, quoted as the program's own command line reads them back.
@@ -70,17 +70,17 @@ struct EntryLook {
 };
 
 // What stands under the entry's name of section.
-EntryLook ReadUninstallEntry(const std::string& section);
+EntryLook ReadProgramListEntry(const std::string& section);
 
 enum class EntryWrite { kWritten, kForeign, kFailed };
 
 // Writes the entry unless a key of that name belongs to something else. error: of kFailed.
-EntryWrite WriteUninstallEntry(const UninstallEntry& entry, long& error);
+EntryWrite WriteProgramListEntry(const ProgramListEntry& entry, long& error);
 
 enum class EntryRemoval { kRemoved, kNone, kForeign, kFailed };
 
 // Deletes the entry of section when it is this program's.
-EntryRemoval RemoveUninstallEntry(const std::string& section);
+EntryRemoval RemoveProgramListEntry(const std::string& section);
 
 // The sections of every entry of this program in the list; false when the list (or one of
 // its keys that might be ours) cannot be read.

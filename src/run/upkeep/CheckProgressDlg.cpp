@@ -1,4 +1,4 @@
-#include "run/maintenance/CheckProgressDlg.h"
+#include "run/upkeep/CheckProgressDlg.h"
 
 #include "platform/Platform.h"
 

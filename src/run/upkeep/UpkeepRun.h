@@ -1,6 +1,6 @@
 #pragma once
 // A run that looks after the installed stocks instead of installing: status, verify,
-// repair or remove (SetupOptions::maintenance). It reads the registry, the files the
+// repair or remove (SetupOptions::upkeep). It reads the registry, the files the
 // installations recorded and, where there is one, the medium beside the program; it logs
 // like an installation and ends with an exit code (ExitCode.h).
 #include <functional>
@@ -18,9 +18,9 @@ class CheckProgressDlg;
 struct RegisteredStock;
 struct OtherStock;
 
-class MaintenanceRun {
+class UpkeepRun {
 public:
-    MaintenanceRun(const SetupOptions& options, CSetupLog& log) : m_options(options), m_log(log) {}
+    UpkeepRun(const SetupOptions& options, CSetupLog& log) : m_options(options), m_log(log) {}
 
     int Run();
 

@@ -1,4 +1,4 @@
-#include "install/PreviousInstall.h"
+#include "install/NewEdition.h"
 
 #include <unordered_set>
 
@@ -48,7 +48,7 @@ std::string FoldedPath(const std::string& relative) {
     return folded;
 }
 
-void CPreviousInstall::Load(const std::string& section, const std::string& stockFolder) {
+void CNewEdition::Load(const std::string& section, const std::string& stockFolder) {
     m_usable = false;
     m_byName.clear();
     m_folderNames.clear();
@@ -70,7 +70,7 @@ void CPreviousInstall::Load(const std::string& section, const std::string& stock
     m_usable = true;
 }
 
-const RecordedFile* CPreviousInstall::MatchingVersion(const std::string& relative) const {
+const RecordedFile* CNewEdition::MatchingVersion(const std::string& relative) const {
     if (!m_usable) return nullptr;
     const auto found = m_byName.find(FoldedPath(relative));
     if (found == m_byName.end()) return nullptr;
@@ -79,7 +79,7 @@ const RecordedFile* CPreviousInstall::MatchingVersion(const std::string& relativ
     return nullptr;
 }
 
-const RecordedFile* CPreviousInstall::RecordedVersion(const std::string& relative, uint64_t size,
+const RecordedFile* CNewEdition::RecordedVersion(const std::string& relative, uint64_t size,
                                                       int64_t modified) const {
     if (!m_usable) return nullptr;
     const auto found = m_byName.find(FoldedPath(relative));
@@ -89,24 +89,24 @@ const RecordedFile* CPreviousInstall::RecordedVersion(const std::string& relativ
     return nullptr;
 }
 
-bool CPreviousInstall::RecordedAs(const std::string& relative, uint64_t size, int64_t modified) const {
+bool CNewEdition::RecordedAs(const std::string& relative, uint64_t size, int64_t modified) const {
     return RecordedVersion(relative, size, modified) != nullptr;
 }
 
-bool CPreviousInstall::StillAsRecorded(const std::string& path, const RecordedFile& recorded) {
+bool CNewEdition::StillAsRecorded(const std::string& path, const RecordedFile& recorded) {
     EntryStatus status;
     return Sys().fs->QueryEntry(path, status) && status.kind == EntryKind::kFile && status.size == recorded.size &&
            status.modified == recorded.modified;
 }
 
-bool CPreviousInstall::ContentAsRecorded(const std::string& path, const RecordedFile& recorded) {
+bool CNewEdition::ContentAsRecorded(const std::string& path, const RecordedFile& recorded) {
     if (!StillAsRecorded(path, recorded)) return false;
     if (!recorded.fingerprint) return true;
     Fingerprint now;
     return Sys().fs->FingerprintFile(path, now) && now == *recorded.fingerprint;
 }
 
-std::vector<const RecordedFile*> CPreviousInstall::Dropped(const StockTree& tree) const {
+std::vector<const RecordedFile*> CNewEdition::Dropped(const StockTree& tree) const {
     std::vector<const RecordedFile*> dropped;
     if (!m_usable) return dropped;
     std::unordered_set<std::string> onMedium;
@@ -117,7 +117,7 @@ std::vector<const RecordedFile*> CPreviousInstall::Dropped(const StockTree& tree
     return dropped;
 }
 
-bool CPreviousInstall::PlainFoldersOnTheWay(const std::string& relative) const {
+bool CNewEdition::PlainFoldersOnTheWay(const std::string& relative) const {
     IFileSystem& fs = *Sys().fs;
     std::string path = m_folder;
     size_t start = 0;
@@ -129,7 +129,7 @@ bool CPreviousInstall::PlainFoldersOnTheWay(const std::string& relative) const {
     return true;
 }
 
-bool CPreviousInstall::RemoveDropped(const RecordedFile& file, bool* changed) const {
+bool CNewEdition::RemoveDropped(const RecordedFile& file, bool* changed) const {
     if (!m_usable || !IsInsidePath(file.path) || !PlainFoldersOnTheWay(file.path)) return false;
     const std::string full = m_folder + "\\" + file.path;
     if (!StillAsRecorded(full, file)) return false;
@@ -140,11 +140,11 @@ bool CPreviousInstall::RemoveDropped(const RecordedFile& file, bool* changed) co
     return Sys().fs->DeleteOneFile(full);
 }
 
-bool CPreviousInstall::RecordsFolder(const std::string& relative) const {
+bool CNewEdition::RecordsFolder(const std::string& relative) const {
     return m_usable && m_folderNames.count(FoldedPath(relative)) != 0;
 }
 
-bool CPreviousInstall::PlanFolderRemoval(const std::string& path, const std::string& relative,
+bool CNewEdition::PlanFolderRemoval(const std::string& path, const std::string& relative,
                                          std::vector<std::pair<std::string, std::string>>& files,
                                          std::vector<std::string>& folders) const {
     folders.push_back(path);
@@ -169,7 +169,7 @@ bool CPreviousInstall::PlanFolderRemoval(const std::string& path, const std::str
     return true;
 }
 
-bool CPreviousInstall::RemoveRecordedFolder(const std::string& relative, std::vector<std::string>& removed) const {
+bool CNewEdition::RemoveRecordedFolder(const std::string& relative, std::vector<std::string>& removed) const {
     if (!RecordsFolder(relative) || !IsInsidePath(relative) || !PlainFoldersOnTheWay(relative)) return false;
     IFileSystem& fs = *Sys().fs;
     const std::string path = m_folder + "\\" + relative;

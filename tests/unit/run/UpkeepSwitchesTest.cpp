@@ -7,30 +7,30 @@
 namespace setup {
 namespace {
 
-TEST(MaintenanceSwitches, EachSpellingChoosesItsRun) {
+TEST(UpkeepSwitches, EachSpellingChoosesItsRun) {
     struct Case {
         std::vector<std::string> args;
         CommandLineStyle style;
-        Maintenance run;
+        Upkeep run;
     };
     const Case cases[] = {
-        {{"/STATUS"}, CommandLineStyle::Windows, Maintenance::Status},
-        {{"-verify", "/stocks=Glasora"}, CommandLineStyle::Windows, Maintenance::Verify},
-        {{"/Repair", "/VERYSILENT", "/LOG=C:\\r.log"}, CommandLineStyle::Windows, Maintenance::Repair},
-        {{"/REMOVE", "/STOCKS=Glasora"}, CommandLineStyle::Windows, Maintenance::Remove},
-        {{"--status"}, CommandLineStyle::Gnu, Maintenance::Status},
-        {{"--verify"}, CommandLineStyle::Gnu, Maintenance::Verify},
-        {{"--repair", "--stocks=Norholz"}, CommandLineStyle::Gnu, Maintenance::Repair},
-        {{"--remove", "--stocks=Norholz"}, CommandLineStyle::Gnu, Maintenance::Remove},
+        {{"/STATUS"}, CommandLineStyle::Windows, Upkeep::Status},
+        {{"-verify", "/stocks=Glasora"}, CommandLineStyle::Windows, Upkeep::Verify},
+        {{"/Repair", "/VERYSILENT", "/LOG=C:\\r.log"}, CommandLineStyle::Windows, Upkeep::Repair},
+        {{"/REMOVE", "/STOCKS=Glasora"}, CommandLineStyle::Windows, Upkeep::Remove},
+        {{"--status"}, CommandLineStyle::Gnu, Upkeep::Status},
+        {{"--verify"}, CommandLineStyle::Gnu, Upkeep::Verify},
+        {{"--repair", "--stocks=Norholz"}, CommandLineStyle::Gnu, Upkeep::Repair},
+        {{"--remove", "--stocks=Norholz"}, CommandLineStyle::Gnu, Upkeep::Remove},
     };
     for (const Case& c : cases) {
         const SetupOptions options = ParseCommandLine(c.args, c.style);
         EXPECT_TRUE(options.problems.empty()) << c.args[0] << ": " << ::testing::PrintToString(options.problems);
-        EXPECT_EQ(c.run, options.maintenance) << c.args[0];
+        EXPECT_EQ(c.run, options.upkeep) << c.args[0];
     }
 }
 
-TEST(MaintenanceSwitches, WhatDoesNotGoTogetherIsRefused) {
+TEST(UpkeepSwitches, WhatDoesNotGoTogetherIsRefused) {
     struct Case {
         std::vector<std::string> args;
         const char* problem;
@@ -54,7 +54,7 @@ TEST(MaintenanceSwitches, WhatDoesNotGoTogetherIsRefused) {
     EXPECT_EQ("--remove braucht --stocks mit den Beständen, die entfernt werden sollen.", gnu.problems[0]);
 }
 
-TEST(MaintenanceSwitches, TheHelpNamesThem) {
+TEST(UpkeepSwitches, TheHelpNamesThem) {
     for (const auto& [style, names] :
          {std::pair{CommandLineStyle::Windows, std::vector<const char*>{"/STATUS", "/VERIFY", "/REPAIR", "/REMOVE"}},
           std::pair{CommandLineStyle::Gnu, std::vector<const char*>{"--status", "--verify", "--repair", "--remove"}}}) {

@@ -3,8 +3,8 @@
 // is installed; a removal takes the entry with the key (asked first when a user is there),
 // and the copy with the last entry; status and verify report a missing or broken entry and
 // repair writes it again. A platform without such a list writes none of it.
-#include "MaintenanceFixture.h"
-#include "install/ProgramListEntries.h"
+#include "UpkeepFixture.h"
+#include "install/ProgramList.h"
 #include "support/FakeProgramList.h"
 
 namespace setup::test {
@@ -56,7 +56,7 @@ private:
     std::string m_key;
 };
 
-class ProgramListRunTest : public MaintenanceTest {
+class ProgramListRunTest : public UpkeepTest {
 public:
     ProgramListRunTest() {
         files.AddFile("D:\\SETUP.EXE", "program");
@@ -96,7 +96,7 @@ public:
         log.lines.clear();
         SetupOptions options = ParseCommandLine(SplitCommandLine(commandLine), CommandLineStyle::Windows);
         CSetupLog setupLog(&log);
-        MaintenanceRun run(options, setupLog);
+        UpkeepRun run(options, setupLog);
         run.confirmRemoval = [&](const std::string& text) {
             question = text;
             return answer;
@@ -129,7 +129,7 @@ TEST_F(ProgramListRunTest, AnInstallationWritesAnEntryPerStockAndTheProgramsCopy
     EXPECT_THAT(notes.Text(), HasSubstr("Eintrag \"Kelvaro DORV Beta\" in der Liste der installierten Programme geschrieben"));
 }
 
-TEST_F(MaintenanceTest, APlatformWithoutTheListWritesNoEntryAndNoCopy) {
+TEST_F(UpkeepTest, APlatformWithoutTheListWritesNoEntryAndNoCopy) {
     files.AddFile("D:\\SETUP.EXE", "program");
     Install();
     std::vector<std::string> names;
@@ -268,7 +268,7 @@ TEST_F(ProgramListRunTest, TheQuestionWaitsWithoutTheLock) {
         const int requestsBefore = files.lockRequests;
         SetupOptions options = ParseCommandLine(SplitCommandLine("/REMOVE /STOCKS=Alpha"), CommandLineStyle::Windows);
         CSetupLog setupLog(&log);
-        MaintenanceRun run(options, setupLog);
+        UpkeepRun run(options, setupLog);
         bool askedWithoutLock = false;
         run.confirmRemoval = [&](const std::string&) {
             askedWithoutLock = files.lockRequests == requestsBefore && !files.lockHeld;

@@ -1,4 +1,4 @@
-#include "install/ProgramListEntries.h"
+#include "install/ProgramList.h"
 
 #include "base/TextCase.h"
 #include "model/MediumLayout.h"
@@ -32,7 +32,7 @@ void AddToProgramList(const std::vector<EntryStock>& stocks, const ProgramNote& 
         }
         const std::string folder = program->substr(0, program->find_last_of('\\'));
         long error = 0;
-        switch (WriteUninstallEntry(MakeUninstallEntry(stock, folder, today), error)) {
+        switch (WriteProgramListEntry(MakeProgramListEntry(stock, folder, today), error)) {
             case EntryWrite::kWritten: note(EntryName(stock.section) + " in der " + kList + " geschrieben"); break;
             case EntryWrite::kForeign:
                 note(EntryName(stock.section) + " nicht geschrieben: unter diesem Namen steht der Eintrag eines anderen "
@@ -65,7 +65,7 @@ void AddSelectedToProgramList(const std::vector<std::string>& unregistered) {
 
 void RemoveFromProgramList(const std::string& section, const ProgramNote& note) {
     if (!HaveProgramList()) return;
-    switch (RemoveUninstallEntry(section)) {
+    switch (RemoveProgramListEntry(section)) {
         case EntryRemoval::kRemoved: note(EntryName(section) + " aus der " + kList + " entfernt"); break;
         case EntryRemoval::kNone: break;
         case EntryRemoval::kForeign:
@@ -78,7 +78,7 @@ void RemoveFromProgramList(const std::string& section, const ProgramNote& note) 
 
 std::optional<std::string> ProgramListProblem(const std::string& section) {
     if (!HaveProgramList()) return std::nullopt;
-    const EntryLook look = ReadUninstallEntry(section);
+    const EntryLook look = ReadProgramListEntry(section);
     switch (look.state) {
         case EntryState::kMissing: return "kein Eintrag in der " + std::string(kList);
         case EntryState::kForeign: return EntryName(section) + " gehört einem anderen Programm";

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "install/ProgramCopy.h"
-#include "install/UninstallEntry.h"
+#include "install/ProgramListEntry.h"
 
 namespace setup {
 

@@ -20,7 +20,7 @@ namespace setup {
 
 std::string FoldedPath(const std::string& relative);
 
-class CPreviousInstall {
+class CNewEdition {
 public:
     // Reads the record of section; usable only when it names stockFolder.
     void Load(const std::string& section, const std::string& stockFolder);

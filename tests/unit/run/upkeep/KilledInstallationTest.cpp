@@ -3,7 +3,7 @@
 // copy, so that nothing changes any more from that moment on, and no key is written.
 #include <optional>
 
-#include "MaintenanceFixture.h"
+#include "UpkeepFixture.h"
 
 namespace setup::test {
 namespace {
@@ -12,7 +12,7 @@ using ::testing::HasSubstr;
 
 const char kJournalAlpha[] = "C:\\ProgramData\\Kelvaro\\Dateilisten\\Alpha.journal";
 
-class KilledInstallation : public MaintenanceTest {
+class KilledInstallation : public UpkeepTest {
 public:
     KilledInstallation() {
         for (const char* name : {"a2.dat", "a3.dat", "Sub\\s2.dat", "Sub\\Tief\\t1.dat"})

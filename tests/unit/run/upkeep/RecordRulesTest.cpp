@@ -1,7 +1,7 @@
 // Remove and repair act only inside the folder the stock's record proves to be the
 // installation's; key names are checked; the shared database file stays while another stock
 // uses it; a stopped removal can be finished; verify and repair never claim work not done.
-#include "MaintenanceFixture.h"
+#include "UpkeepFixture.h"
 
 namespace setup::test {
 namespace {
@@ -13,7 +13,7 @@ const char kRemoveAlpha[] = "/REMOVE /STOCKS=Alpha /VERYSILENT";
 
 // --- A stock on a share or a second path to the medium -----------------------------------
 
-TEST_F(MaintenanceTest, InPlaceOnASecondPathToTheMediumLosesOnlyItsKey) {
+TEST_F(UpkeepTest, InPlaceOnASecondPathToTheMediumLosesOnlyItsKey) {
     files.AddDriveAlias('S', "D:\\");  // the same medium as a share
     RegisterAlphaInPlace("S:");
     const size_t before = files.log.size();
@@ -26,7 +26,7 @@ TEST_F(MaintenanceTest, InPlaceOnASecondPathToTheMediumLosesOnlyItsKey) {
                 ElementsAre("replace " + std::string(kListAlpha), "delete " + std::string(kListAlpha)));
 }
 
-TEST_F(MaintenanceTest, WithoutARecordAStockOnASecondPathToTheMediumKeepsItsFiles) {
+TEST_F(UpkeepTest, WithoutARecordAStockOnASecondPathToTheMediumKeepsItsFiles) {
     files.AddDriveAlias('S', "D:\\");
     PutString(kKeyAlpha, "Pfad", "S:\\Dorv\\Alpha");
     PutString(kKeyAlpha, "Herstellername", "AL");
@@ -42,11 +42,11 @@ TEST_F(MaintenanceTest, WithoutARecordAStockOnASecondPathToTheMediumKeepsItsFile
 
 struct RepairRefusal {
     const char* name;
-    std::function<void(MaintenanceTest&)> arrange;
+    std::function<void(UpkeepTest&)> arrange;
     const char* rule;  // part of the log
 };
 
-class RepairRefusals : public MaintenanceTest, public ::testing::WithParamInterface<RepairRefusal> {};
+class RepairRefusals : public UpkeepTest, public ::testing::WithParamInterface<RepairRefusal> {};
 
 TEST_P(RepairRefusals, WriteNothingAndEndWith4) {
     Install();
@@ -70,22 +70,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RepairRefusals,
     ::testing::Values(
         RepairRefusal{"OtherFolder",
-                      [](MaintenanceTest& t) {
+                      [](UpkeepTest& t) {
                           t.files.AddFile("C:\\Fremd\\Alpha\\a1.dat", "fremd");
                           t.PutString(kKeyAlpha, "Pfad", "C:\\Fremd\\Alpha");
                       },
                       "Regel \"nur der bei der Installation verzeichnete Ordner\": C:\\Fremd\\Alpha"},
-        RepairRefusal{"DriveRoot", [](MaintenanceTest& t) { t.PutString(kKeyAlpha, "Pfad", "C:\\"); },
+        RepairRefusal{"DriveRoot", [](UpkeepTest& t) { t.PutString(kKeyAlpha, "Pfad", "C:\\"); },
                       "Regel \"nur der bei der Installation verzeichnete Ordner\": C:\\"},
-        RepairRefusal{"TheMedium", [](MaintenanceTest& t) { t.PutString(kKeyAlpha, "Pfad", "D:\\Dorv\\Alpha"); },
+        RepairRefusal{"TheMedium", [](UpkeepTest& t) { t.PutString(kKeyAlpha, "Pfad", "D:\\Dorv\\Alpha"); },
                       "D:\\Dorv\\Alpha ist nicht der Ordner C:\\Dorv\\Alpha"},
         RepairRefusal{"AncestorInTheRecord",
-                      [](MaintenanceTest& t) {
+                      [](UpkeepTest& t) {
                           t.files.AddFile(kListAlpha, "DORV-Dateiliste 1\r\nOrdner=C:\\\r\nDatei=9\t1\tDorv\\Alpha\\a1.dat\r\n");
                       },
                       "C:\\Dorv\\Alpha ist nicht der Ordner C:\\ der Installation"},
         RepairRefusal{"RecordOfADriveRoot",
-                      [](MaintenanceTest& t) {
+                      [](UpkeepTest& t) {
                           StockRecord record = t.AlphaRecord();
                           record.folder = "C:\\";
                           record.identity = IdentityOf("C:\\");
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "Regel \"nie das Stammverzeichnis eines Laufwerks\": C:\\"},
         RepairRefusal{"FolderHoldingAnotherStock",
-                      [](MaintenanceTest& t) {
+                      [](UpkeepTest& t) {
                           StockRecord record = t.AlphaRecord();
                           record.folder = "C:\\Dorv";
                           record.identity = IdentityOf("C:\\Dorv");
@@ -102,11 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                           t.PutString(kKeyAlpha, "Pfad", "C:\\Dorv");
                       },
                       "Regel \"nie ein Ordner mit anderen Beständen\": C:\\Dorv enthält den Ordner C:\\Dorv\\Beta"},
-        RepairRefusal{"NoRecord", [](MaintenanceTest& t) { t.files.Remove(kListAlpha); },
+        RepairRefusal{"NoRecord", [](UpkeepTest& t) { t.files.Remove(kListAlpha); },
                       "eine neue Installation des Bestands behebt das"}),
     [](const ::testing::TestParamInfo<RepairRefusal>& info) { return std::string(info.param.name); });
 
-TEST_F(MaintenanceTest, RepairOfAStockRegisteredInPlaceOnlyRegistersItAgain) {
+TEST_F(UpkeepTest, RepairOfAStockRegisteredInPlaceOnlyRegistersItAgain) {
     files.AddDriveAlias('S', "D:\\");
     RegisterAlphaInPlace("S:");
     PutString(kKeyAlpha, "Herstellername", "alt");
@@ -121,7 +121,7 @@ TEST_F(MaintenanceTest, RepairOfAStockRegisteredInPlaceOnlyRegistersItAgain) {
     EXPECT_EQ(expected, registry.Value(kKeyAlpha, "Pfad")->data);
 }
 
-TEST_F(MaintenanceTest, RepairMakesAMissingFolderAgainAndTheRecordFollowsIt) {
+TEST_F(UpkeepTest, RepairMakesAMissingFolderAgainAndTheRecordFollowsIt) {
     Install();
     files.Remove("C:\\Dorv\\Alpha");
     EXPECT_EQ(0, Run("/REPAIR /STOCKS=Alpha /VERYSILENT")) << LogText();
@@ -133,7 +133,7 @@ TEST_F(MaintenanceTest, RepairMakesAMissingFolderAgainAndTheRecordFollowsIt) {
 
 // --- Key names ----------------------------------------------------------------------------
 
-TEST_F(MaintenanceTest, AKeyNameThatIsNoFolderNameIsReportedAndLeftAlone) {
+TEST_F(UpkeepTest, AKeyNameThatIsNoFolderNameIsReportedAndLeftAlone) {
     Install();
     const std::string evil = "SOFTWARE\\Kelvaro\\Version 2.0\\..";
     PutString(evil.c_str(), "Pfad", "C:\\Dorv\\Alpha");
@@ -155,10 +155,10 @@ TEST_F(MaintenanceTest, AKeyNameThatIsNoFolderNameIsReportedAndLeftAlone) {
 
 struct DatabaseUser {
     const char* name;
-    std::function<void(MaintenanceTest&)> arrange;
+    std::function<void(UpkeepTest&)> arrange;
 };
 
-class DatabaseUsers : public MaintenanceTest, public ::testing::WithParamInterface<DatabaseUser> {};
+class DatabaseUsers : public UpkeepTest, public ::testing::WithParamInterface<DatabaseUser> {};
 
 TEST_P(DatabaseUsers, KeepTheDatabaseFile) {
     Install();
@@ -168,7 +168,7 @@ TEST_P(DatabaseUsers, KeepTheDatabaseFile) {
     EXPECT_TRUE(files.Find("C:\\Dorv\\Dorv_cbp.mdw")) << LogText();
 }
 
-void PutExpandable(MaintenanceTest& t, const std::string& text) {
+void PutExpandable(UpkeepTest& t, const std::string& text) {
     std::vector<unsigned char> data(text.begin(), text.end());
     data.push_back(0);
     t.registry.Put(kKeyBeta, "Pfad", kRegExpandSz, data);
@@ -177,23 +177,23 @@ void PutExpandable(MaintenanceTest& t, const std::string& text) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DatabaseUsers,
     ::testing::Values(
-        DatabaseUser{"PlainPath", [](MaintenanceTest&) {}},
+        DatabaseUser{"PlainPath", [](UpkeepTest&) {}},
         DatabaseUser{"ThroughAnotherDrive",
-                     [](MaintenanceTest& t) {
+                     [](UpkeepTest& t) {
                          t.files.AddDriveAlias('P', "C:\\Dorv");
                          t.PutString(kKeyBeta, "Pfad", "P:\\Beta");
                      }},
         DatabaseUser{"ExpandablePath",
-                     [](MaintenanceTest& t) {
+                     [](UpkeepTest& t) {
                          t.files.variables["PLANUNG"] = "C:\\Dorv";
                          PutExpandable(t, "%PLANUNG%\\Beta");
                      }},
-        DatabaseUser{"UnexpandablePath", [](MaintenanceTest& t) { PutExpandable(t, "%NIRGENDS%\\Beta"); }},
+        DatabaseUser{"UnexpandablePath", [](UpkeepTest& t) { PutExpandable(t, "%NIRGENDS%\\Beta"); }},
         DatabaseUser{"PathOfAnotherType",
-                     [](MaintenanceTest& t) { t.registry.Put(kKeyBeta, "Pfad", kRegDword, {1, 0, 0, 0}); }}),
+                     [](UpkeepTest& t) { t.registry.Put(kKeyBeta, "Pfad", kRegDword, {1, 0, 0, 0}); }}),
     [](const ::testing::TestParamInfo<DatabaseUser>& info) { return std::string(info.param.name); });
 
-TEST_F(MaintenanceTest, TheLastStockTakesTheDatabaseFile) {
+TEST_F(UpkeepTest, TheLastStockTakesTheDatabaseFile) {
     Install();
     registry.DeleteKey(kKeyBeta);
     files.Remove("C:\\ProgramData\\Kelvaro\\Dateilisten\\Beta.txt");
@@ -201,7 +201,7 @@ TEST_F(MaintenanceTest, TheLastStockTakesTheDatabaseFile) {
     EXPECT_FALSE(files.Find("C:\\Dorv\\Dorv_cbp.mdw"));
 }
 
-TEST_F(MaintenanceTest, AnotherRunHoldingTheLockStopsRepairAndRemove) {
+TEST_F(UpkeepTest, AnotherRunHoldingTheLockStopsRepairAndRemove) {
     Install();
     files.AddFile("C:\\Dorv\\Alpha\\a1.dat", "changed!!");
     files.lockHeldElsewhere = true;
@@ -222,7 +222,7 @@ TEST_F(MaintenanceTest, AnotherRunHoldingTheLockStopsRepairAndRemove) {
 
 // --- A removal stopped after the key went ---------------------------------------------------
 
-TEST_F(MaintenanceTest, AStoppedRemovalIsListedAndFinished) {
+TEST_F(UpkeepTest, AStoppedRemovalIsListedAndFinished) {
     Install();
     // As a removal killed right after deleting the key leaves it.
     StockRecord record = AlphaRecord();
@@ -240,7 +240,7 @@ TEST_F(MaintenanceTest, AStoppedRemovalIsListedAndFinished) {
     EXPECT_EQ(2, Run(kRemoveAlpha)) << LogText();
 }
 
-TEST_F(MaintenanceTest, TheRecordIsMarkedBeforeTheKeyGoesAndUnmarkedWhenItStays) {
+TEST_F(UpkeepTest, TheRecordIsMarkedBeforeTheKeyGoesAndUnmarkedWhenItStays) {
     Install();
     registry.Put(std::string(kKeyAlpha) + "\\Unter", "x", kRegSz, {0});  // the key cannot go
     const size_t before = files.log.size();
@@ -255,13 +255,13 @@ TEST_F(MaintenanceTest, TheRecordIsMarkedBeforeTheKeyGoesAndUnmarkedWhenItStays)
 
 struct NoSuccess {
     const char* name;
-    std::function<void(MaintenanceTest&)> arrange;
+    std::function<void(UpkeepTest&)> arrange;
     const char* stocks;  // the /STOCKS switch, or empty
     int verifyCode, repairCode;
     const char* logged;
 };
 
-class NoSuccessCases : public MaintenanceTest, public ::testing::WithParamInterface<NoSuccess> {};
+class NoSuccessCases : public UpkeepTest, public ::testing::WithParamInterface<NoSuccess> {};
 
 TEST_P(NoSuccessCases, EndWithTheirCode) {
     const NoSuccess& c = GetParam();
@@ -277,20 +277,20 @@ TEST_P(NoSuccessCases, EndWithTheirCode) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoSuccessCases,
     ::testing::Values(
-        NoSuccess{"NamedStockNotRegistered", [](MaintenanceTest&) {}, "Nixda", 7, 4, "Bestand Nixda ist nicht registriert."},
+        NoSuccess{"NamedStockNotRegistered", [](UpkeepTest&) {}, "Nixda", 7, 4, "Bestand Nixda ist nicht registriert."},
         NoSuccess{"NamedStockNotOnTheMedium",
-                  [](MaintenanceTest& t) {
+                  [](UpkeepTest& t) {
                       t.PutString("SOFTWARE\\Kelvaro\\Version 2.0\\Gamma", "Pfad", "C:\\Dorv\\Gamma");
                   },
                   "Gamma", 7, 4, "Bestand Gamma: nicht auf dem Medium"},
         NoSuccess{"UnreadableMediumFolder",
-                  [](MaintenanceTest& t) { t.files.Fail(FakeFileSystem::Call::kFind, "D:\\Dorv\\Alpha\\Sub\\*.*"); }, "",
+                  [](UpkeepTest& t) { t.files.Fail(FakeFileSystem::Call::kFind, "D:\\Dorv\\Alpha\\Sub\\*.*"); }, "",
                   7, 4, "C:\\Dorv\\Alpha\\Sub\\ auf dem Medium nicht lesbar"},
         NoSuccess{"MediumFolderListingFailsPartWay",
-                  [](MaintenanceTest& t) { t.files.FailListingAfter("D:\\Dorv\\Alpha\\Sub", 0); }, "", 7, 4,
+                  [](UpkeepTest& t) { t.files.FailListingAfter("D:\\Dorv\\Alpha\\Sub", 0); }, "", 7, 4,
                   "C:\\Dorv\\Alpha\\Sub\\ auf dem Medium nicht lesbar"},
         NoSuccess{"MediumOffersNone",
-                  [](MaintenanceTest& t) {
+                  [](UpkeepTest& t) {
                       t.registry.DeleteKey(kKeyAlpha);
                       t.registry.DeleteKey(kKeyBeta);
                       t.PutString("SOFTWARE\\Kelvaro\\Version 2.0\\Gamma", "Pfad", "C:\\Dorv\\Gamma");

@@ -1,4 +1,4 @@
-#include "run/maintenance/MaintenanceRun.h"
+#include "run/upkeep/UpkeepRun.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -12,19 +12,19 @@
 #include "drive/MeasureStock.h"
 #include "install/ConfigureWaitDlg.h"
 #include "install/CopyEngine.h"
-#include "install/ProgramListEntries.h"
+#include "install/ProgramList.h"
 #include "install/StockRecord.h"
 #include "model/CatalogueNames.h"
 #include "model/MediumLayout.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
-#include "run/maintenance/CheckProgressDlg.h"
+#include "run/upkeep/CheckProgressDlg.h"
 #include "upkeep/FolderRules.h"
 #include "run/ExitCode.h"
 #include "run/LoggingUserInterface.h"
 #include "run/RegistryRecorder.h"
 #include "run/RunFrame.h"
-#include "install/StockLock.h"
+#include "install/MachineLock.h"
 #include "upkeep/StockInventory.h"
 #include "upkeep/StockRemoval.h"
 #include "upkeep/RecordComparison.h"
@@ -50,29 +50,29 @@ const CDataset* Offered(const CSetupData* data, const std::string& section) {
     return nullptr;
 }
 
-std::string RunName(Maintenance which) {
+std::string RunName(Upkeep which) {
     switch (which) {
-        case Maintenance::Status: return "Zustand";
-        case Maintenance::Verify: return "Prüfung";
-        case Maintenance::Repair: return "Reparatur";
-        case Maintenance::Remove: return "Entfernen";
-        case Maintenance::None: break;
+        case Upkeep::Status: return "Zustand";
+        case Upkeep::Verify: return "Prüfung";
+        case Upkeep::Repair: return "Reparatur";
+        case Upkeep::Remove: return "Entfernen";
+        case Upkeep::None: break;
     }
     return "";
 }
 
 // What an exit code means for this kind of run, for the log's last line.
-std::string Meaning(Maintenance which, int code) {
+std::string Meaning(Upkeep which, int code) {
     switch (code) {
         case kExitInstalled:
-            return which == Maintenance::Remove ? "entfernt" : which == Maintenance::Repair ? "repariert oder in Ordnung"
+            return which == Upkeep::Remove ? "entfernt" : which == Upkeep::Repair ? "repariert oder in Ordnung"
                                                                                             : "alles in Ordnung";
         case kExitCancelled:
-            return which == Maintenance::Remove ? "nicht registriert" : "abgebrochen oder nichts zu tun";
+            return which == Upkeep::Remove ? "nicht registriert" : "abgebrochen oder nichts zu tun";
         case kExitFilesFailed:
-            return which == Maintenance::Remove ? "Dateien bleiben" : "nicht alle Dateien kopiert";
+            return which == Upkeep::Remove ? "Dateien bleiben" : "nicht alle Dateien kopiert";
         case kExitRegistryFailed:
-            return which == Maintenance::Remove ? "Registry-Schlüssel nicht gelöscht" : ExitCodeMeaning(code);
+            return which == Upkeep::Remove ? "Registry-Schlüssel nicht gelöscht" : ExitCodeMeaning(code);
         default: return ExitCodeMeaning(code);
     }
 }
@@ -100,12 +100,12 @@ void ClearRecordsFolder() {
 
 }  // namespace
 
-int MaintenanceRun::Run() {
+int UpkeepRun::Run() {
     if (!RunFrame(m_options, m_log).Start()) {
         for (const std::string& problem : m_options.problems) m_faults.push_back("Fehler: " + problem);
         return Finish(kExitCannotStart);
     }
-    m_log.Line(RunName(m_options.maintenance) + " der installierten Datenbestände");
+    m_log.Line(RunName(m_options.upkeep) + " der installierten Datenbestände");
     // Every message and every registry change goes into the log as well.
     CLoggingUserInterface ui(*Sys().ui, m_log);
     CRegistryRecorder registry(*Sys().registry, m_log);
@@ -128,25 +128,25 @@ int MaintenanceRun::Run() {
     // The lock is taken after the last question and before the first change, so that no
     // question ever waits with it held; what the question showed is read again under it.
     std::unique_ptr<IMachineLock> lock;
-    const bool changes = m_options.maintenance == Maintenance::Repair || m_options.maintenance == Maintenance::Remove;
-    const bool asks = m_options.maintenance == Maintenance::Remove && confirmRemoval;
+    const bool changes = m_options.upkeep == Upkeep::Repair || m_options.upkeep == Upkeep::Remove;
+    const bool asks = m_options.upkeep == Upkeep::Remove && confirmRemoval;
     std::string refusal;
     if (asks && !AskBeforeRemoval()) {
         code = kExitCancelled;
-    } else if (changes && !(lock = Sys().fs->LockStocks(kStockLockWaitMilliseconds, refusal))) {
+    } else if (changes && !(lock = Sys().fs->LockStocks(kMachineLockWaitMilliseconds, refusal))) {
         Fault(LockedOutText(refusal));
     } else if (!ReadStockInventory(stocks, problem)) {
         Fault(problem);
-    } else if (m_options.maintenance == Maintenance::Status) {
+    } else if (m_options.upkeep == Upkeep::Status) {
         code = Status(stocks);
-    } else if (m_options.maintenance == Maintenance::Remove) {
+    } else if (m_options.upkeep == Upkeep::Remove) {
         ClearRecordsFolder();
         code = Remove(stocks);
-    } else if (!medium && m_options.maintenance != Maintenance::Verify) {
+    } else if (!medium && m_options.upkeep != Upkeep::Verify) {
         Fault("Ohne Medium (Setup.ini neben dem Programm) lässt sich nichts vergleichen.");
     } else {
         if (changes) ClearRecordsFolder();
-        code = VerifyOrRepair(stocks, m_options.maintenance == Maintenance::Repair);
+        code = VerifyOrRepair(stocks, m_options.upkeep == Upkeep::Repair);
     }
     data.DestroyDatasets();
     g_pSetupData = previous;
@@ -154,7 +154,7 @@ int MaintenanceRun::Run() {
     return Finish(code);
 }
 
-bool MaintenanceRun::ReadMedium() {
+bool UpkeepRun::ReadMedium() {
     CSetupData& data = *m_pData;
     data.m_strSourceDir = SourceDirectoryOf(Sys().fs->ModuleFileName());
     data.m_copySettings = m_options.copy;
@@ -169,7 +169,7 @@ bool MaintenanceRun::ReadMedium() {
     return true;
 }
 
-bool MaintenanceRun::SelectStocks(const std::vector<RegisteredStock>& all, std::vector<const RegisteredStock*>& chosen) {
+bool UpkeepRun::SelectStocks(const std::vector<RegisteredStock>& all, std::vector<const RegisteredStock*>& chosen) {
     bool allFound = true;
     if (!m_options.answers.stocks) {
         for (const RegisteredStock& stock : all) chosen.push_back(&stock);
@@ -206,7 +206,7 @@ std::string TableRow(std::initializer_list<std::string> fields) {
 
 }  // namespace
 
-int MaintenanceRun::Status(const std::vector<RegisteredStock>& stocks) {
+int UpkeepRun::Status(const std::vector<RegisteredStock>& stocks) {
     m_table.push_back(kStatusHeader);
     const auto mediumText = [this](const std::string& section, const StockValues* values) {
         if (!m_pData) return std::string("kein Medium");
@@ -248,7 +248,7 @@ int MaintenanceRun::Status(const std::vector<RegisteredStock>& stocks) {
     return kExitInstalled;
 }
 
-int MaintenanceRun::VerifyOrRepair(const std::vector<RegisteredStock>& stocks, bool repair) {
+int UpkeepRun::VerifyOrRepair(const std::vector<RegisteredStock>& stocks, bool repair) {
     std::vector<const RegisteredStock*> chosen;
     if (!SelectStocks(stocks, chosen) && repair) ++m_unrepairable;
     const bool named = m_options.answers.stocks.has_value();
@@ -300,7 +300,7 @@ int MaintenanceRun::VerifyOrRepair(const std::vector<RegisteredStock>& stocks, b
 }
 
 // What the check of one stock learns, step by step.
-struct MaintenanceRun::StockCheck {
+struct UpkeepRun::StockCheck {
     StockCheck(const RegisteredStock& registered, const CDataset& onMedium) : stock(registered), offered(onMedium) {}
 
     const RegisteredStock& stock;
@@ -319,7 +319,7 @@ struct MaintenanceRun::StockCheck {
     bool journaled = false;           // the files to copy are named in the stock's journal
 };
 
-void MaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, CheckProgressDlg& page) {
+void UpkeepRun::CheckStock(const RegisteredStock& stock, bool repair, CheckProgressDlg& page) {
     StockCheck check(stock, *Offered(m_pData, stock.section));
     page.SetStockText("Bestand " + stock.section);
     FindStockFolder(check);
@@ -332,7 +332,7 @@ void MaintenanceRun::CheckStock(const RegisteredStock& stock, bool repair, Check
     if (check.valuesDiffer || !stock.hasPath) RegisterAgain(check);
 }
 
-void MaintenanceRun::FindStockFolder(StockCheck& check) {
+void UpkeepRun::FindStockFolder(StockCheck& check) {
     const RegisteredStock& stock = check.stock;
     check.mediumStock = StockDirectory(MediumDataDirectory(m_pData->m_strSourceDir), check.offered.m_strSection);
     std::string problem;
@@ -346,7 +346,7 @@ void MaintenanceRun::FindStockFolder(StockCheck& check) {
 }
 
 // The values the planning programs read, against the medium's.
-void MaintenanceRun::CompareValues(StockCheck& check) {
+void UpkeepRun::CompareValues(StockCheck& check) {
     const RegisteredStock& stock = check.stock;
     const CDataset& offered = check.offered;
     const std::string& section = stock.section;
@@ -367,7 +367,7 @@ void MaintenanceRun::CompareValues(StockCheck& check) {
 // Why a repair must not write into the stock's folder; empty when it may. A repair writes
 // only into the folder its record proves to be the installation's; a stock registered by an
 // older version where it lies on a medium is only registered again.
-std::string MaintenanceRun::RepairRefusal(const StockCheck& check) const {
+std::string UpkeepRun::RepairRefusal(const StockCheck& check) const {
     if (check.inPlace || check.mediumLayout) return std::string();
     if (check.read == RecordRead::kMissing)
         return "keine Dateiliste (von einer älteren Version registriert); eine Reparatur schreibt keine Datei "
@@ -379,7 +379,7 @@ std::string MaintenanceRun::RepairRefusal(const StockCheck& check) const {
 }
 
 // Whether the folder is compared (folderUsable) and the check goes on at all.
-bool MaintenanceRun::DecideFolder(StockCheck& check, bool repair) {
+bool UpkeepRun::DecideFolder(StockCheck& check, bool repair) {
     const std::string& section = check.stock.section;
     const std::string& folder = check.folder;
     const std::string refusal = repair ? RepairRefusal(check) : std::string();
@@ -425,7 +425,7 @@ static ComparisonHooks PageHooks(const std::function<void(const std::string&, in
     return hooks;
 }
 
-void MaintenanceRun::CompareFolder(StockCheck& check, bool repair, CheckProgressDlg& page) {
+void UpkeepRun::CompareFolder(StockCheck& check, bool repair, CheckProgressDlg& page) {
     const std::string& section = check.stock.section;
     int32_t files = 0;
     int64_t size = 0;
@@ -492,7 +492,7 @@ int ThreadsFor(const std::string& folder, const CopySettings& settings) {
 
 }  // namespace
 
-void MaintenanceRun::VerifyWithRecord(const RegisteredStock& stock, CheckProgressDlg& page) {
+void UpkeepRun::VerifyWithRecord(const RegisteredStock& stock, CheckProgressDlg& page) {
     const std::string& section = stock.section;
     page.SetStockText("Bestand " + section);
     StockRecord record;
@@ -545,7 +545,7 @@ void MaintenanceRun::VerifyWithRecord(const RegisteredStock& stock, CheckProgres
 // Copies again what differs; false when the user stopped it. The files about to be put in
 // place are named in the stock's journal first, as the installation names them; without
 // that nothing is copied.
-bool MaintenanceRun::CopyDifferences(StockCheck& check, CheckProgressDlg& page) {
+bool UpkeepRun::CopyDifferences(StockCheck& check, CheckProgressDlg& page) {
     std::vector<RecordedFile> intents;
     for (const FileDifference& difference : check.differences) {
         EntryStatus medium;
@@ -597,7 +597,7 @@ bool MaintenanceRun::CopyDifferences(StockCheck& check, CheckProgressDlg& page) 
 }
 
 // The record of the installation learns the files copied again and the folders that hold them.
-void MaintenanceRun::UpdateRecord(StockCheck& check) {
+void UpkeepRun::UpdateRecord(StockCheck& check) {
     StockRecord& record = check.record;
     if (!check.folderUsable || check.read != RecordRead::kRead ||
         (check.copied.empty() && record.identity && !record.unfinished))
@@ -625,7 +625,7 @@ void MaintenanceRun::UpdateRecord(StockCheck& check) {
     // What the journal of a run that did not finish names and is in place as it names it
     // becomes the record's.
     for (const RecordedFile& pending : record.pending) {
-        if (!CPreviousInstall::StillAsRecorded(check.folder + "\\" + pending.path, pending)) continue;
+        if (!CNewEdition::StillAsRecorded(check.folder + "\\" + pending.path, pending)) continue;
         bool listed = false;
         for (RecordedFile& file : record.files) {
             if (!EqualsNoCase(file.path, pending.path)) continue;
@@ -646,7 +646,7 @@ void MaintenanceRun::UpdateRecord(StockCheck& check) {
 }
 
 // Writes the three values again.
-void MaintenanceRun::RegisterAgain(const StockCheck& check) {
+void UpkeepRun::RegisterAgain(const StockCheck& check) {
     const std::string& section = check.stock.section;
     const CDataset& offered = check.offered;
     const std::string path = check.inPlace ? check.record.folder : check.folder;  // a medium's folder stays as registered
@@ -664,7 +664,7 @@ void MaintenanceRun::RegisterAgain(const StockCheck& check) {
     }
 }
 
-void MaintenanceRun::CheckProgramListEntry(const CDataset& offered, const std::string& folder, bool repair) {
+void UpkeepRun::CheckProgramListEntry(const CDataset& offered, const std::string& folder, bool repair) {
     const std::string& section = offered.m_strSection;
     const std::optional<std::string> problem = ProgramListProblem(section);
     if (!problem) return;
@@ -687,7 +687,7 @@ void MaintenanceRun::CheckProgramListEntry(const CDataset& offered, const std::s
     }
 }
 
-std::vector<OtherStock> MaintenanceRun::OthersThan(const std::string& section) const {
+std::vector<OtherStock> UpkeepRun::OthersThan(const std::string& section) const {
     std::vector<OtherStock> others;
     std::vector<RegisteredStock> now;
     std::string problem;
@@ -703,7 +703,7 @@ std::vector<OtherStock> MaintenanceRun::OthersThan(const std::string& section) c
     return others;
 }
 
-void MaintenanceRun::CheckDatabase(const std::string& target, bool repair, CheckProgressDlg& page) {
+void UpkeepRun::CheckDatabase(const std::string& target, bool repair, CheckProgressDlg& page) {
     for (const std::string& done : m_checkedTargets)
         if (EqualsNoCase(done, target)) return;
     m_checkedTargets.push_back(target);
@@ -732,7 +732,7 @@ void MaintenanceRun::CheckDatabase(const std::string& target, bool repair, Check
     }
 }
 
-bool MaintenanceRun::AskBeforeRemoval() {
+bool UpkeepRun::AskBeforeRemoval() {
     std::vector<RegisteredStock> stocks;
     std::string problem;
     // Without the registry the question names the stocks as given.
@@ -743,7 +743,7 @@ bool MaintenanceRun::AskBeforeRemoval() {
     return false;
 }
 
-int MaintenanceRun::Remove(const std::vector<RegisteredStock>& stocks) {
+int UpkeepRun::Remove(const std::vector<RegisteredStock>& stocks) {
     int code = kExitInstalled;
     CheckProgressDlg page("Entferne Datenbestände", [&](CheckProgressDlg& dlg) {
         const std::vector<std::string>& names = *m_options.answers.stocks;
@@ -768,7 +768,7 @@ int MaintenanceRun::Remove(const std::vector<RegisteredStock>& stocks) {
     return code;
 }
 
-int MaintenanceRun::RemoveOne(const std::string& name, const std::vector<RegisteredStock>& stocks) {
+int UpkeepRun::RemoveOne(const std::string& name, const std::vector<RegisteredStock>& stocks) {
     // A name that cannot be a folder's name never becomes a path.
     if (!IsPlainDirectoryName(name)) {
         Fault("Bestand " + name + ": der Name taugt nicht als Ordnername; er bleibt unberührt.");
@@ -815,7 +815,7 @@ int MaintenanceRun::RemoveOne(const std::string& name, const std::vector<Registe
     return kExitInstalled;
 }
 
-bool MaintenanceRun::ConfirmRemoval(const std::vector<RegisteredStock>& stocks) {
+bool UpkeepRun::ConfirmRemoval(const std::vector<RegisteredStock>& stocks) {
     std::vector<std::string> shown;
     for (const std::string& name : *m_options.answers.stocks) {
         std::string label = name;
@@ -834,18 +834,18 @@ bool MaintenanceRun::ConfirmRemoval(const std::vector<RegisteredStock>& stocks) 
     return yes;
 }
 
-void MaintenanceRun::Fault(const std::string& text) {
+void UpkeepRun::Fault(const std::string& text) {
     m_faults.push_back(text);
     m_log.Line(text);
 }
 
-std::string MaintenanceRun::Summary() const {
+std::string UpkeepRun::Summary() const {
     if (m_faults.empty()) {
-        switch (m_options.maintenance) {
-            case Maintenance::Verify: return "Alle geprüften Datenbestände stimmen mit dem Medium überein.";
-            case Maintenance::Repair:
+        switch (m_options.upkeep) {
+            case Upkeep::Verify: return "Alle geprüften Datenbestände stimmen mit dem Medium überein.";
+            case Upkeep::Repair:
                 return m_repaired ? std::to_string(m_repaired) + " Dateien wurden erneuert." : "Es war nichts zu reparieren.";
-            case Maintenance::Remove: break;
+            case Upkeep::Remove: break;
             default: return "";
         }
     }
@@ -860,8 +860,8 @@ std::string MaintenanceRun::Summary() const {
     return text;
 }
 
-int MaintenanceRun::Finish(int code) {
-    return RunFrame(m_options, m_log).Finish(code, [this](int c) { return Meaning(m_options.maintenance, c); });
+int UpkeepRun::Finish(int code) {
+    return RunFrame(m_options, m_log).Finish(code, [this](int c) { return Meaning(m_options.upkeep, c); });
 }
 
 }  // namespace setup

@@ -1,19 +1,19 @@
 // Verify and repair of installed stocks against the medium.
-#include "MaintenanceFixture.h"
+#include "UpkeepFixture.h"
 
 namespace setup::test {
 namespace {
 
 struct VerifyCase {
     const char* name;
-    std::function<void(MaintenanceTest&)> spoil;
+    std::function<void(UpkeepTest&)> spoil;
     int verifyCode;
     std::vector<std::string> logged;  // each part of some line of the verify's log
     int repairCode;                   // of the repair that follows
     int codeAfterRepair;              // of a second verify
 };
 
-class VerifyCases : public MaintenanceTest, public ::testing::WithParamInterface<VerifyCase> {};
+class VerifyCases : public UpkeepTest, public ::testing::WithParamInterface<VerifyCase> {};
 
 TEST_P(VerifyCases, FindsTheDifferenceAndRepairMendsWhatItCan) {
     const VerifyCase& c = GetParam();
@@ -58,51 +58,51 @@ TEST_P(VerifyCases, SeveralFilesInFlightFindTheSameAsOne) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, VerifyCases,
     ::testing::Values(
-        VerifyCase{"Identical", [](MaintenanceTest&) {}, 0, {"Ende mit Exitcode 0"}, 0, 0},
-        VerifyCase{"OtherBytes", [](MaintenanceTest& t) { t.files.AddFile("C:\\Dorv\\Alpha\\a1.dat", "alpha 0ne"); },
+        VerifyCase{"Identical", [](UpkeepTest&) {}, 0, {"Ende mit Exitcode 0"}, 0, 0},
+        VerifyCase{"OtherBytes", [](UpkeepTest& t) { t.files.AddFile("C:\\Dorv\\Alpha\\a1.dat", "alpha 0ne"); },
                    7, {"C:\\Dorv\\Alpha\\a1.dat anderer Inhalt", "Ende mit Exitcode 7"}, 0, 0},
-        VerifyCase{"OtherSize", [](MaintenanceTest& t) { t.files.AddFile("C:\\Dorv\\Alpha\\Sub\\s1.dat", "s"); }, 7,
+        VerifyCase{"OtherSize", [](UpkeepTest& t) { t.files.AddFile("C:\\Dorv\\Alpha\\Sub\\s1.dat", "s"); }, 7,
                    {"C:\\Dorv\\Alpha\\Sub\\s1.dat andere Größe"}, 0, 0},
-        VerifyCase{"Missing", [](MaintenanceTest& t) { t.files.Remove("C:\\Dorv\\Beta\\b1.dat"); }, 7,
+        VerifyCase{"Missing", [](UpkeepTest& t) { t.files.Remove("C:\\Dorv\\Beta\\b1.dat"); }, 7,
                    {"C:\\Dorv\\Beta\\b1.dat fehlt"}, 0, 0},
-        VerifyCase{"FolderMissing", [](MaintenanceTest& t) { t.files.Remove("C:\\Dorv\\Alpha"); }, 7,
+        VerifyCase{"FolderMissing", [](UpkeepTest& t) { t.files.Remove("C:\\Dorv\\Alpha"); }, 7,
                    {"C:\\Dorv\\Alpha\\a1.dat fehlt", "C:\\Dorv\\Alpha\\Sub\\s1.dat fehlt"}, 0, 0},
-        VerifyCase{"OnlyInstalledIsNoFault", [](MaintenanceTest& t) { t.files.AddFile("C:\\Dorv\\Alpha\\mine.txt", "x"); },
+        VerifyCase{"OnlyInstalledIsNoFault", [](UpkeepTest& t) { t.files.AddFile("C:\\Dorv\\Alpha\\mine.txt", "x"); },
                    0, {"C:\\Dorv\\Alpha\\mine.txt nur in der Installation"}, 0, 0},
-        VerifyCase{"DatabaseMissing", [](MaintenanceTest& t) { t.files.Remove("C:\\Dorv\\Dorv_cbp.mdw"); }, 7,
+        VerifyCase{"DatabaseMissing", [](UpkeepTest& t) { t.files.Remove("C:\\Dorv\\Dorv_cbp.mdw"); }, 7,
                    {"Datenbankdatei C:\\Dorv\\Dorv_cbp.mdw fehlt"}, 0, 0},
         VerifyCase{"UnreadableInstalledFile",
-                   [](MaintenanceTest& t) { t.files.Fail(FakeFileSystem::Call::kCompare, "C:\\Dorv\\Alpha\\a1.dat"); }, 7,
+                   [](UpkeepTest& t) { t.files.Fail(FakeFileSystem::Call::kCompare, "C:\\Dorv\\Alpha\\a1.dat"); }, 7,
                    {"C:\\Dorv\\Alpha\\a1.dat nicht lesbar"}, 0, 7},
         VerifyCase{"InstalledFolderListingFailsPartWay",
-                   [](MaintenanceTest& t) { t.files.FailListingAfter("C:\\Dorv\\Alpha\\Sub", 0); }, 7,
+                   [](UpkeepTest& t) { t.files.FailListingAfter("C:\\Dorv\\Alpha\\Sub", 0); }, 7,
                    {"C:\\Dorv\\Alpha\\Sub\\ nicht lesbar"}, 4, 7},
-        VerifyCase{"FolderIsALink", [](MaintenanceTest& t) {
+        VerifyCase{"FolderIsALink", [](UpkeepTest& t) {
                        t.files.Remove("C:\\Dorv\\Alpha");
                        t.files.AddDirectoryLink("C:\\Dorv\\Alpha");
                    }, 7, {"C:\\Dorv\\Alpha ist eine Verknüpfung"}, 4, 7},
-        VerifyCase{"PathNamesAFile", [](MaintenanceTest& t) {
+        VerifyCase{"PathNamesAFile", [](UpkeepTest& t) {
                        t.files.AddFile("C:\\Dorv\\Datei", "x");
                        t.PutString(kKeyAlpha, "Pfad", "C:\\Dorv\\Datei");
                    }, 7, {"unter C:\\Dorv\\Datei liegt kein Ordner"}, 4, 7},
-        VerifyCase{"NumberOfAnotherType", [](MaintenanceTest& t) {
+        VerifyCase{"NumberOfAnotherType", [](UpkeepTest& t) {
                        t.PutString(kKeyAlpha, "Bestandsnummer", "11");
                    }, 7, {"Bestandsnummer\" ist keine Zahl"}, 0, 0},
-        VerifyCase{"PathMissingFolderFromTheList", [](MaintenanceTest& t) {
+        VerifyCase{"PathMissingFolderFromTheList", [](UpkeepTest& t) {
                        t.registry.DeleteKey(kKeyAlpha);
                        t.registry.Put(kKeyAlpha, "Herstellername", kRegSz, {'A', 'L', 0});
                        t.registry.Put(kKeyAlpha, "Bestandsnummer", kRegDword, {11, 0, 0, 0});
                    }, 7, {"Der Wert \"Pfad\" fehlt"}, 0, 0},
-        VerifyCase{"OtherNumberThanTheMedium", [](MaintenanceTest& t) {
+        VerifyCase{"OtherNumberThanTheMedium", [](UpkeepTest& t) {
                        t.registry.Put(kKeyBeta, "Bestandsnummer", kRegDword, {23, 0, 0, 0});
                    }, 7, {"Bestandsnummer 23, auf dem Medium 22"}, 0, 0},
-        VerifyCase{"RegistryWriteFails", [](MaintenanceTest& t) {
+        VerifyCase{"RegistryWriteFails", [](UpkeepTest& t) {
                        t.PutString(kKeyBeta, "Herstellername", "Falsch");
                        t.registry.failCreate = true;
                    }, 7, {"Herstellername \"Falsch\", auf dem Medium \"BE\""}, 6, 7}),
     [](const ::testing::TestParamInfo<VerifyCase>& info) { return std::string(info.param.name); });
 
-TEST_F(MaintenanceTest, VerifyWithStocksLooksOnlyAtThose) {
+TEST_F(UpkeepTest, VerifyWithStocksLooksOnlyAtThose) {
     Install();
     files.AddFile("C:\\Dorv\\Alpha\\a1.dat", "changed!!");
     EXPECT_EQ(0, Run("/VERIFY /STOCKS=beta /VERYSILENT")) << LogText();
@@ -111,7 +111,7 @@ TEST_F(MaintenanceTest, VerifyWithStocksLooksOnlyAtThose) {
     EXPECT_TRUE(Logged("Bestand Gamma ist nicht registriert."));
 }
 
-TEST_F(MaintenanceTest, RepairCopiesOnlyWhatDiffersAndTheListLearnsIt) {
+TEST_F(UpkeepTest, RepairCopiesOnlyWhatDiffersAndTheListLearnsIt) {
     Install();
     files.AddFile("C:\\Dorv\\Alpha\\a1.dat", "changed!!");
     files.copies.clear();
@@ -124,7 +124,7 @@ TEST_F(MaintenanceTest, RepairCopiesOnlyWhatDiffersAndTheListLearnsIt) {
 
 // A repair whose copy did not read the medium's file whole and unchanged mends nothing: the
 // damaged file stays as it was, the file is named as not copied, and the next repair mends it.
-TEST_F(MaintenanceTest, ARepairThatReadTheMediumCutOrChangedLeavesTheFileAsItWas) {
+TEST_F(UpkeepTest, ARepairThatReadTheMediumCutOrChangedLeavesTheFileAsItWas) {
     Install();
     for (const auto fault : {FakeFileSystem::ReadFault::kShortRead, FakeFileSystem::ReadFault::kSourceResized,
                              FakeFileSystem::ReadFault::kSourceRetimed}) {
@@ -138,7 +138,7 @@ TEST_F(MaintenanceTest, ARepairThatReadTheMediumCutOrChangedLeavesTheFileAsItWas
     }
 }
 
-TEST_F(MaintenanceTest, RegisteredInPlaceIsOnlyRegisteredAgain) {
+TEST_F(UpkeepTest, RegisteredInPlaceIsOnlyRegisteredAgain) {
     PutString(kKeyAlpha, "Pfad", "D:\\Dorv\\Alpha");
     PutString(kKeyAlpha, "Herstellername", "alt");
     registry.Put(kKeyAlpha, "Bestandsnummer", kRegDword, {11, 0, 0, 0});
@@ -148,7 +148,7 @@ TEST_F(MaintenanceTest, RegisteredInPlaceIsOnlyRegisteredAgain) {
     EXPECT_EQ(std::vector<unsigned char>({'A', 'L', 0}), registry.Value(kKeyAlpha, "Herstellername")->data);
 }
 
-TEST_F(MaintenanceTest, AStopEndsTheVerifyAsCancelled) {
+TEST_F(UpkeepTest, AStopEndsTheVerifyAsCancelled) {
     Install();
     stop = 1;
     EXPECT_EQ(2, Run("/VERIFY /VERYSILENT")) << LogText();
@@ -156,7 +156,7 @@ TEST_F(MaintenanceTest, AStopEndsTheVerifyAsCancelled) {
 }
 
 // Without a medium a verify compares with the records; a repair cannot start.
-TEST_F(MaintenanceTest, WithoutAMediumVerifyUsesTheRecordsAndRepairCannotStart) {
+TEST_F(UpkeepTest, WithoutAMediumVerifyUsesTheRecordsAndRepairCannotStart) {
     Install();
     files.Remove("D:\\Setup.ini");
     EXPECT_EQ(0, Run("/VERIFY /VERYSILENT")) << LogText();
@@ -168,7 +168,7 @@ TEST_F(MaintenanceTest, WithoutAMediumVerifyUsesTheRecordsAndRepairCannotStart) 
 // Without the medium, or with /AGAINSTRECORD, a verify compares with the record: a missing, a
 // resized and a same-size-same-time edited file are differences (each named, exit 7), a file
 // only in the installation is named and no fault, and the log says which record it used.
-TEST_F(MaintenanceTest, AVerifyAgainstTheRecordFindsMissingResizedAndEditedFiles) {
+TEST_F(UpkeepTest, AVerifyAgainstTheRecordFindsMissingResizedAndEditedFiles) {
     struct Case {
         const char* name;
         const char* commandLine;
@@ -205,7 +205,7 @@ TEST_F(MaintenanceTest, AVerifyAgainstTheRecordFindsMissingResizedAndEditedFiles
     }
 }
 
-TEST_F(MaintenanceTest, AgainstRecordGoesOnlyWithVerify) {
+TEST_F(UpkeepTest, AgainstRecordGoesOnlyWithVerify) {
     Install();
     EXPECT_EQ(1, Run("/REPAIR /AGAINSTRECORD /VERYSILENT")) << LogText();
     EXPECT_TRUE(Logged("/AGAINSTRECORD passt nur zu /VERIFY.")) << LogText();
