@@ -12,7 +12,7 @@
 #include <map>
 #include <sstream>
 
-#include "InstallScope.h"
+#include "support/InstallScope.h"
 #include "install/CopyEngine.h"
 #include "platform/posix/files/PosixFileSystem.h"
 #include "platform/posix/registry/RegistryFile.h"

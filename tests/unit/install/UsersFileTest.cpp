@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "InstallScope.h"
+#include "support/InstallScope.h"
 #include "drive/MeasureStock.h"
 #include "install/CopyEngine.h"
 #include "install/StockRecord.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Fakes for the drive tests: a user interface that records its messages and a system whose
-// answers a test sets. The file system is the shared one of tests/support.
+// A system whose answers a test sets (version, drive, library and VWIN32 device queries),
+// logging every call in order.
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,20 +8,6 @@
 #include "platform/Platform.h"
 
 namespace setup::test {
-
-class RecordingUi : public IUserInterface {
-public:
-    std::vector<std::string> messages;
-
-    std::unique_ptr<IDialogWindow> CreateDialogWindow(CDialog&, int) override { return nullptr; }
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void BeginWaitCursor() override {}
-    void RestoreWaitCursor() override {}
-    void EndWaitCursor() override {}
-    void PumpMessages() override {}
-    std::string LoadText(int) override { return {}; }
-    IconHandle LoadIconResource(int) override { return nullptr; }
-};
 
 // Every answer can be set; every call is logged in order.
 class FakeSystemInfo : public ISystemInfo {

@@ -3,11 +3,12 @@
 // test's file system, a registry wrapped for fault injection, and the setup data in force.
 #include <string>
 
-#include "InstallDoubles.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
-#include "support/ScriptedUi.h"
+#include "support/CopyPageDouble.h"
 #include "support/FakeFileSystem.h"
+#include "support/RecordingRegistry.h"
+#include "support/ScriptedUi.h"
 
 namespace setup::test {
 
