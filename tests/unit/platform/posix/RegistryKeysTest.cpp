@@ -14,7 +14,7 @@ namespace {
 
 using testing::ReadFile;
 using testing::ScopedEnv;
-using testing::TempDir;
+using test::TemporaryFolder;
 using testing::WriteFile;
 
 const char kFile[] =
@@ -41,7 +41,7 @@ const char kFile[] =
 class RegistryKeysTest : public ::testing::Test {
 protected:
     RegistryKeysTest() { WriteFile(path, kFile); }
-    TempDir dir;
+    TemporaryFolder dir;
     std::string path = dir / "registry.reg";
     RegistryFile registry{path};
 };
@@ -129,7 +129,7 @@ TEST_F(RegistryKeysTest, ReadsAndDeletesInAUnicodeFileAsRegeditWritesIt) {
 class PosixUpkeepFilesTest : public ::testing::Test {
 protected:
     PosixUpkeepFilesTest() { mkdir((dir / "d").c_str(), 0755); }
-    TempDir dir;
+    TemporaryFolder dir;
     ScopedEnv driveC{"SETUP_DRIVE_C", dir.Path()};
     PosixFileSystem fs;
 };
@@ -226,7 +226,7 @@ TEST(RegistryKeyRemoval, KeepsEveryOtherLine) {
          "REGEDIT4\n\n; c\n\n[HKEY_LOCAL_MACHINE\\X]\n"},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TemporaryFolder dir;
         const std::string path = dir / "registry.reg";
         WriteFile(path, c.before);
         RegistryFile registry(path);
