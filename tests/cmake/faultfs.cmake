@@ -4,7 +4,9 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FAULTFS_FUSE3 IMPORTED_TARGET fuse3)
 if(FAULTFS_FUSE3_FOUND)
-  add_executable(faultfs ${CMAKE_CURRENT_SOURCE_DIR}/tests/faultfs/faultfs.c)
+  add_executable(faultfs ${CMAKE_CURRENT_SOURCE_DIR}/tests/faultfs/faultfs.c
+                         ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/passthroughfs.c)
+  target_include_directories(faultfs PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/support)
   target_link_libraries(faultfs PRIVATE PkgConfig::FAULTFS_FUSE3)
 else()
   message(WARNING "libfuse3 not installed (scripts/install-deps.sh installs it): faultfs is not built, cli_read-faults will fail")

@@ -14,25 +14,21 @@
  * The kernel is told to keep no names and statuses, so that every status reaches this file
  * system, and the faulty files are read without the page cache.
  */
-#define FUSE_USE_VERSION 31
 #define _GNU_SOURCE
+#include "passthroughfs.h"
 
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <fuse.h>
 #include <limits.h>
 #include <stdatomic.h>
 #include <stddef.h>
-#include <stdio.h>
-#include <stdlib.h>
+#include <stdint.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 static struct {
-    char *source;
     char *fail_listing;
     char *short_read;
     char *grow;
@@ -49,44 +45,11 @@ static atomic_int grown;
 
 static int is(const char *path, const char *named) { return named && strcmp(path, named) == 0; }
 
-/* The source path of a path below the mount point; false when it would not fit. */
-static int source_path(char *out, const char *path) {
-    const int n = snprintf(out, PATH_MAX, "%s%s", options.source, path);
-    return n > 0 && n < PATH_MAX;
-}
-
 static void *ffs_init(struct fuse_conn_info *conn, struct fuse_config *cfg) {
-    (void)conn;
+    void *data = passthrough_init(conn, cfg);
     cfg->entry_timeout = 0;
     cfg->attr_timeout = 0;
-    cfg->negative_timeout = 0;
-    cfg->use_ino = 1;
-    return NULL;
-}
-
-static int ffs_getattr(const char *path, struct stat *st, struct fuse_file_info *fi) {
-    if (fi) return fstat((int)fi->fh, st) == 0 ? 0 : -errno;
-    char real[PATH_MAX];
-    if (!source_path(real, path)) return -ENAMETOOLONG;
-    return lstat(real, st) == 0 ? 0 : -errno;
-}
-
-static int ffs_readlink(const char *path, char *buf, size_t size) {
-    char real[PATH_MAX];
-    if (!source_path(real, path)) return -ENAMETOOLONG;
-    const ssize_t n = readlink(real, buf, size - 1);
-    if (n < 0) return -errno;
-    buf[n] = 0;
-    return 0;
-}
-
-static int ffs_opendir(const char *path, struct fuse_file_info *fi) {
-    char real[PATH_MAX];
-    if (!source_path(real, path)) return -ENAMETOOLONG;
-    DIR *dir = opendir(real);
-    if (!dir) return -errno;
-    fi->fh = (uint64_t)(uintptr_t)dir;
-    return 0;
+    return data;
 }
 
 /* Entries are numbered from 0; each is handed out with the number of the next as its
@@ -109,36 +72,23 @@ static int ffs_readdir(const char *path, void *buf, fuse_fill_dir_t fill, off_t 
         if (index < offset) continue;
         if (limit >= 0 && index >= limit) break;
         struct stat st;
-        memset(&st, 0, sizeof st);
-        st.st_ino = entry->d_ino;
-        st.st_mode = (mode_t)DTTOIF(entry->d_type);
+        passthrough_entry_status(entry, &st);
         if (fill(buf, entry->d_name, &st, index + 1, 0)) break;
     }
     return 0;
 }
 
-static int ffs_releasedir(const char *path, struct fuse_file_info *fi) {
-    (void)path;
-    closedir((DIR *)(uintptr_t)fi->fh);
-    return 0;
-}
-
 static int ffs_open(const char *path, struct fuse_file_info *fi) {
-    if ((fi->flags & O_ACCMODE) != O_RDONLY) return -EROFS;
-    char real[PATH_MAX];
-    if (!source_path(real, path)) return -ENAMETOOLONG;
-    const int fd = open(real, fi->flags & ~(O_CREAT | O_TRUNC));
-    if (fd < 0) return -errno;
-    fi->fh = (uint64_t)fd;
-    if (is(path, options.short_read) || is(path, options.grow)) fi->direct_io = 1;
-    return 0;
+    const int result = passthrough_open(path, fi);
+    if (result == 0 && (is(path, options.short_read) || is(path, options.grow))) fi->direct_io = 1;
+    return result;
 }
 
 static int ffs_read(const char *path, char *buf, size_t size, off_t offset, struct fuse_file_info *fi) {
     if (is(path, options.grow) && atomic_exchange(&grown, 1) == 0) {
         /* Someone appends to the file while it is being read. */
         char real[PATH_MAX];
-        if (!source_path(real, path)) return -ENAMETOOLONG;
+        if (!passthrough_source_path(real, path)) return -ENAMETOOLONG;
         const int out = open(real, O_WRONLY | O_APPEND);
         if (out < 0) return -errno;
         static const char more[4096] = {'+'};
@@ -155,63 +105,16 @@ static int ffs_read(const char *path, char *buf, size_t size, off_t offset, stru
         if (offset >= end) return 0;
         if ((off_t)size > end - offset) size = (size_t)(end - offset);
     }
-    const ssize_t n = pread((int)fi->fh, buf, size, offset);
-    return n < 0 ? -errno : (int)n;
+    return passthrough_read(path, buf, size, offset, fi);
 }
-
-static int ffs_release(const char *path, struct fuse_file_info *fi) {
-    (void)path;
-    close((int)fi->fh);
-    return 0;
-}
-
-static int ffs_statfs(const char *path, struct statvfs *st) {
-    char real[PATH_MAX];
-    if (!source_path(real, path)) return -ENAMETOOLONG;
-    return statvfs(real, st) == 0 ? 0 : -errno;
-}
-
-static int ffs_access(const char *path, int mask) {
-    if (mask & W_OK) return -EROFS;
-    char real[PATH_MAX];
-    if (!source_path(real, path)) return -ENAMETOOLONG;
-    return access(real, mask) == 0 ? 0 : -errno;
-}
-
-static const struct fuse_operations operations = {
-    .init = ffs_init,
-    .getattr = ffs_getattr,
-    .readlink = ffs_readlink,
-    .opendir = ffs_opendir,
-    .readdir = ffs_readdir,
-    .releasedir = ffs_releasedir,
-    .open = ffs_open,
-    .read = ffs_read,
-    .release = ffs_release,
-    .statfs = ffs_statfs,
-    .access = ffs_access,
-};
 
 int main(int argc, char *argv[]) {
-    if (argc < 3 || argv[1][0] == '-') {
-        fprintf(stderr,
-                "usage: %s SOURCE MOUNTPOINT [--fail-listing=/PATH] [--short-read=/PATH] "
-                "[--grow-during-read=/PATH] [FUSE options]\n",
-                argv[0]);
-        return 2;
-    }
-    options.source = realpath(argv[1], NULL);
-    if (!options.source) {
-        perror(argv[1]);
-        return 2;
-    }
-    /* The source is taken off the arguments; FUSE sees the mount point and its options. */
-    for (int i = 1; i + 1 < argc; ++i) argv[i] = argv[i + 1];
-    --argc;
-    struct fuse_args args = FUSE_ARGS_INIT(argc, argv);
-    if (fuse_opt_parse(&args, &options, option_spec, NULL) != 0) return 2;
-    const int result = fuse_main(args.argc, args.argv, &operations, NULL);
-    fuse_opt_free_args(&args);
-    free(options.source);
-    return result;
+    struct fuse_operations operations;
+    passthrough_operations(&operations);
+    operations.init = ffs_init;
+    operations.readdir = ffs_readdir;
+    operations.open = ffs_open;
+    operations.read = ffs_read;
+    return passthrough_main(argc, argv, "[--fail-listing=/PATH] [--short-read=/PATH] [--grow-during-read=/PATH]",
+                            &options, option_spec, &operations);
 }
