@@ -16,6 +16,7 @@
 #include "install/CopyEngine.h"
 #include "platform/posix/files/PosixFileSystem.h"
 #include "platform/posix/registry/RegistryFile.h"
+#include "support/ScopedEnv.h"
 #include "support/TemporaryFolder.h"
 
 namespace setup::test {
@@ -46,32 +47,12 @@ bool OwnerWritable(const fs::path& path) {
     return lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR);
 }
 
-// A drive letter mapped to a directory for the lifetime of the object.
-class DriveMapping {
-public:
-    DriveMapping(char letter, const fs::path& directory) : m_name(std::string("SETUP_DRIVE_") + letter) {
-        if (const char* old = std::getenv(m_name.c_str())) m_old = old;
-        setenv(m_name.c_str(), directory.c_str(), 1);
-    }
-    ~DriveMapping() {
-        if (m_old.empty())
-            unsetenv(m_name.c_str());
-        else
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-    }
-    DriveMapping(const DriveMapping&) = delete;
-    DriveMapping& operator=(const DriveMapping&) = delete;
-
-private:
-    std::string m_name;
-    std::string m_old;
-};
-
 class CopyEngineTreeTest : public ::testing::Test {
 protected:
     CopyEngineTreeTest() {
         fs::create_directories(medium / "Dorv");
         fs::create_directories(target);
+        fs::create_directories(systemDrive);
         scope.data.m_strSourceDir = "M:\\";
         scope.data.SetTargetPath("T:\\Dorv");
         Write(medium / "Dorv" / "Dorv_cbp.mdw", "Datenbank");
@@ -111,8 +92,12 @@ protected:
     const fs::path medium = fs::path(temp.Path()) / "medium";
     const fs::path target = fs::path(temp.Path()) / "target";
     const fs::path registryPath = fs::path(temp.Path()) / "registry" / "registry.reg";
-    DriveMapping mediumDrive{'M', medium};
-    DriveMapping targetDrive{'T', target};
+    const fs::path systemDrive = fs::path(temp.Path()) / "c";
+    // Every drive the copy reaches is below this test's own folder: the medium, the target
+    // and drive C with the common data folder, where the stocks' records go.
+    ScopedEnv mediumDrive{"SETUP_DRIVE_M", medium.string()};
+    ScopedEnv targetDrive{"SETUP_DRIVE_T", target.string()};
+    ScopedEnv systemDriveMapping{"SETUP_DRIVE_C", systemDrive.string()};
     posix::PosixFileSystem real;
     FakeFileSystem files{real};
     posix::RegistryFile registry{registryPath.string()};
@@ -170,6 +155,11 @@ TEST_F(CopyEngineTreeTest, CopiesTheTreesDepthFirstByteForByteAndRegistersTheSto
                                "\"Bestandsnummer\"=dword:00000016\r\n"));
     EXPECT_LT(reg.find("\\Alpha]"), reg.find("\\Beta]"));
     EXPECT_THAT(reg, Not(HasSubstr("Gamma")));
+
+    // The records are in this test's own common data folder.
+    const fs::path records = systemDrive / "ProgramData" / "Kelvaro" / "Dateilisten";
+    for (const std::string stock : {"Alpha", "Beta"})
+        EXPECT_THAT(ReadAll(records / (stock + ".txt")), HasSubstr("\r\nBestand=" + stock + "\r\n")) << stock;
 }
 
 TEST_F(CopyEngineTreeTest, MissingStockDirectoryAbortsAndRegistersNothing) {
