@@ -5,9 +5,8 @@
 #include "run/AnswerFile.h"
 #include "run/ExitCode.h"
 #include "run/InstallPlan.h"
-#include "run/LoggingUserInterface.h"
+#include "run/LoggedPlatform.h"
 #include "model/MediumLayout.h"
-#include "run/RegistryRecorder.h"
 #include "run/RunFrame.h"
 #include "install/MachineLock.h"
 #include "wizard/SetupApp.h"
@@ -74,19 +73,12 @@ bool InstallRun::PrepareAnswers() {
 }
 
 void InstallRun::RunWizard() {
-    CLoggingUserInterface ui(*Sys().ui, m_log);
-    CRegistryRecorder registry(*Sys().registry, m_log);
-    Platform platform = Sys();
-    platform.ui = &ui;
-    platform.registry = &registry;
-    {
-        const ScopedPlatform inForce(platform);
-        CSetupApp app;
-        app.m_pAnswers = m_haveAnswers ? &m_answers : nullptr;
-        app.m_pEvents = this;
-        app.m_copySettings = m_options.copy;
-        app.InitInstance();
-    }
+    const LoggedPlatform inForce(m_log);
+    CSetupApp app;
+    app.m_pAnswers = m_haveAnswers ? &m_answers : nullptr;
+    app.m_pEvents = this;
+    app.m_copySettings = m_options.copy;
+    app.InitInstance();
 }
 
 // The one place where what happened becomes the exit code.

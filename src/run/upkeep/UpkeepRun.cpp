@@ -13,8 +13,7 @@
 #include "platform/Platform.h"
 #include "platform/ProgramName.h"
 #include "run/ExitCode.h"
-#include "run/LoggingUserInterface.h"
-#include "run/RegistryRecorder.h"
+#include "run/LoggedPlatform.h"
 #include "run/RunFrame.h"
 #include "upkeep/FolderRules.h"
 #include "upkeep/StockInventory.h"
@@ -67,12 +66,7 @@ int UpkeepRun::Run() {
     }
     m_log.Line(RunName(m_options.upkeep) + " der installierten Datenbestände");
     // Every message and every registry change goes into the log as well.
-    CLoggingUserInterface ui(*Sys().ui, m_log);
-    CRegistryRecorder registry(*Sys().registry, m_log);
-    Platform platform = Sys();
-    platform.ui = &ui;
-    platform.registry = &registry;
-    const ScopedPlatform inForce(platform);
+    const LoggedPlatform inForce(m_log);
 
     CSetupData data;
     CSetupData* previous = g_pSetupData;
