@@ -13,7 +13,8 @@
 
 namespace setup {
 
-CCopyProgressPage::CCopyProgressPage() : CWizardPage(IDD_COPY_PROGRESS) {}
+CCopyProgressPage::CCopyProgressPage()
+    : CWizardPage(IDD_COPY_PROGRESS), CCopyPageControls(static_cast<const CDialog&>(*this)) {}
 
 bool CCopyProgressPage::OnInitDialog() {
     SetUpPage();
@@ -68,16 +69,6 @@ void CCopyProgressPage::RunCopy() {
 int CCopyProgressPage::CopySelectedDatasets() { return CCopyEngine(*this).CopySelectedDatasets(); }
 
 // "Abbrechen" and the close button only ask the copy to stop; the page stays open.
-void CCopyProgressPage::OnCancel() { m_bAbort = 1; }
-
-void CCopyProgressPage::SetStatusText(const std::string& text) { Window().SetItemText(IDC_STATUS, text); }
-
-void CCopyProgressPage::ProgressSetRange(int lower, int upper) { Window().ProgressSetRange(IDC_PROGRESS, lower, upper); }
-
-void CCopyProgressPage::ProgressSetStep(int step) { Window().ProgressSetStep(IDC_PROGRESS, step); }
-
-void CCopyProgressPage::ProgressSetPos(int pos) { Window().ProgressSetPos(IDC_PROGRESS, pos); }
-
-void CCopyProgressPage::ProgressStepIt() { Window().ProgressStepIt(IDC_PROGRESS); }
+void CCopyProgressPage::OnCancel() { RequestAbort(); }
 
 }  // namespace setup

@@ -1,15 +1,14 @@
 #pragma once
 // "Kopiervorgang läuft": checks the space, copies the chosen stocks with progress and
 // cancel, and on success runs the finish page. All of it happens in the initialisation.
-#include <cstdint>
 #include <string>
 
-#include "install/CopyEngine.h"
+#include "install/CopyPageControls.h"
 #include "wizard/WizardPage.h"
 
 namespace setup {
 
-class CCopyProgressPage : public CWizardPage, private ICopyPage {
+class CCopyProgressPage : public CWizardPage, private CCopyPageControls {
 public:
     CCopyProgressPage();
     bool OnInitDialog() override;
@@ -17,18 +16,7 @@ public:
 
     int CopySelectedDatasets();
 
-    uint8_t m_bAbort = 0;
-
 private:
-    // ICopyPage
-    void SetStatusText(const std::string& text) override;
-    void ProgressSetRange(int lower, int upper) override;
-    void ProgressSetStep(int step) override;
-    void ProgressSetPos(int pos) override;
-    void ProgressStepIt() override;
-    bool AbortRequested() const override { return m_bAbort != 0; }
-    WindowHandle OwnerWindow() const override { return ParentHandle(); }
-
     void RunCopy();
 };
 

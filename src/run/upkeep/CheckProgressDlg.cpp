@@ -5,7 +5,10 @@
 namespace setup {
 
 CheckProgressDlg::CheckProgressDlg(std::string heading, std::function<void(CheckProgressDlg&)> work)
-    : CDialog(IDD_COPY_PROGRESS), m_heading(std::move(heading)), m_work(std::move(work)) {}
+    : CDialog(IDD_COPY_PROGRESS),
+      CCopyPageControls(static_cast<const CDialog&>(*this)),
+      m_heading(std::move(heading)),
+      m_work(std::move(work)) {}
 
 bool CheckProgressDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -20,15 +23,5 @@ bool CheckProgressDlg::OnInitDialog() {
 }
 
 void CheckProgressDlg::SetStockText(const std::string& text) { Window().SetItemText(IDC_REQUIRED, text); }
-
-void CheckProgressDlg::SetStatusText(const std::string& text) { Window().SetItemText(IDC_STATUS, text); }
-
-void CheckProgressDlg::ProgressSetRange(int lower, int upper) { Window().ProgressSetRange(IDC_PROGRESS, lower, upper); }
-
-void CheckProgressDlg::ProgressSetStep(int step) { Window().ProgressSetStep(IDC_PROGRESS, step); }
-
-void CheckProgressDlg::ProgressSetPos(int pos) { Window().ProgressSetPos(IDC_PROGRESS, pos); }
-
-void CheckProgressDlg::ProgressStepIt() { Window().ProgressStepIt(IDC_PROGRESS); }
 
 }  // namespace setup
