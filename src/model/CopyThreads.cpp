@@ -5,30 +5,33 @@
 
 namespace setup {
 
+namespace {
+
+// The number of threads chosen for the run, with the reason the log gives for it.
+int Choose(CSetupData& data, int threads, const char* reason) {
+    data.m_nCopyThreads = threads;
+    data.m_strCopyThreadsReason = reason;
+    return threads;
+}
+
+}  // namespace
+
 int CopyThreads(CSetupData& data) {
     if (data.m_nCopyThreads > 0) return data.m_nCopyThreads;
     if (const auto given = data.m_copySettings.threads) {
-        data.m_nCopyThreads = *given < kMinCopyThreads ? kMinCopyThreads : *given > kMaxCopyThreads ? kMaxCopyThreads : *given;
-        data.m_strCopyThreadsReason = "vom Aufruf vorgegeben";
-        return data.m_nCopyThreads;
+        const int threads = *given < kMinCopyThreads ? kMinCopyThreads : *given > kMaxCopyThreads ? kMaxCopyThreads : *given;
+        return Choose(data, threads, "vom Aufruf vorgegeben");
     }
     switch (Sys().fs->SourceKindOf(data.m_strSourceDir)) {
         case SourceKind::kSeeking:
-            data.m_nCopyThreads = kThreadsSeeking;
-            data.m_strCopyThreadsReason = "das Medium liegt auf einer CD/DVD oder einer drehenden Festplatte";
-            break;
+            return Choose(data, kThreadsSeeking, "das Medium liegt auf einer CD/DVD oder einer drehenden Festplatte");
         case SourceKind::kNetwork:
-            data.m_nCopyThreads = kThreadsNetwork;
-            data.m_strCopyThreadsReason = "das Medium liegt auf einem Netzlaufwerk";
-            break;
+            return Choose(data, kThreadsNetwork, "das Medium liegt auf einem Netzlaufwerk");
         case SourceKind::kNoSeek:
-            data.m_nCopyThreads = kThreadsLocal;
-            data.m_strCopyThreadsReason = "das Medium liegt auf einem lokalen Laufwerk ohne Suchzeiten";
-            break;
+            return Choose(data, kThreadsLocal, "das Medium liegt auf einem lokalen Laufwerk ohne Suchzeiten");
         case SourceKind::kUnknown:
-            data.m_nCopyThreads = kThreadsLocal;
-            data.m_strCopyThreadsReason = "die Art des Laufwerks ist unbekannt, wie ein lokales Laufwerk behandelt";
-            break;
+            return Choose(data, kThreadsLocal,
+                          "die Art des Laufwerks ist unbekannt, wie ein lokales Laufwerk behandelt");
     }
     return data.m_nCopyThreads;
 }
