@@ -1,12 +1,17 @@
 #pragma once
-// What the benchmarks share: their work directory, timing, medians, peak memory and a user
+// What the benchmarks share: their work directory, generated trees, timing (of their own code
+// and of the peer tools they are measured against), medians, peak memory and a user
 // interface without a screen that keeps the messages shown.
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -73,6 +78,59 @@ private:
     std::filesystem::path m_path;
     bool m_own = false;
 };
+
+// Makes the folders "GruppeNN/SerieNN" below root, tops times subs of them, each with files
+// "teilNNNNN.dat" numbered through the whole tree; write makes each file. Returns the count.
+inline int MakeTree(const std::filesystem::path& root, int tops, int subs, int filesPerFolder,
+                    const std::function<void(const std::filesystem::path& file)>& write) {
+    int files = 0;
+    for (int top = 0; top < tops; ++top)
+        for (int sub = 0; sub < subs; ++sub) {
+            char name[64];
+            std::snprintf(name, sizeof name, "Gruppe%02d/Serie%02d", top, sub);
+            const std::filesystem::path dir = root / name;
+            std::filesystem::create_directories(dir);
+            for (int i = 0; i < filesPerFolder; ++i, ++files) {
+                std::snprintf(name, sizeof name, "teil%05d.dat", files);
+                write(dir / name);
+            }
+        }
+    return files;
+}
+
+// Runs a peer tool (args[0] looked up in PATH) to its end and returns the seconds it took;
+// its standard output goes into output when one is given. When the tool fails, the benchmark
+// ends with failure on standard error and exit status 1.
+inline double TimeTool(std::vector<const char*> args, const char* failure, std::string* output = nullptr) {
+    args.push_back(nullptr);
+    int pipeFds[2] = {-1, -1};
+    if (output && pipe(pipeFds) != 0) std::exit(1);
+    const auto start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (output) {
+            dup2(pipeFds[1], STDOUT_FILENO);
+            close(pipeFds[0]);
+            close(pipeFds[1]);
+        }
+        execvp(args[0], const_cast<char* const*>(args.data()));
+        _exit(127);
+    }
+    if (output) {
+        close(pipeFds[1]);
+        char buffer[256];
+        for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) output->append(buffer, static_cast<size_t>(n));
+        close(pipeFds[0]);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const double seconds = Seconds(start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s\n", failure);
+        std::exit(1);
+    }
+    return seconds;
+}
 
 // The number of rounds from the command line, or the default.
 inline int Rounds(int argc, char** argv, int fallback) { return argc > 2 ? std::max(1, std::atoi(argv[2])) : fallback; }

@@ -18,7 +18,6 @@
 // is 1 when a target is missed.
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,10 +31,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "model/SetupData.h"
-#include "install/CopyEngine.h"
-#include "platform/Platform.h"
-#include "platform/posix/files/PosixFileSystem.h"
+#include "EngineCopy.h"
 
 namespace fs = std::filesystem;
 using bench::Clock;
@@ -52,48 +48,6 @@ constexpr int kLargeFiles = 3;
 constexpr std::uintmax_t kLargeSize = 256ull << 20;
 constexpr double kSmallTarget = 1.15;
 constexpr double kLargeTarget = 1.05;
-
-// The page as a screen would have it: the status line and the bar change for every file.
-class HeadlessPage : public setup::ICopyPage {
-public:
-    void SetStatusText(const std::string& text) override { m_status = text; }
-    void ProgressSetRange(int lower, int upper) override {
-        m_lower = lower;
-        m_upper = upper;
-    }
-    void ProgressSetStep(int step) override { m_step = step; }
-    void ProgressSetPos(int pos) override { m_pos = pos; }
-    void ProgressStepIt() override {
-        m_pos += m_step;
-        if (m_pos > m_upper) m_pos = m_lower;
-        ++m_steps;
-    }
-    bool AbortRequested() const override { return false; }
-    setup::WindowHandle OwnerWindow() const override { return nullptr; }
-    long Steps() const { return m_steps; }
-
-private:
-    std::string m_status;
-    int m_lower = 0, m_upper = 0, m_step = 0, m_pos = 0;
-    long m_steps = 0;
-};
-
-// Accepts every key and value: the benchmark times the copy, not the registry file.
-class NullRegistry : public setup::IRegistry {
-public:
-    long CreateKey(const std::string&, setup::RegistryKey& key) override {
-        key = this;
-        return 0;
-    }
-    long SetValue(setup::RegistryKey, const std::string&, uint32_t, const unsigned char*, uint32_t) override {
-        return 0;
-    }
-    long CloseKey(setup::RegistryKey) override { return 0; }
-    // The benchmarks only write.
-    long ReadKeyValues(const std::string&, std::vector<setup::StoredValue>&) override { return setup::kRegCannotRead; }
-    long ListSubKeys(const std::string&, std::vector<std::string>&) override { return setup::kRegCannotRead; }
-    long DeleteKey(const std::string&) override { return setup::kRegCannotWrite; }
-};
 
 void WriteFile(const fs::path& path, const std::vector<char>& pattern, std::uintmax_t size, std::size_t offset) {
     std::ofstream out(path, std::ios::binary);
@@ -113,19 +67,9 @@ void WriteFile(const fs::path& path, const std::vector<char>& pattern, std::uint
 int MakeSmallStock(const fs::path& root, const std::vector<char>& pattern) {
     std::mt19937 random(20260101);
     std::uniform_int_distribution<int> kib(1, 64);
-    int files = 0;
-    for (int top = 0; top < kTopDirectories; ++top)
-        for (int sub = 0; sub < kSubDirectories; ++sub) {
-            char name[64];
-            std::snprintf(name, sizeof name, "Gruppe%02d/Serie%02d", top, sub);
-            const fs::path dir = root / name;
-            fs::create_directories(dir);
-            for (int i = 0; i < kFilesPerDirectory; ++i, ++files) {
-                std::snprintf(name, sizeof name, "teil%05d.dat", files);
-                WriteFile(dir / name, pattern, static_cast<std::uintmax_t>(kib(random)) * 1024, random());
-            }
-        }
-    return files;
+    return bench::MakeTree(root, kTopDirectories, kSubDirectories, kFilesPerDirectory, [&](const fs::path& file) {
+        WriteFile(file, pattern, static_cast<std::uintmax_t>(kib(random)) * 1024, random());
+    });
 }
 
 int MakeLargeStock(const fs::path& root, const std::vector<char>& pattern) {
@@ -133,9 +77,6 @@ int MakeLargeStock(const fs::path& root, const std::vector<char>& pattern) {
     for (int i = 0; i < kLargeFiles; ++i) WriteFile(root / ("textur" + std::to_string(i) + ".bin"), pattern, kLargeSize, i);
     return kLargeFiles;
 }
-
-
-
 
 void Settle() { sync(); }
 
@@ -148,58 +89,23 @@ bool DropCaches() {
     return std::fclose(control) == 0 && dropped;
 }
 
-
 double TimeCp(const fs::path& from, const fs::path& to) {
     fs::create_directories(to.parent_path());
-    const auto start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        execlp("cp", "cp", "-r", from.c_str(), to.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    const double seconds = Seconds(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "cp -r failed\n");
-        std::exit(1);
-    }
-    return seconds;
+    return bench::TimeTool({"cp", "-r", from.c_str(), to.c_str()}, "cp -r failed");
 }
 
 // One run of the engine over one stock, onto drive T: below a fresh directory.
 double TimeEngine(const std::string& stock, int files, const std::string& runName) {
-    bench::MessageKeepingUi ui;
-    setup::posix::PosixFileSystem fileSystem;
-    NullRegistry registry;
-    setup::ScopedPlatform platform({.ui = &ui, .fs = &fileSystem, .registry = &registry});
-    setup::CSetupData data;
-    setup::g_pSetupData = &data;
-    data.m_strSourceDir = "M:\\";
-    fileSystem.MakeDirectory("T:\\" + runName);
-    data.SetTargetPath("T:\\" + runName + "\\Dorv");
-    auto* dataset = new setup::CDataset;
-    dataset->m_strSection = stock;
-    dataset->m_strShortName = stock;
-    dataset->m_nStockNumber = 1;
-    dataset->m_nFileCount = files;
-    dataset->m_bSelected = 1;
-    data.m_datasets.push_back(dataset);
-
-    HeadlessPage page;
-    setup::CCopyEngine engine(page);
-    const auto start = Clock::now();
-    const int code = engine.CopySelectedDatasets();
-    const double seconds = Seconds(start);
-
-    data.DestroyDatasets();
-    setup::g_pSetupData = nullptr;
-    if (code != setup::COPY_DONE || !ui.Messages().empty() || page.Steps() != files) {
-        std::fprintf(stderr, "engine copy of %s failed: code %d, %zu messages, %ld of %d files\n", stock.c_str(), code,
-                     ui.Messages().size(), page.Steps(), files);
+    bench::EnginePlatform platform;
+    platform.fileSystem.MakeDirectory("T:\\" + runName);
+    bench::CountingPage page;
+    const bench::StockCopy copy = bench::CopyStock(stock, files, "T:\\" + runName + "\\Dorv", page);
+    if (copy.code != setup::COPY_DONE || !platform.ui.Messages().empty() || page.Steps() != files) {
+        std::fprintf(stderr, "engine copy of %s failed: code %d, %zu messages, %ld of %d files\n", stock.c_str(),
+                     copy.code, platform.ui.Messages().size(), page.Steps(), files);
         std::exit(1);
     }
-    return seconds;
+    return copy.seconds;
 }
 
 }  // namespace
@@ -210,10 +116,7 @@ int main(int argc, char** argv) {
     const int rounds = bench::Rounds(argc, argv, 3);
     const fs::path medium = work / "medium";
     const fs::path target = work / "target";
-    setenv("SETUP_DRIVE_M", medium.c_str(), 1);
-    setenv("SETUP_DRIVE_T", target.c_str(), 1);
-    // The records of the files each copy put in place go beside a registry file of its own.
-    setenv("SETUP_REGISTRY_FILE", (work / "registry.reg").c_str(), 1);
+    bench::MapDrives(medium, target, work);
 
     std::printf("generating the trees in %s\n", work.c_str());
     std::vector<char> pattern(1 << 16);

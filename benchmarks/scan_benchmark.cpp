@@ -11,7 +11,6 @@
 // is 1 when the time ratio misses its target.
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,55 +55,24 @@ Tree MakeTree(const fs::path& root, int topDirectories) {
     Tree tree{root};
     std::mt19937 random(20260101);
     std::uniform_int_distribution<int> length(0, 64 * 1024);
-    for (int top = 0; top < topDirectories; ++top)
-        for (int sub = 0; sub < kSubDirectories; ++sub) {
-            char name[64];
-            std::snprintf(name, sizeof name, "Gruppe%02d/Serie%02d", top, sub);
-            const fs::path dir = root / name;
-            fs::create_directories(dir);
-            for (int i = 0; i < kFilesPerDirectory; ++i, ++tree.files) {
-                std::snprintf(name, sizeof name, "teil%05d.dat", tree.files);
-                const int fd = open((dir / name).c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
-                const int size = length(random);
-                if (fd < 0 || ftruncate(fd, size) != 0) {
-                    std::fprintf(stderr, "cannot make %s\n", (dir / name).c_str());
-                    std::exit(1);
-                }
-                close(fd);
-                tree.bytes += static_cast<uint64_t>(size);
-            }
+    tree.files = bench::MakeTree(root, topDirectories, kSubDirectories, kFilesPerDirectory, [&](const fs::path& file) {
+        const int fd = open(file.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+        const int size = length(random);
+        if (fd < 0 || ftruncate(fd, size) != 0) {
+            std::fprintf(stderr, "cannot make %s\n", file.c_str());
+            std::exit(1);
         }
+        close(fd);
+        tree.bytes += static_cast<uint64_t>(size);
+    });
     return tree;
 }
 
-
-
-
 // Runs du on the tree; returns its time and the bytes it reports.
 double TimeDu(const Tree& tree, uint64_t& bytes) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) std::exit(1);
-    const auto start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        execlp("du", "du", "-s", "-B1", "--apparent-size", tree.root.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeFds[1]);
     std::string output;
-    char buffer[256];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    const double seconds = Seconds(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "du failed\n");
-        std::exit(1);
-    }
+    const double seconds =
+        bench::TimeTool({"du", "-s", "-B1", "--apparent-size", tree.root.c_str()}, "du failed", &output);
     bytes = std::strtoull(output.c_str(), nullptr, 10);
     return seconds;
 }

@@ -11,7 +11,6 @@
 //   verify_benchmark [WORK_DIR] [ROUNDS]
 //
 // The exit status is 1 when a target is missed.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,10 +20,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "install/CopyEngine.h"
-#include "model/SetupData.h"
-#include "platform/Platform.h"
-#include "platform/posix/files/PosixFileSystem.h"
+#include "EngineCopy.h"
 #include "upkeep/TreeComparison.h"
 
 namespace fs = std::filesystem;
@@ -37,31 +33,6 @@ constexpr int kTopDirectories = 50;
 constexpr int kSubDirectories = 70;
 constexpr int kFilesPerDirectory = 10;  // 35,000 files
 constexpr double kTarget = 1.2;
-
-class Page : public setup::ICopyPage {
-public:
-    void SetStatusText(const std::string&) override {}
-    void ProgressSetRange(int, int) override {}
-    void ProgressSetStep(int) override {}
-    void ProgressSetPos(int) override {}
-    void ProgressStepIt() override {}
-    bool AbortRequested() const override { return false; }
-    setup::WindowHandle OwnerWindow() const override { return nullptr; }
-};
-
-class NullRegistry : public setup::IRegistry {
-public:
-    long CreateKey(const std::string&, setup::RegistryKey& key) override {
-        key = this;
-        return 0;
-    }
-    long SetValue(setup::RegistryKey, const std::string&, uint32_t, const unsigned char*, uint32_t) override { return 0; }
-    long CloseKey(setup::RegistryKey) override { return 0; }
-    // The benchmarks only write.
-    long ReadKeyValues(const std::string&, std::vector<setup::StoredValue>&) override { return setup::kRegCannotRead; }
-    long ListSubKeys(const std::string&, std::vector<std::string>&) override { return setup::kRegCannotRead; }
-    long DeleteKey(const std::string&) override { return setup::kRegCannotWrite; }
-};
 
 // Bytes this process has read so far, through any call.
 long long BytesRead() {
@@ -79,39 +50,17 @@ uintmax_t MakeStock(const fs::path& root) {
     std::vector<char> pattern(1 << 20);
     for (char& c : pattern) c = static_cast<char>(random());
     uintmax_t bytes = 0;
-    int files = 0;
-    for (int top = 0; top < kTopDirectories; ++top)
-        for (int sub = 0; sub < kSubDirectories; ++sub) {
-            char name[64];
-            std::snprintf(name, sizeof name, "Gruppe%02d/Serie%02d", top, sub);
-            const fs::path dir = root / name;
-            fs::create_directories(dir);
-            for (int i = 0; i < kFilesPerDirectory; ++i, ++files) {
-                std::snprintf(name, sizeof name, "teil%05d.dat", files);
-                const size_t size = static_cast<size_t>(kib(random)) * 1024;
-                const size_t offset = random() % (pattern.size() - size);
-                std::ofstream(dir / name, std::ios::binary).write(pattern.data() + offset, static_cast<std::streamsize>(size));
-                bytes += size;
-            }
-        }
+    bench::MakeTree(root, kTopDirectories, kSubDirectories, kFilesPerDirectory, [&](const fs::path& file) {
+        const size_t size = static_cast<size_t>(kib(random)) * 1024;
+        const size_t offset = random() % (pattern.size() - size);
+        std::ofstream(file, std::ios::binary).write(pattern.data() + offset, static_cast<std::streamsize>(size));
+        bytes += size;
+    });
     return bytes;
 }
 
 double TimeDiff(const fs::path& a, const fs::path& b) {
-    const auto start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        execlp("diff", "diff", "-rq", a.c_str(), b.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    const double seconds = Seconds(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "diff -rq found differences or failed\n");
-        std::exit(1);
-    }
-    return seconds;
+    return bench::TimeTool({"diff", "-rq", a.c_str(), b.c_str()}, "diff -rq found differences or failed");
 }
 
 double TimeComparison(long long& bytesRead) {
@@ -136,39 +85,23 @@ int main(int argc, char** argv) {
     const int rounds = bench::Rounds(argc, argv, 3);
     const fs::path medium = work / "medium";
     const fs::path target = work / "target";
-    setenv("SETUP_DRIVE_M", medium.c_str(), 1);
-    setenv("SETUP_DRIVE_T", target.c_str(), 1);
-    setenv("SETUP_REGISTRY_FILE", (work / "registry.reg").c_str(), 1);
+    bench::MapDrives(medium, target, work);
 
     std::printf("generating the stock in %s\n", work.c_str());
     const uintmax_t bytes = MakeStock(medium / "Dorv" / "Bench");
     std::ofstream(medium / "Dorv" / "Dorv_cbp.mdw") << "database";
     fs::create_directories(target);
 
-    bench::MessageKeepingUi ui;
-    setup::posix::PosixFileSystem fileSystem;
-    NullRegistry registry;
-    const setup::ScopedPlatform platform({.ui = &ui, .fs = &fileSystem, .registry = &registry});
-    setup::CSetupData data;
-    setup::g_pSetupData = &data;
-    data.m_strSourceDir = "M:\\";
-    data.SetTargetPath("T:\\Dorv");
-    auto* dataset = new setup::CDataset;
-    dataset->m_strSection = "Bench";
-    dataset->m_strShortName = "Bench";
-    dataset->m_nStockNumber = 1;
-    dataset->m_nFileCount = kTopDirectories * kSubDirectories * kFilesPerDirectory;
-    dataset->m_bSelected = 1;
-    data.m_datasets.push_back(dataset);
-    Page page;
+    // The platform stays in force for the comparisons.
+    bench::EnginePlatform platform;
+    bench::CountingPage page;
     const long long copyBefore = BytesRead();
-    if (setup::CCopyEngine(page).CopySelectedDatasets() != setup::COPY_DONE) {
+    if (bench::CopyStock("Bench", kTopDirectories * kSubDirectories * kFilesPerDirectory, "T:\\Dorv", page).code !=
+        setup::COPY_DONE) {
         std::fprintf(stderr, "the copy failed\n");
         return 1;
     }
     const long long copyRead = BytesRead() - copyBefore;
-    data.DestroyDatasets();
-    setup::g_pSetupData = nullptr;
     sync();
 
     long long verifyRead = 0;
