@@ -78,3 +78,21 @@ expect_nothing_done() {
     [ -z "$(ls -A "$DRIVE_C")" ] || fail "something was written to drive C: $(ls -A "$DRIVE_C")"
     [ -z "$(registered_stocks)" ] || fail "stocks were registered: $(registered_stocks)"
 }
+
+# Deletes a stock's key from the registry file, as a user with regedit or a run killed right
+# after deleting it leaves it.
+delete_key() {
+    python3 - "$REGISTRY" "$1" <<'PY'
+import sys
+path, section = sys.argv[1], sys.argv[2]
+lines = open(path, 'rb').read().split(b'\r\n')
+key = b'[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\' + section.encode() + b']'
+out, skipping = [], False
+for line in lines:
+    if line.startswith(b'['):
+        skipping = line == key
+    if not skipping:
+        out.append(line)
+open(path, 'wb').write(b'\r\n'.join(out))
+PY
+}

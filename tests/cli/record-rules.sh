@@ -16,23 +16,6 @@ set_pfad() {
     sed -i "s|^\"Pfad\"=.*\r\$|\"Pfad\"=\"${value//\\/\\\\}\"\r|" "$REGISTRY"
 }
 
-# Deletes a stock's key from the registry file, as a run killed right after deleting it leaves it.
-delete_key() {
-    python3 - "$REGISTRY" "$1" <<'PY'
-import sys
-path, section = sys.argv[1], sys.argv[2]
-lines = open(path, 'rb').read().split(b'\r\n')
-key = b'[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\' + section.encode() + b']'
-out, skipping = [], False
-for line in lines:
-    if line.startswith(b'['):
-        skipping = line == key
-    if not skipping:
-        out.append(line)
-open(path, 'wb').write(b'\r\n'.join(out))
-PY
-}
-
 # 1. Registered in place on a second copy of the medium, removed with the program of the first.
 prepare_medium
 SHARE=$WORK/share

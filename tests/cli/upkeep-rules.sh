@@ -10,23 +10,6 @@ LOCK=$REGISTRY.bestaende.lock
 TARGET=$WORK/Planung/Dorv
 records=$WORK/Kelvaro/Dateilisten
 
-# Deletes a stock's key from the registry file, as a user with regedit would.
-delete_key() {
-    python3 - "$REGISTRY" "$1" <<'PY'
-import sys
-path, section = sys.argv[1], sys.argv[2]
-lines = open(path, 'rb').read().split(b'\r\n')
-key = b'[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvaro\\Version 2.0\\' + section.encode() + b']'
-out, skipping = [], False
-for line in lines:
-    if line.startswith(b'['):
-        skipping = line == key
-    if not skipping:
-        out.append(line)
-open(path, 'wb').write(b'\r\n'.join(out))
-PY
-}
-
 # A process id that has gone.
 dead_pid() { sh -c 'exit 0' & wait $!; echo $!; }
 

@@ -103,6 +103,11 @@ e2e_log_texts() { cut -c21- "$E2E_LOG" | tr -d '\r'; }
 # The log $E2E_LOG holds the line $1 (without its time stamp).
 e2e_log_has() { e2e_log_texts | grep -qxF -- "$1" || e2e_fail "the log lacks: $1"; }
 
+# The program files folder of the program's bitness, as Windows names it to the program.
+e2e_program_files() {
+  if [ "$(wine_env_arch)" = 32 ]; then echo 'Program Files (x86)'; else echo 'Program Files'; fi
+}
+
 e2e_expect_missing() {
   [ ! -e "$1" ] || e2e_fail "$1 exists"
   echo "e2e: $1 does not exist"

@@ -11,8 +11,7 @@ list='SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
 E2E_LOG=$E2E_DRIVE_C/apps.log
 target=$E2E_DRIVE_C/Planung/Dorv
 
-# The program files folder of the program's bitness, as Windows names it to the program.
-if [ "$(wine_env_arch)" = 32 ]; then program_files='Program Files (x86)'; else program_files='Program Files'; fi
+program_files=$(e2e_program_files)
 copy_dir="C:\\$program_files\\Kelvaro\\Setup"
 copy_unix="$E2E_DRIVE_C/$program_files/Kelvaro/Setup"
 

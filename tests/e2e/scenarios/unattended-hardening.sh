@@ -6,14 +6,8 @@
 # the target-path page refuses the medium's data with its message.
 source "$(dirname "$0")/../scenario.sh"
 e2e_begin "$1"
-log=$E2E_DRIVE_C/setup.log
+E2E_LOG=$E2E_DRIVE_C/setup.log
 
-run_setup() {
-  (cd "$E2E_MEDIUM" && timeout 120 "$WINE" 'D:\SETUP.EXE' "$@" >/dev/null 2>&1)
-  code=$?
-}
-expect_code() { [ "$code" = "$1" ] || e2e_fail "exit code $code, expected $1 ($2)"; echo "e2e: exit code $1 ($2)"; }
-log_has() { cut -c21- "$log" | tr -d '\r' | grep -qxF -- "$1" || e2e_fail "the log lacks: $1"; }
 expect_nothing_installed() {
   e2e_expect_missing "$E2E_DRIVE_C/Dorv"
   e2e_expect_no_registry_key 'SOFTWARE\Kelvaro'
@@ -26,11 +20,11 @@ not_a_file='ist keine Datei, sondern ein Ordner, ein Gerät oder eine Pipe.'
 in_medium='Meldung: Der gewählte Pfad liegt im Ordner Dorv des Mediums oder enthält ihn. / Bitte wählen Sie einen anderen Pfad.'
 while IFS='#' read -r args expected; do
   read -r -a argv <<<"$args"
-  rm -f "$log"
-  run_setup "${argv[@]}" '/LOG=C:\setup.log'
-  expect_code 1 "$args"
-  log_has "$expected"
-  [ "$(cut -c21- "$log" | tr -d '\r' | tail -1)" = 'Ende mit Exitcode 1: konnte nicht beginnen' ] || e2e_fail "last log line ($args)"
+  rm -f "$E2E_LOG"
+  e2e_run_setup "${argv[@]}" '/LOG=C:\setup.log'
+  e2e_expect_code 1 "$args"
+  e2e_log_has "$expected"
+  [ "$(e2e_log_texts | tail -1)" = 'Ende mit Exitcode 1: konnte nicht beginnen' ] || e2e_fail "last log line ($args)"
   expect_nothing_installed
 done <<TABLE
 /VERYSILENT /SAVEINF=C:\\export.reg#Fehler: Die Datei "C:\\export.reg" ist keine Antwortdatei und wird nicht überschrieben.
@@ -48,15 +42,15 @@ cmp -s "$E2E_DRIVE_C/export.reg" "$E2E_DRIVE_C/export.before" || e2e_fail "the r
 
 # A folder or a device as the log: code 1, nothing done.
 for target in 'C:\Ordner' 'NUL'; do
-  run_setup /VERYSILENT "/LOG=$target"
-  expect_code 1 "/LOG=$target"
+  e2e_run_setup /VERYSILENT "/LOG=$target"
+  e2e_expect_code 1 "/LOG=$target"
   expect_nothing_installed
 done
 
 # An earlier answer file is replaced whole.
 printf '[Setup]\r\nInPlace=1\r\n' >"$E2E_DRIVE_C/antworten.ini"
-run_setup /VERYSILENT /STOCKS=Glasora '/SAVEINF=C:\antworten.ini' '/LOG=C:\setup.log'
-expect_code 0 "/SAVEINF over an answer file"
+e2e_run_setup /VERYSILENT /STOCKS=Glasora '/SAVEINF=C:\antworten.ini' '/LOG=C:\setup.log'
+e2e_expect_code 0 "/SAVEINF over an answer file"
 [ "$(cat "$E2E_DRIVE_C/antworten.ini")" = "$(printf '[Setup]\r\nDir=C:\\Dorv\r\nInPlace=0\r\nType=custom\r\nStocks=Glasora\r')" ] ||
   e2e_fail "answer file: $(cat -A "$E2E_DRIVE_C/antworten.ini")"
 [ "$(ls "$E2E_DRIVE_C" | grep -vc -e '^antworten.ini$' -e '^Dorv$' -e '^Ordner$' -e '^setup.log$' -e '^export' -e '^users$' -e '^windows$' -e '^Program' -e '^ProgramData$')" = 0 ] ||

@@ -12,7 +12,7 @@ key='SOFTWARE\Kelvaro\Version 2.0'
 list='SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
 E2E_LOG=$E2E_DRIVE_C/upkeep.log
 target=$E2E_DRIVE_C/Planung/Dorv
-if [ "$(wine_env_arch)" = 32 ]; then program_files='Program Files (x86)'; else program_files='Program Files'; fi
+program_files=$(e2e_program_files)
 copy_unix="$E2E_DRIVE_C/$program_files/Kelvaro/Setup"
 copy_record=$E2E_DRIVE_C/ProgramData/Kelvaro/Programmkopie/Setup.txt
 
