@@ -149,6 +149,7 @@ int CCopyEngine::CopySelectedDatasets() {
     m_databaseRefused = false;
     if (!CopyOneFile(request, databaseSource, databaseDestination) &&
         !(m_databaseRefused = NoteRefusal(databaseDestination))) {
+        events.ChangesDone();
         ui.ShowMessage(kMsgDatabaseFailed);
         ui.EndWaitCursor();
         events.CopyEnded(COPY_ABORTED, false);
@@ -206,6 +207,8 @@ int CCopyEngine::CopySelectedDatasets() {
         if (m_journalFailed) return JournalFailed(dataset->m_strSection, m_journal->FileName());
         if (walked && m_page.AbortRequested()) walked = false;
         if (!walked) {
+            m_inFlight.reset();
+            events.ChangesDone();
             ui.ShowMessage(kMsgCopyAborted);
             ui.EndWaitCursor();
             events.CopyEnded(COPY_ABORTED, m_page.AbortRequested());
@@ -218,15 +221,17 @@ int CCopyEngine::CopySelectedDatasets() {
     events.CopyEnded(COPY_DONE, false);
     // Stocks that could not be registered are reported; the data are in place, so the
     // installation goes on to its last page either way.
-    const std::vector<RegistryFailure> failures = RegisterSelectedDatasets();
-    // A stock is installed once its record and its key are written: only then has its
-    // journal served. Until then a removal finds its files by the journal.
-    for (const CDataset* dataset : data.m_datasets) {
-        if (!dataset->m_bSelected || !IsOffered(*dataset) || !dataset->m_strRecordProblem.empty()) continue;
-        bool registered = true;
-        for (const RegistryFailure& failure : failures) registered = registered && failure.section != dataset->m_strSection;
-        if (registered) DeleteStockJournal(dataset->m_strSection);
-    }
+    RegisterSelectedDatasets([&data](const std::vector<RegistryFailure>& failures) {
+        // A stock is installed once its record and its key are written: only then has its
+        // journal served. Until then a removal finds its files by the journal.
+        for (const CDataset* dataset : data.m_datasets) {
+            if (!dataset->m_bSelected || !IsOffered(*dataset) || !dataset->m_strRecordProblem.empty()) continue;
+            bool registered = true;
+            for (const RegistryFailure& failure : failures)
+                registered = registered && failure.section != dataset->m_strSection;
+            if (registered) DeleteStockJournal(dataset->m_strSection);
+        }
+    });
 
     ui.EndWaitCursor();
     return COPY_DONE;
@@ -456,6 +461,7 @@ bool CCopyEngine::JournalNext() {
 int CCopyEngine::JournalFailed(const std::string& section, const std::string& journal) {
     m_inFlight.reset();
     g_pSetupData->m_pEvents->FileListWritten(section, false);
+    g_pSetupData->m_pEvents->ChangesDone();
     Sys().ui->ShowMessage(RecordProblem(journal) + "\nVorgang wird abgebrochen");
     Sys().ui->EndWaitCursor();
     g_pSetupData->m_pEvents->CopyEnded(COPY_ABORTED, false);

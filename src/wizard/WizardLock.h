@@ -1,9 +1,10 @@
 #pragma once
 // The plain wizard's listener: when the copy or the registration in place is about to
 // start, it takes the machine-wide lock of the runs that install, repair or remove stocks
-// (IFileSystem::LockStocks) and keeps it until the wizard ends, so that a removal or a
-// second setup never works on the same stocks at the same time. When another run holds it,
-// the user is told and the page goes back; nothing is copied or registered.
+// (IFileSystem::LockStocks) and keeps it until the run's last change is made, so that a
+// removal or a second setup never works on the same stocks at the same time, and no message
+// or page after the changes waits for the user with it held. When another run holds it, the
+// user is told and the page goes back; nothing is copied or registered.
 #include <memory>
 
 #include "model/RunEvents.h"
@@ -14,6 +15,7 @@ namespace setup {
 class WizardLock : public IRunEvents {
 public:
     bool InstallStarting(const CSetupData& data) override;
+    void ChangesDone() override { m_lock.reset(); }
 
 private:
     std::unique_ptr<IMachineLock> m_lock;
