@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "install/PreviousInstall.h"
+#include "install/NewEdition.h"
 #include "model/StockTree.h"
 #include "platform/Ui.h"
 
@@ -107,7 +107,7 @@ private:
     std::unique_ptr<CFilesInFlight> m_inFlight;
     // Folded sections of the stocks left untouched, whose journal stays.
     std::unordered_set<std::string> m_untouched;
-    CPreviousInstall m_previous;  // of the stock being copied
+    CNewEdition m_previous;  // of the stock being copied
     bool m_copyAll = false;
     std::string m_stockDestination;        // the folder of the stock being copied, with a backslash
     std::vector<RecordedFile> m_stockFiles;  // what the copy put there or left, relative to it
