@@ -23,14 +23,8 @@ using testing::WriteFile;
 
 constexpr size_t kSize = 1 << 20;
 
-class ChangingSourceTest : public ::testing::Test {
+class ChangingSourceTest : public testing::MappedDrivesTest {
 protected:
-    TemporaryFolder medium;
-    TemporaryFolder target;
-    ScopedEnv driveC{"SETUP_DRIVE_C", target.Path()};
-    ScopedEnv driveD{"SETUP_DRIVE_D", medium.Path()};
-    PosixFileSystem fs;
-
     bool Copy(const std::string& from, const std::string& to) {
         const std::string fromList = from + std::string(2, '\0');
         const std::string toList = to + std::string(2, '\0');

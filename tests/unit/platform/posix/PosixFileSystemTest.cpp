@@ -78,14 +78,8 @@ const char* NameOf(Restriction restriction) {
     return "";
 }
 
-class PosixFileSystemTest : public ::testing::Test {
+class PosixFileSystemTest : public testing::MappedDrivesTest {
 protected:
-    TemporaryFolder medium;
-    TemporaryFolder target;
-    ScopedEnv driveC{"SETUP_DRIVE_C", target.Path()};
-    ScopedEnv driveD{"SETUP_DRIVE_D", medium.Path()};
-    PosixFileSystem fs;
-
     bool Copy(const std::string& from, const std::string& to) {
         // Each path followed by two NULs, as in the shell's request.
         const std::string fromList = from + std::string(2, '\0');

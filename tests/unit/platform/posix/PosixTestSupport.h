@@ -25,12 +25,26 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "platform/posix/files/PosixFileSystem.h"
 #include "support/ScopedEnv.h"
 #include "support/TemporaryFolder.h"
 
 namespace setup::posix::testing {
 
 using test::ScopedEnv;
+
+// A test with drive D: mapped to a medium folder and drive C: to a target folder, both its
+// own, and the Linux file system that sees them.
+class MappedDrivesTest : public ::testing::Test {
+protected:
+    test::TemporaryFolder medium;
+    test::TemporaryFolder target;
+    ScopedEnv driveC{"SETUP_DRIVE_C", target.Path()};
+    ScopedEnv driveD{"SETUP_DRIVE_D", medium.Path()};
+    PosixFileSystem fs;
+};
 
 inline void WriteFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

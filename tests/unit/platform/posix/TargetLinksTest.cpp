@@ -19,7 +19,7 @@ using testing::WriteFile;
 
 constexpr uid_t kSomeoneElse = 65534;
 
-class TargetLinksTest : public ::testing::Test {
+class TargetLinksTest : public testing::MappedDrivesTest {
 protected:
     void SetUp() override {
         if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root rights";
@@ -44,12 +44,7 @@ protected:
         return fs.CopyOneFile(request);
     }
 
-    TemporaryFolder medium;
-    TemporaryFolder target;
     TemporaryFolder elsewhere;
-    ScopedEnv driveC{"SETUP_DRIVE_C", target.Path()};
-    ScopedEnv driveD{"SETUP_DRIVE_D", medium.Path()};
-    PosixFileSystem fs;
 };
 
 TEST_F(TargetLinksTest, NothingGoesThroughALinkOfSomeoneElse) {
