@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "ProbeCheck.h"
 #include "platform/win32/DialogTemplateBuilder.h"
 #include "res/Strings.h"
 #include "res/Templates.h"
@@ -19,13 +20,9 @@ using namespace setup::win32;
 
 namespace {
 
-int g_failures = 0;
-
+// Only failures are printed: the controls of every template are checked one by one.
 void Check(bool ok, const std::string& what) {
-    if (!ok) {
-        ++g_failures;
-        std::printf("FAIL %s\n", what.c_str());
-    }
+    if (!ok) probe::Check(ok, what);
 }
 
 INT_PTR CALLBACK QuietProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
@@ -233,6 +230,5 @@ int main() {
     InitCommonControlsEx(&init);
     for (const DialogTemplate& t : AllDialogTemplates()) CheckDialog(t);
     CheckResources();
-    std::printf("%s: %d failure(s)\n", g_failures ? "FAILED" : "passed", g_failures);
-    return g_failures ? 1 : 0;
+    return probe::Report();
 }

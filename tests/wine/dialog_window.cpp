@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ProbeCheck.h"
 #include "platform/Dialog.h"
 #include "platform/Platform.h"
 #include "platform/win32/Win32FolderDialog.h"
@@ -25,12 +26,7 @@ using namespace setup;
 
 namespace {
 
-int g_failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    if (!ok) ++g_failures;
-}
+using probe::Check;
 
 HWND Hwnd(const CDialog& dialog) { return static_cast<HWND>(dialog.Handle()); }
 
@@ -400,6 +396,5 @@ int main() {
     CheckResources();
     CheckFolderDialog();
 
-    std::printf("%s: %d failure(s)\n", g_failures ? "FAILED" : "passed", g_failures);
-    return g_failures ? 1 : 0;
+    return probe::Report();
 }

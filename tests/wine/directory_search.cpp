@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ProbeCheck.h"
 #include "platform/FileSystem.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32FirstFind.h"
@@ -17,12 +18,7 @@ using namespace setup;
 
 namespace {
 
-int g_failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    if (!ok) ++g_failures;
-}
+using probe::Check;
 
 const std::string kRoot = "C:\\probe-search";
 const std::string kPattern = kRoot + "\\*.*";
@@ -164,6 +160,5 @@ int main() {
     CheckFallBack();
     CheckAttributes();
 
-    std::printf("%s: %d failure(s)\n", g_failures ? "FAILED" : "passed", g_failures);
-    return g_failures ? 1 : 0;
+    return probe::Report();
 }

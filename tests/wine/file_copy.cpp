@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ProbeCheck.h"
 #include "platform/FileSystem.h"
 #include "platform/win32/Win32FileCopy.h"
 #include "platform/win32/Win32FileSystem.h"
@@ -24,12 +25,7 @@ using namespace setup;
 
 namespace {
 
-int g_failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    if (!ok) ++g_failures;
-}
+using probe::Check;
 
 const std::string kRoot = "C:\\probe";
 const std::string kSource = kRoot + "\\quelle\\datei.dat";
@@ -397,6 +393,5 @@ int main(int argc, char** argv) {
         CheckKilledCopy();
     }
 
-    std::printf("%s: %d failure(s)\n", g_failures ? "FAILED" : "passed", g_failures);
-    return g_failures ? 1 : 0;
+    return probe::Report();
 }

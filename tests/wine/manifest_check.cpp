@@ -10,14 +10,11 @@
 #include <cstdio>
 #include <string>
 
+#include "ProbeCheck.h"
+
 namespace {
 
-int g_failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    if (!ok) ++g_failures;
-}
+using probe::Check;
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -89,6 +86,5 @@ int main(int argc, char** argv) {
     Check(manifest.find("<requestedexecutionlevel level=\"requireadministrator\"") != std::string::npos,
           "elevation to administrator");
 
-    std::printf("%s: %d failure(s)\n", g_failures ? "FAILED" : "passed", g_failures);
-    return g_failures ? 1 : 0;
+    return probe::Report();
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ProbeCheck.h"
 #include "platform/Dialog.h"
 #include "platform/Platform.h"
 #include "platform/win32/Win32UserInterface.h"
@@ -25,12 +26,7 @@ using Clock = std::chrono::steady_clock;
 // The controls may change once per 30 ms; the bound allows for the timer's rounding.
 constexpr auto kBoundInterval = std::chrono::milliseconds(25);
 
-int g_failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    if (!ok) ++g_failures;
-}
+using probe::Check;
 
 // Changes that reach a control: texts set, and positions set or stepped.
 struct Changes {
@@ -263,6 +259,5 @@ int main() {
         Check(probe.DoModal() == IDOK, barCases ? "the bar's page ran" : "the pacing page ran");
     }
 
-    std::printf("%s: %d failure(s)\n", g_failures ? "FAILED" : "passed", g_failures);
-    return g_failures ? 1 : 0;
+    return probe::Report();
 }

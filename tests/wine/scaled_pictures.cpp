@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ProbeCheck.h"
 #include "platform/win32/DialogTemplateBuilder.h"
 #include "platform/win32/ScaledPictures.h"
 #include "res/Templates.h"
@@ -16,12 +17,7 @@ using namespace setup::win32;
 
 namespace {
 
-int g_failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    if (!ok) ++g_failures;
-}
+using probe::Check;
 
 Pixels Filled(int width, int height, DWORD colour) {
     return Pixels{width, height, std::vector<DWORD>(static_cast<size_t>(width * height), colour)};
@@ -109,6 +105,5 @@ int main() {
         pictures.Release();
     }
 
-    std::printf("%s: %d failure(s)\n", g_failures ? "FAILED" : "passed", g_failures);
-    return g_failures ? 1 : 0;
+    return probe::Report();
 }
