@@ -11,6 +11,22 @@ setup_library(setup_newt SOURCES ${NEWT_SOURCES} DEPS setup_posix setup_core ${N
 add_executable(setup src/main/LinuxMain.cpp)
 target_link_libraries(setup PRIVATE setup_run setup_newt setup_headless setup_posix setup_core)
 
+# Our FUSE file systems, the benchmarks' and the tests': each its tool's own source on the one
+# read-only passthrough (tests/support/passthroughfs.c). Without libfuse3 nothing is built,
+# and <name>_BUILT says so.
+function(add_passthrough_fs name source)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(FUSE3 IMPORTED_TARGET fuse3)
+  if(FUSE3_FOUND)
+    add_executable(${name} ${source} ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/passthroughfs.c)
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/support)
+    target_link_libraries(${name} PRIVATE PkgConfig::FUSE3)
+    set(${name}_BUILT TRUE PARENT_SCOPE)
+  else()
+    set(${name}_BUILT FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 if(SETUP_BUILD_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
@@ -52,14 +68,8 @@ if(SETUP_BUILD_BENCHMARKS)
   # The share benchmark's file system: a folder seen through FUSE with a delay on every
   # metadata request (scripts/bench-share.sh). It needs libfuse3, which the test command
   # installs; building only the program (scripts/run-sample.sh) goes without it.
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(FUSE3 IMPORTED_TARGET fuse3)
-  if(FUSE3_FOUND)
-    add_executable(latencyfs ${CMAKE_CURRENT_SOURCE_DIR}/benchmarks/latencyfs/latencyfs.c
-                             ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/passthroughfs.c)
-    target_include_directories(latencyfs PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/support)
-    target_link_libraries(latencyfs PRIVATE PkgConfig::FUSE3)
-  else()
+  add_passthrough_fs(latencyfs ${CMAKE_CURRENT_SOURCE_DIR}/benchmarks/latencyfs/latencyfs.c)
+  if(NOT latencyfs_BUILT)
     message(STATUS "libfuse3 not installed: the share benchmark's file system (latencyfs) is not built")
   endif()
 endif()
