@@ -357,17 +357,10 @@ void CheckFolderDialog() {
     }
 }
 
-DWORD WINAPI Watchdog(void*) {
-    Sleep(120000);
-    std::printf("FAIL the probe hangs\n");
-    std::fflush(stdout);
-    ExitProcess(3);
-}
-
 }  // namespace
 
 int main() {
-    CloseHandle(CreateThread(nullptr, 0, &Watchdog, nullptr, 0, nullptr));
+    probe::FailWhenHung();
     win32::Win32UserInterface ui;
     win32::Win32FolderDialog folders;
     ScopedPlatform inForce(Platform{&ui, &folders, nullptr, nullptr, nullptr, nullptr});

@@ -240,17 +240,10 @@ private:
     bool m_barCases;
 };
 
-DWORD WINAPI Watchdog(void*) {
-    Sleep(120000);
-    std::printf("FAIL the probe hangs\n");
-    std::fflush(stdout);
-    ExitProcess(3);
-}
-
 }  // namespace
 
 int main() {
-    CloseHandle(CreateThread(nullptr, 0, &Watchdog, nullptr, 0, nullptr));
+    probe::FailWhenHung();
     win32::Win32UserInterface ui;
     ScopedPlatform inForce(Platform{&ui, nullptr, nullptr, nullptr, nullptr, nullptr});
 
