@@ -25,6 +25,7 @@ constexpr size_t kSize = 1 << 20;
 
 class ChangingSourceTest : public testing::MappedDrivesTest {
 protected:
+
     bool Copy(const std::string& from, const std::string& to) {
         const std::string fromList = from + std::string(2, '\0');
         const std::string toList = to + std::string(2, '\0');
