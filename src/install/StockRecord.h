@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/Fingerprint.h"
+#include "install/RecordFile.h"
 #include "platform/FileSystem.h"
 
 namespace setup {
@@ -56,15 +56,6 @@ long DeleteStockKey(const std::string& section);
 enum class RecordKind {
     kInstalled,  // copied by the program into folder
     kInPlace,    // registered where it lies: nothing of it was put there by the program
-};
-
-struct RecordedFile {
-    std::string path;  // of a stock's file: relative to the stock's folder; of the database: full
-    uint64_t size = 0;
-    int64_t modified = 0;  // seconds since 1970
-    // Of the content the copy put there; none in a record of an earlier version, and for a
-    // file whose content the run did not read.
-    std::optional<Fingerprint> fingerprint = std::nullopt;
 };
 
 struct StockRecord {
