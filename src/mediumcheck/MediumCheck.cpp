@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "base/TextCase.h"
-#include "drive/StockWalk.h"
 #include "install/CopyPathBuffer.h"
 #include "model/MediumLayout.h"
 #include "platform/Platform.h"
@@ -17,9 +16,6 @@ namespace setup {
 
 namespace {
 
-// The walk adds cluster-rounded sizes as the wizard does; the check counts disc sectors
-// itself, so any cluster size serves.
-constexpr int64_t kWalkClusterSize = 4096;
 // CreateDirectoryA takes no path longer than this: MAX_PATH less room for an 8.3 name.
 constexpr size_t kMaxDirectoryPath = 247;
 constexpr size_t kMaxFilePath = CCopyPathBuffer::kMaxPath;
@@ -28,9 +24,7 @@ constexpr size_t kMaxFilePath = CCopyPathBuffer::kMaxPath;
 uint64_t DiscBytesOf(const std::string& sourceDir, const std::string& directory) {
     std::vector<MediumFinding> ignored;
     StockTreeCheck tree(sourceDir, directory + "\\", ignored);
-    int64_t size = 0;
-    int32_t count = 0;
-    WalkStockTree(directory + kAllEntries, kWalkClusterSize, size, count, &tree);
+    WalkStockTreeOf(directory + kAllEntries, 1, &tree);
     return tree.DiscBytes();
 }
 
@@ -67,9 +61,8 @@ MediumVerdict MediumCheck::Run() {
         const std::string& section = stock->m_strSection;
         const std::string folder = MediumDataDirectory(m_sourceDir) + "\\" + section;
         StockTreeCheck tree(m_sourceDir, folder + "\\", m_findings);
-        int64_t size = 0;
-        int32_t count = 0;
-        if (!WalkStockTree(StockPattern(m_sourceDir, section), kWalkClusterSize, size, count, &tree)) {
+        const std::unique_ptr<StockTree> walked = WalkStockTreeOf(StockPattern(m_sourceDir, section), 1, &tree);
+        if (!walked) {
             if (IsDirectory(folder))
                 ReportFolderNotSearched(m_sourceDir, folder, m_findings);
             else
@@ -78,6 +71,7 @@ MediumVerdict MediumCheck::Run() {
                                       "bietet den Bestand nicht an und installiert ihn nicht"});
             continue;
         }
+        const int32_t count = walked->files;
         if (count == 0)
             m_findings.push_back({FindingKind::kStockEmpty, Severity::kWarning, "Der Ordner enthält keine Datei",
                                   OnMedium(m_sourceDir, folder),

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "InstallScope.h"
-#include "drive/MeasureStock.h"
+#include "drive/ScanDatasetSize.h"
 #include "install/CopyEngine.h"
 #include "install/StockRecord.h"
 #include "support/FakeFileSystem.h"
@@ -45,7 +45,7 @@ protected:
 
     int Install() {
         events.notes.clear();
-        for (CDataset* stock : scope.data.m_datasets) MeasureStock(scope.data, *stock);
+        for (CDataset* stock : scope.data.m_datasets) ScanDatasetSize(scope.data, *stock);
         CCopyEngine engine(scope.page);
         return engine.CopySelectedDatasets();
     }
