@@ -4,8 +4,8 @@
 
 #include "base/PathText.h"
 #include "base/TextCase.h"
+#include "install/ProgramListEntry.h"
 #include "install/RecordFile.h"
-#include "install/UninstallEntry.h"
 #include "platform/Platform.h"
 #include "platform/ProgramName.h"
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
-#include "DriveFakes.h"
+#include "support/FakeSystemInfo.h"
+#include "support/RecordingUi.h"
 #include "drive/QueryDiskSpace.h"
 #include "model/SetupData.h"
 
