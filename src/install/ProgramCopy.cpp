@@ -14,9 +14,6 @@ namespace setup {
 namespace {
 
 const char kHeader[] = "DORV-Programmkopie 1";
-const char kFolderKey[] = "Ordner=";
-const char kMadeKey[] = "Angelegt=";
-const char kFileKey[] = "Datei=";
 
 // The record lies in a folder of its own, made like the stocks' records: writable only by
 // administrators and the system.

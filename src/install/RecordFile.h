@@ -21,6 +21,12 @@ namespace setup {
 // and the program copy's record takes less than a kilobyte.
 inline constexpr size_t kMaxRecordFileBytes = 64u * 1024 * 1024;
 
+// The keys both kinds of record write: the folder a record is about, a folder the program
+// made, and a file it put in place.
+inline constexpr char kFolderKey[] = "Ordner=";
+inline constexpr char kMadeKey[] = "Angelegt=";
+inline constexpr char kFileKey[] = "Datei=";
+
 // "<common data>\Kelvaro\<name>": a folder of records.
 std::string RecordFolder(const std::string& commonData, const char* name);
 

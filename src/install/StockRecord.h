@@ -123,6 +123,9 @@ bool ParseStockJournal(const std::string& text, StockJournal& journal, bool& com
 
 // Whether a relative path stays inside the folder it is relative to.
 bool IsInsidePath(const std::string& relative);
+// Adds the folders that hold a relative path to folders, each once (letter case ignored),
+// outermost first: the folders an older record or a journal proves the program made.
+void AddFoldersOf(std::vector<std::string>& folders, const std::string& relative);
 
 // The record of section through the file system in force.
 // A journal beside the record is read with it: its files are the record's pending ones, and

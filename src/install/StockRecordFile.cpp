@@ -67,15 +67,6 @@ RecordRead ReadJournalFile(const std::string& path, StockJournal& journal, bool&
     return RecordRead::kRead;
 }
 
-void AddFolders(std::vector<std::string>& folders, const std::string& relative) {
-    for (size_t end = relative.find('\\'); end != std::string::npos; end = relative.find('\\', end + 1)) {
-        const std::string folder = relative.substr(0, end);
-        bool known = false;
-        for (const std::string& each : folders) known = known || EqualsNoCase(each, folder);
-        if (!known) folders.push_back(folder);
-    }
-}
-
 // The journal's files become the record's pending ones; a journal of another folder (or
 // of no record) stands for the whole record: the last run was installing there.
 void MergeJournal(StockRecord& record, bool recordRead, StockJournal& journal) {
@@ -91,7 +82,7 @@ void MergeJournal(StockRecord& record, bool recordRead, StockJournal& journal) {
     record.unfinished = true;
     record.pending = std::move(journal.files);
     record.pendingDatabase = journal.database;
-    for (const RecordedFile& file : record.pending) AddFolders(record.folders, file.path);
+    for (const RecordedFile& file : record.pending) AddFoldersOf(record.folders, file.path);
 }
 
 bool DeleteIfThere(const std::string& path) {

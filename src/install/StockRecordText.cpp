@@ -16,14 +16,11 @@ const char kOldHeader[] = "DORV-Dateiliste 1";  // files only, written by earlie
 const char kJournalHeader[] = "DORV-Dateiliste-Nachtrag 1";
 const char kSectionKey[] = "Bestand=";
 const char kKindKey[] = "Art=";
-const char kFolderKey[] = "Ordner=";
 const char kIdentityKey[] = "Kennung=";
 const char kRemovingKey[] = "Entfernen=";
 const char kDatabaseKey[] = "Datenbank=";
-const char kMadeKey[] = "Angelegt=";
 const char kTargetKey[] = "Zielordner=";
 const char kTargetMade[] = "angelegt";
-const char kFileKey[] = "Datei=";
 const char kInstalled[] = "Installation";
 const char kInPlace[] = "am Ort registriert";
 const char kStarted[] = "begonnen";
@@ -97,25 +94,6 @@ LineRead ReadSharedLine(std::string_view line, bool named, SharedFields fields, 
     return why.empty() ? LineRead::kTaken : LineRead::kBroken;
 }
 
-// A line that breaks the file's lines.
-bool HasControlCharacter(std::string_view line) {
-    return line.find_first_of(std::string_view("\0\r", 2)) != std::string_view::npos;
-}
-
-// The folders that hold the files, each once, in the order the files name them.
-std::vector<std::string> FoldersOfFiles(const std::vector<RecordedFile>& files) {
-    std::vector<std::string> folders;
-    for (const RecordedFile& file : files) {
-        for (size_t end = file.path.find('\\'); end != std::string::npos; end = file.path.find('\\', end + 1)) {
-            const std::string folder = file.path.substr(0, end);
-            bool known = false;
-            for (const std::string& each : folders) known = known || EqualsNoCase(each, folder);
-            if (!known) folders.push_back(folder);
-        }
-    }
-    return folders;
-}
-
 }  // namespace
 
 std::string StockRecordDirectory(const std::string& commonData) { return RecordFolder(commonData, "Dateilisten"); }
@@ -162,7 +140,7 @@ bool ParseStockJournal(const std::string& text, StockJournal& journal, bool& com
     };
     const SharedFields fields{journal.section, journal.folder, journal.identity, journal.database, journal.files};
     for (std::string_view line; lines.Next(line);) {
-        if (HasControlCharacter(line)) return broken("sie enthält ein Steuerzeichen.");
+        if (HasLineBreak(line)) return broken("sie enthält ein Steuerzeichen.");
         if (lines.Number() == 1) {
             if (line != kJournalHeader) return broken("er beginnt nicht mit \"" + std::string(kJournalHeader) + "\".");
             continue;
@@ -194,6 +172,15 @@ std::string FormatStockRecord(const StockRecord& record) {
     return text;
 }
 
+void AddFoldersOf(std::vector<std::string>& folders, const std::string& relative) {
+    for (size_t end = relative.find('\\'); end != std::string::npos; end = relative.find('\\', end + 1)) {
+        const std::string folder = relative.substr(0, end);
+        bool known = false;
+        for (const std::string& each : folders) known = known || EqualsNoCase(each, folder);
+        if (!known) folders.push_back(folder);
+    }
+}
+
 bool IsInsidePath(const std::string& relative) {
     if (relative.empty() || relative.find_first_of(":/") != std::string::npos) return false;
     size_t start = 0;
@@ -216,7 +203,7 @@ bool ParseStockRecord(const std::string& text, StockRecord& record, std::string&
     };
     const SharedFields fields{record.section, record.folder, record.identity, record.database, record.files};
     for (std::string_view line; lines.Next(line);) {
-        if (HasControlCharacter(line)) return broken("sie enthält ein Steuerzeichen.");
+        if (HasLineBreak(line)) return broken("sie enthält ein Steuerzeichen.");
         if (version == 0) {
             if (line == kHeader) version = 2;
             else if (line == kOldHeader) version = 1;
@@ -256,7 +243,8 @@ bool ParseStockRecord(const std::string& text, StockRecord& record, std::string&
     if (record.kind == RecordKind::kInPlace &&
         (record.database || record.madeTarget || !record.files.empty() || !record.folders.empty()))
         return broken("ein am Ort registrierter Bestand hat keine Dateien.");
-    if (version == 1) record.folders = FoldersOfFiles(record.files);
+    if (version == 1)
+        for (const RecordedFile& file : record.files) AddFoldersOf(record.folders, file.path);
     return true;
 }
 
