@@ -4,6 +4,7 @@
 
 #include "base/TextCase.h"
 #include "install/CopyPathBuffer.h"
+#include "model/FolderListing.h"
 #include "model/MediumLayout.h"
 #include "platform/Platform.h"
 #include "mediumcheck/CatalogueCheck.h"
@@ -99,16 +100,15 @@ MediumVerdict MediumCheck::Run() {
 void MediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionNames) {
     const std::string data = MediumDataDirectory(m_sourceDir);
     bool database = false;
-    std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(data + kAllEntries);
-    if (!search && IsDirectory(data)) {
+    std::vector<FindEntry> entries;
+    const FolderListing listing = ListFolderEntries(*Sys().fs, data + kAllEntries, entries);
+    if (listing == FolderListing::kNotSearched && IsDirectory(data)) {
         ReportFolderNotSearched(m_sourceDir, data, m_findings);
         database = true;  // not known to be missing
     }
-    if (search) {
+    if (listing != FolderListing::kNotSearched) {
         m_discBytes += kSectorBytes;
-        FindEntry entry;
-        while (search->Next(entry)) {
-            if (entry.isDots) continue;
+        for (const FindEntry& entry : entries) {
             const std::string where = OnMedium(m_sourceDir, entry.fullPath);
             if (entry.isLink)
                 m_findings.push_back({FindingKind::kLink, Severity::kError,
@@ -146,7 +146,7 @@ void MediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionName
             if (!entry.isDirectoryLink) m_discBytes += DiscBytesOf(m_sourceDir, entry.fullPath);
         }
         // A listing that failed part-way may have hidden the database file.
-        if (!search->Complete()) {
+        if (listing == FolderListing::kPartWay) {
             ReportFolderNotSearched(m_sourceDir, data, m_findings);
             database = true;  // not known to be missing
         }
@@ -159,10 +159,10 @@ void MediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionName
 }
 
 void MediumCheck::CheckRoot() {
-    if (std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(m_sourceDir + "*.*")) {
-        FindEntry entry;
-        while (search->Next(entry)) {
-            if (entry.isDots) continue;
+    std::vector<FindEntry> entries;
+    const FolderListing listing = ListFolderEntries(*Sys().fs, m_sourceDir + "*.*", entries);
+    if (listing != FolderListing::kNotSearched) {
+        for (const FindEntry& entry : entries) {
             if (!entry.isDirectory) {
                 m_discBytes += SectorsOf(entry.size) * kSectorBytes;
                 CheckFileReadable(m_sourceDir, entry, m_findings);
@@ -170,7 +170,7 @@ void MediumCheck::CheckRoot() {
                 m_discBytes += DiscBytesOf(m_sourceDir, entry.fullPath);
         }
         // The medium's root itself, named by its full path.
-        if (!search->Complete())
+        if (listing == FolderListing::kPartWay)
             ReportFolderNotSearched(m_sourceDir, m_sourceDir.substr(0, m_sourceDir.size() - 1), m_findings);
     }
     CheckReadme(m_sourceDir, m_findings);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/WorkerPool.h"
+#include "model/FolderListing.h"
 #include "model/MediumLayout.h"
 #include "platform/Platform.h"
 
@@ -18,32 +19,29 @@ public:
     // Lists one folder completely (only then are its entries' places fixed), then walks its
     // subfolders: with one thread at once, in order, so the searches run depth first as in
     // a plain walk; with more, each on a worker. False, with the folder left empty and none
-    // of its subfolders walked, when its listing failed part-way.
-    bool List(const std::string& pattern, std::unique_ptr<IDirectorySearch> search, StockFolder& folder) {
+    // of its subfolders walked, when it cannot be searched or its listing failed part-way.
+    bool List(const std::string& pattern, StockFolder& folder) {
+        std::vector<FindEntry> found;  // every entry, links included
+        const FolderListing listing = ListFolderEntries(m_fs, pattern, found);
+        if (listing == FolderListing::kNotSearched) return false;
+        const bool complete = listing == FolderListing::kWhole;
         std::vector<std::string> patterns;
-        std::vector<FindEntry> seen;  // for the watcher: every entry, links included
-        FindEntry found;
-        while (search->Next(found)) {
-            if (found.isDots) continue;
-            if (m_watcher) seen.push_back(found);
-            if (found.isDirectoryLink) continue;
+        for (const FindEntry& each : found) {
+            if (!complete || each.isDirectoryLink) continue;
             StockTreeEntry& entry = folder.entries.emplace_back();
-            entry.name = found.name;
-            if (!found.isDirectory) {
-                entry.size = found.size;
-                entry.modified = found.modified;
-                entry.attributes = found.attributes;
+            entry.name = each.name;
+            if (!each.isDirectory) {
+                entry.size = each.size;
+                entry.modified = each.modified;
+                entry.attributes = each.attributes;
                 continue;
             }
             entry.kind = StockTreeEntry::Kind::kFolder;
             entry.folder = std::make_unique<StockFolder>();
-            patterns.push_back(found.fullPath + kAllEntries);
+            patterns.push_back(each.fullPath + kAllEntries);
         }
-        const bool complete = search->Complete();
-        search.reset();
-        if (!complete) folder.entries.clear();
         if (m_watcher) {
-            Tell(pattern, seen, complete, folder, patterns);
+            Tell(pattern, found, complete, folder, patterns);
             return complete;
         }
         if (!complete) return false;
@@ -63,8 +61,7 @@ private:
     // A folder that cannot be opened, or whose listing fails part-way, is unreadable: what
     // was listed of it is not kept, so that nothing takes a part for the whole.
     void Walk(const std::string& pattern, StockTreeEntry& entry) {
-        std::unique_ptr<IDirectorySearch> search = m_fs.FindFirst(pattern);
-        if (search && List(pattern, std::move(search), *entry.folder)) return;
+        if (List(pattern, *entry.folder)) return;
         entry.kind = StockTreeEntry::Kind::kUnreadableFolder;
         entry.folder.reset();
     }
@@ -107,8 +104,6 @@ int32_t FilesIn(const StockFolder& folder) {
 
 std::unique_ptr<StockTree> WalkStockTreeOf(const std::string& pattern, int threads, IStockWalkWatcher* watcher) {
     IFileSystem& fs = *Sys().fs;
-    std::unique_ptr<IDirectorySearch> search = fs.FindFirst(pattern);
-    if (!search) return nullptr;
     auto tree = std::make_unique<StockTree>();
     const size_t separator = pattern.find_last_of("\\/");
     tree->directory = separator == std::string::npos ? std::string() : pattern.substr(0, separator);
@@ -116,7 +111,7 @@ std::unique_ptr<StockTree> WalkStockTreeOf(const std::string& pattern, int threa
         TreeWalk walk(fs, threads, watcher);
         // A stock's folder whose listing fails part-way is as unreadable as one that cannot
         // be opened.
-        if (!walk.List(pattern, std::move(search), tree->root)) return nullptr;
+        if (!walk.List(pattern, tree->root)) return nullptr;
         walk.Wait();
     }
     tree->files = FilesIn(tree->root);

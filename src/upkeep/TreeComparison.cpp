@@ -8,6 +8,7 @@
 #include "base/PathText.h"
 #include "base/TextCase.h"
 #include "base/WorkerPool.h"
+#include "model/FolderListing.h"
 #include "model/MediumLayout.h"
 #include "model/StockTreeWalk.h"
 #include "platform/Platform.h"
@@ -20,14 +21,13 @@ namespace {
 // everything else included; false when it cannot be listed, or its listing failed part-way.
 bool ListFolder(const std::string& folder, std::map<std::string, FindEntry>& entries,
                 std::vector<std::string>& order) {
-    std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(folder + kAllEntries);
-    if (!search) return false;
-    for (FindEntry entry; search->Next(entry);) {
-        if (entry.isDots) continue;
+    std::vector<FindEntry> found;
+    const FolderListing listing = ListFolderEntries(*Sys().fs, folder + kAllEntries, found);
+    for (FindEntry& entry : found) {
         order.push_back(entry.name);
-        entries.emplace(Folded(entry.name), entry);
+        entries.emplace(Folded(entry.name), std::move(entry));
     }
-    return search->Complete();
+    return listing == FolderListing::kWhole;
 }
 
 // The entries of a folder of the medium's tree, as a search would give them.
