@@ -7,6 +7,18 @@
 namespace setup::win32 {
 namespace {
 
+// The format of the pixels: 32 bits each, the top row first.
+BITMAPINFO TopRowFirst(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 // The pixels of a bitmap resource, or none when it cannot be loaded.
 Pixels LoadPixels(HINSTANCE module, int resourceId) {
     Pixels pixels;
@@ -15,13 +27,7 @@ Pixels LoadPixels(HINSTANCE module, int resourceId) {
     if (!bitmap) return pixels;
     BITMAP info{};
     if (GetObjectA(bitmap, sizeof info, &info) && info.bmWidth > 0 && info.bmHeight > 0) {
-        BITMAPINFO request{};
-        request.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        request.bmiHeader.biWidth = info.bmWidth;
-        request.bmiHeader.biHeight = -info.bmHeight;  // top row first
-        request.bmiHeader.biPlanes = 1;
-        request.bmiHeader.biBitCount = 32;
-        request.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO request = TopRowFirst(info.bmWidth, info.bmHeight);
         std::vector<DWORD> data(static_cast<size_t>(info.bmWidth) * static_cast<size_t>(info.bmHeight));
         const HDC screen = GetDC(nullptr);
         const int rows = GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), data.data(), &request,
@@ -48,13 +54,7 @@ bool ResourceSize(HINSTANCE module, int resourceId, SIZE& size) {
 // from the template: it draws as fast as that one, and the static control of every version
 // shows it as it is (it has no alpha channel to blend).
 HBITMAP MakeBitmap(const Pixels& pixels) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = pixels.width;
-    info.bmiHeader.biHeight = -pixels.height;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopRowFirst(pixels.width, pixels.height);
     const HDC screen = GetDC(nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, pixels.width, pixels.height);
     if (bitmap && SetDIBits(screen, bitmap, 0, static_cast<UINT>(pixels.height), pixels.data.data(), &info,
