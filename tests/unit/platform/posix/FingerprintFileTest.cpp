@@ -17,7 +17,7 @@ namespace setup::posix {
 namespace {
 
 using testing::ScopedEnv;
-using testing::TempDir;
+using test::TemporaryFolder;
 using testing::WriteFile;
 
 // Bytes that differ in every part, of any length.
@@ -29,7 +29,7 @@ std::string Content(size_t size) {
 
 class FingerprintFileTest : public ::testing::Test {
 protected:
-    TempDir installed;
+    TemporaryFolder installed;
     ScopedEnv driveC{"SETUP_DRIVE_C", installed.Path()};
     PosixFileSystem fs;
 
