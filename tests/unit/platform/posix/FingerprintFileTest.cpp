@@ -73,6 +73,31 @@ TEST_F(FingerprintFileTest, HasNoFingerprintForWhatIsNoRegularFileThere) {
     }
 }
 
+// The copy's fingerprint, computed on the bytes as it reads them, is that of the whole file:
+// the one a later read of the installed file finds.
+TEST_F(FingerprintFileTest, TheCopysFingerprintIsThatOfTheWholeFile) {
+    TemporaryFolder medium;
+    ScopedEnv driveD{"SETUP_DRIVE_D", medium.Path()};
+    for (const size_t size : {size_t{0}, size_t{1}, size_t{128 * 1024}, size_t{5 * 128 * 1024 + 3}}) {
+        SCOPED_TRACE(size);
+        const std::string content = Content(size);
+        WriteFile(medium / "teil.dat", content);
+        const std::string from = std::string("D:\\teil.dat") + std::string(2, '\0');
+        const std::string to = std::string("C:\\teil.dat") + std::string(2, '\0');
+        Fingerprint copied;
+        CopyRequest request;
+        request.from = from.c_str();
+        request.to = to.c_str();
+        request.flags = kFofSilent | kFofNoConfirmation | kFofNoConfirmMkdir;
+        request.fingerprint = &copied;
+        ASSERT_TRUE(fs.CopyOneFile(request));
+        EXPECT_EQ(FingerprintOf(content), copied);
+        Fingerprint read;
+        ASSERT_TRUE(fs.FingerprintFile("C:\\teil.dat", read));
+        EXPECT_EQ(copied, read);
+    }
+}
+
 // A file cut short, grown or rewritten while it is read has no fingerprint: what was read is
 // neither the content before nor after.
 TEST_F(FingerprintFileTest, AFileChangedWhileItIsReadHasNoFingerprint) {
