@@ -26,11 +26,11 @@ struct ListedFolder {
     std::vector<ListedFolder*> subfolders;  // the folders among entries, in their order
 };
 
-// Lists the installed tree, as many folders at once as the pool has workers: a folder's
-// subfolders are listed as soon as it is. With one worker it is a plain walk, depth first.
+// Lists the installed tree, as many folders at once as there are threads: a folder's
+// subfolders are listed as soon as it is. With one thread it is a plain walk, depth first.
 class TreeListing {
 public:
-    TreeListing(CWorkerPool& pool, const std::string& root) : m_pool(pool) {
+    TreeListing(const std::string& root, int threads) : m_pool(threads) {
         m_root.path = root;
         ListFolder(&m_root);
         m_pool.WaitIdle();
@@ -64,10 +64,10 @@ private:
         for (ListedFolder* child : subfolders) m_pool.Post([this, child] { ListFolder(child); });
     }
 
-    CWorkerPool& m_pool;
     ListedFolder m_root;
     std::mutex m_mutex;  // guards m_folders
     std::vector<std::unique_ptr<ListedFolder>> m_folders;
+    CWorkerPool m_pool;  // last: its workers end before the rest goes
 };
 
 struct InstalledTree {
@@ -249,11 +249,10 @@ ComparisonEnd CompareWithRecord(const std::string& installed, const StockRecord&
                                 std::vector<FileDifference>& differences) {
     const size_t from = differences.size();
     InstalledTree tree;
-    std::unique_ptr<TreeListing> listing;
+    std::unique_ptr<TreeListing> listing;  // holds the entries tree points to
     EntryStatus status;
     if (Sys().fs->QueryEntry(installed, status) && status.kind == EntryKind::kDirectory) {
-        CWorkerPool pool(hooks.threads);
-        listing = std::make_unique<TreeListing>(pool, installed);
+        listing = std::make_unique<TreeListing>(installed, hooks.threads);
         Collect(listing->Root(), tree, differences);
     }
     const auto belowUnreadable = [&tree](const std::string& folded) {
