@@ -17,6 +17,8 @@ constexpr DWORD kBlock = 1 << 20;
 // What a copy by the system carries over from its source.
 constexpr DWORD kCarriedAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+// The most folders one copy makes on the way to its destination.
+constexpr unsigned kMostFoldersMade = 128;
 // Attributes with which an existing file refuses to be replaced.
 constexpr DWORD kGuardingAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
@@ -226,9 +228,17 @@ bool CopyWholeFile(const char* from, const char* to, const CopyProgress& progres
     if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
 
     // The destination's folders are held from here until the file is in place: none of them
-    // can turn into a link in between.
+    // can turn into a link in between. A missing one is made in the held folder above it,
+    // then held and checked in turn.
     CConfinedFolder held;
-    if (!held.Hold(ParentOf(to)) || !held.PlainFile(to)) return false;
+    const std::string folder = ParentOf(to);
+    if (!held.Hold(folder)) return false;
+    for (unsigned made = 0; !held.Complete() && made < kMostFoldersMade; ++made) {
+        if (CreateDirectoryA(held.Missing().c_str(), nullptr)) NoteFreshFolder(held.Missing());
+        else if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+        if (!held.Hold(folder)) return false;
+    }
+    if (!held.PlainFile(to)) return false;
     std::string temporary;
     const DWORD access = RenameCall() ? GENERIC_WRITE | DELETE : GENERIC_WRITE;
     Handle out(CreateTemporary(to, attributes, access, temporary));
