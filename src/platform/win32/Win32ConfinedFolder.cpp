@@ -6,6 +6,7 @@
 
 #include "base/PathText.h"
 #include "base/TextCase.h"
+#include "platform/win32/Win32HandleAttributes.h"
 
 namespace setup::win32 {
 
@@ -132,10 +133,10 @@ HANDLE OpenAsItself(const std::string& path, bool folder) {
 
 // Whether the open handle is a plain folder (or file) whose final path is expected.
 bool Plain(HANDLE handle, bool folder, const std::string& expected) {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(handle, &info)) return false;
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
-    if (((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != folder) return false;
+    DWORD attributes = 0;
+    if (!AttributesOfOpen(handle, attributes)) return false;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
+    if (((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != folder) return false;
     if (expected.empty()) return true;
     return EqualsNoCase(FinalPath(handle), expected);
 }
@@ -238,10 +239,10 @@ bool CConfinedFolder::PlainFile(const std::string& path) const {
                (GetFileAttributesA(path.c_str()) & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
                    FILE_ATTRIBUTE_DIRECTORY;
     }
-    BY_HANDLE_FILE_INFORMATION info;
-    bool plain = GetFileInformationByHandle(handle, &info) != 0;
-    if (plain && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        plain = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    DWORD attributes = 0;
+    bool plain = AttributesOfOpen(handle, attributes);
+    if (plain && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        plain = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
     } else if (plain) {
         plain = Plain(handle, false, m_finalRoot.empty() ? std::string() : m_finalRoot + "\\" + relative);
     }

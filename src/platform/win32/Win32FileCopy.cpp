@@ -6,6 +6,7 @@
 
 #include "base/PathText.h"
 #include "platform/win32/Win32ConfinedFolder.h"
+#include "platform/win32/Win32HandleAttributes.h"
 #include "platform/win32/Win32StaleTempFiles.h"
 #include "platform/win32/Win32TemporaryName.h"
 
@@ -58,24 +59,6 @@ bool LengthAndTime(HANDLE file, SourceState& state) {
     if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return false;
     state.size = (static_cast<uint64_t>(high) << 32) | low;
     return GetFileTime(file, nullptr, nullptr, &state.written) != 0;
-}
-
-// The attributes of the open file: through its basic information where Windows has that call
-// (Vista and later), else through the whole file information.
-bool AttributesOf(HANDLE file, DWORD& attributes) {
-    using Query = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
-    static const Query query = reinterpret_cast<Query>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFileInformationByHandleEx")));
-    if (query) {
-        FILE_BASIC_INFO basic{};
-        if (!query(file, FileBasicInfo, &basic, sizeof basic)) return false;
-        attributes = basic.FileAttributes;
-        return true;
-    }
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info)) return false;
-    attributes = info.dwFileAttributes;
-    return true;
 }
 
 // Length of the root of a path, which is never made: "C:\" or "\\server\share\".
@@ -221,7 +204,7 @@ bool CopyWholeFile(const char* from, const char* to, const CopyProgress& progres
                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!in.Open()) return false;
     SourceState opened;
-    if (!AttributesOf(in.Get(), opened.attributes) || (opened.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+    if (!AttributesOfOpen(in.Get(), opened.attributes) || (opened.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
         !LengthAndTime(in.Get(), opened))
         return false;
     DWORD attributes = opened.attributes & kCarriedAttributes;
