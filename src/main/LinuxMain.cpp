@@ -22,7 +22,7 @@
 #include "wizard/SetupApp.h"
 #include "model/SetupData.h"
 #include "run/InstallRun.h"
-#include "run/maintenance/MaintenanceRun.h"
+#include "run/upkeep/UpkeepRun.h"
 #include "run/mediumcheck/MediumCheckRun.h"
 #include "platform/Platform.h"
 #include "platform/ProgramName.h"
@@ -182,7 +182,7 @@ void ConfigureRun(setup::InstallRun& run) {
 
 int RunUnattended(const setup::SetupOptions& options) {
     RunLog log;
-    if (!log.Open(options, true)) return 1;
+    if (!log.Open(options, true)) return setup::kExitCannotStart;
     setup::headless::ProgressPrinter progress(isatty(STDERR_FILENO) != 0,
                                               [](const std::string& text) { Print(stderr, text); });
     setup::headless::UnattendedUi ui(&g_stopRequested);
@@ -208,9 +208,9 @@ int RunUnattended(const setup::SetupOptions& options) {
 
 // Status, verify, repair or remove: always without questions, progress on standard error,
 // the status table on standard output.
-int RunMaintenance(const setup::SetupOptions& options) {
+int RunUpkeep(const setup::SetupOptions& options) {
     RunLog log;
-    if (!log.Open(options, true)) return 1;
+    if (!log.Open(options, true)) return setup::kExitCannotStart;
     setup::headless::ProgressPrinter progress(isatty(STDERR_FILENO) != 0,
                                               [](const std::string& text) { Print(stderr, text); });
     setup::headless::UnattendedUi ui(&g_stopRequested);
@@ -219,8 +219,8 @@ int RunMaintenance(const setup::SetupOptions& options) {
     LinuxPlatform operations;
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
-    setup::MaintenanceRun run(options, log.Log());
-    const std::string verb = options.maintenance == setup::Maintenance::Repair ? "Repariere" : "Prüfe";
+    setup::UpkeepRun run(options, log.Log());
+    const std::string verb = options.upkeep == setup::Upkeep::Repair ? "Repariere" : "Prüfe";
     run.onStockStarting = [&](const std::string& section, int files) { progress.StockStarting(section, files, verb); };
     const int code = run.Run();
     progress.Finish();
@@ -232,7 +232,7 @@ int RunMaintenance(const setup::SetupOptions& options) {
 // when one is named.
 int RunCheck(const setup::SetupOptions& options) {
     RunLog log;
-    if (!log.Open(options, false)) return 1;
+    if (!log.Open(options, false)) return setup::kExitCannotStart;
     setup::headless::UnattendedUi ui;
     setup::headless::CancelledFolderDialog folders;
     LinuxPlatform operations;
@@ -243,7 +243,7 @@ int RunCheck(const setup::SetupOptions& options) {
     if (!medium.empty() && medium.back() != '\\') medium += '\\';
     const setup::MediumCheckReport report = setup::RunMediumCheck(options, medium, log.Log());
     PrintResult(stdout, report.findings);
-    PrintResult(report.exitCode == 1 ? stderr : stdout, report.summary);
+    PrintResult(report.exitCode == setup::kExitCannotStart ? stderr : stdout, report.summary);
     return report.exitCode;
 }
 
@@ -252,7 +252,7 @@ int RunInTerminal(const TerminalText& terminal, const setup::SetupOptions* optio
         Complain(terminal,
                  "Das Setup läuft nur in einem Terminal: Standardeingabe und Standardausgabe müssen ein "
                  "Terminal sein.");
-        return 1;
+        return setup::kExitCannotStart;
     }
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col < setup::newtui::kMinScreenCols ||
@@ -261,25 +261,25 @@ int RunInTerminal(const TerminalText& terminal, const setup::SetupOptions* optio
                                std::to_string(size.ws_row) + " Zeichen). Das Setup braucht mindestens " +
                                std::to_string(setup::newtui::kMinScreenCols) + " × " +
                                std::to_string(setup::newtui::kMinScreenRows) + " Zeichen.");
-        return 1;
+        return setup::kExitCannotStart;
     }
     const char* term = std::getenv("TERM");
     if (!term || !*term || std::string(term) == "dumb") {
         Complain(terminal, "Das Terminal kann keine Fenster darstellen (TERM ist " +
                                std::string(term && *term ? term : "nicht gesetzt") + ").");
-        return 1;
+        return setup::kExitCannotStart;
     }
     RunLog log;
-    if (options && !log.Open(*options, false)) return 1;
+    if (options && !log.Open(*options, false)) return setup::kExitCannotStart;
     // The warning would only spoil the screen; the exit code still tells.
     if (options) log.Log().onFailure = nullptr;
     if (newtInit() != 0) {
         Complain(terminal, "Das Terminal lässt sich nicht einrichten.");
-        return 1;
+        return setup::kExitCannotStart;
     }
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) std::signal(signal, EndOnSignal);
     newtCls();
-    int code = 0;
+    int code = setup::kExitInstalled;
     {
         setup::newtui::NewtUserInterface ui(terminal);
         setup::newtui::NewtFolderDialog folders(ui);
@@ -312,20 +312,20 @@ int main(int argc, char** argv) {
     if (argc <= 1) return RunInTerminal(terminal, nullptr);
 
     const setup::SetupOptions options = LinuxOptions(argc, argv);
-    const bool inTerminal = !options.help && !options.version && options.maintenance == setup::Maintenance::None &&
+    const bool inTerminal = !options.help && !options.version && options.upkeep == setup::Upkeep::None &&
                             !options.checkMedium && !options.Unattended();
     // Every run without the terminal: a dropped remote shell ends it as "Abbrechen" does.
     if (!inTerminal)
         for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, StopOnSignal);
     if (options.help) return PrintOnly(setup::HelpText(setup::CommandLineStyle::Gnu));
     if (options.version) return PrintOnly(STR_PROGRAM_VERSION "\n");
-    if (options.maintenance != setup::Maintenance::None) return RunMaintenance(options);
+    if (options.upkeep != setup::Upkeep::None) return RunUpkeep(options);
     if (options.checkMedium) return RunCheck(options);
     if (options.Unattended()) return RunUnattended(options);
     if (!options.problems.empty()) {
         for (const std::string& problem : options.problems) Print(stderr, "setup: " + setup::OneLine(problem) + "\n");
         Print(stderr, "setup: --help zeigt die Schalter.\n");
-        return 1;
+        return setup::kExitCannotStart;
     }
     return RunInTerminal(terminal, &options);
 }
