@@ -317,8 +317,9 @@ if [ "${SETUP_BENCH_SERVER_COUNT:-}" = 1 ]; then
     "$WINESERVER" -p
     [ "$rc" = 0 ] || fail "$name on the disk, traced: exit code $rc"
     check "$name" || fail "$name on the disk, traced, failed its check"
-    requests=$(grep -c '^[0-9a-f]*: [a-z_]*(' "$work/server.trace" || true)
-    mount_manager=$(grep -c 'open_file_object(.*MountPointManager' "$work/server.trace" || true)
+    # A request's line names it with its arguments; its reply's line repeats the name with "() = ".
+    requests=$(grep '^[0-9a-f]*: [a-z_]*(' "$work/server.trace" | grep -vc ') = ' || true)
+    mount_manager=$(grep -c 'open_file_object( .*MountPointManager' "$work/server.trace" || true)
     say "disk, traced: $name $requests Wine server requests ($(awk -v r="$requests" -v n="$files" 'BEGIN { printf "%.1f", r / n }') a file), $mount_manager opens of the mount manager"
     rm -f "$work/server.trace"
   done
