@@ -2,8 +2,9 @@
 // folders checked once are held for the changes that follow: what it keeps must never let a
 // change through a link, never outlive a change of the confining folder, and never keep a
 // folder from being removed or renamed. tests/wine/confined-probe.sh plants the Unix links
-// (C:\probe\ziel\link, C:\probe\ziel\gut\tief and C:\probe\zweit\x lead to C:\probe\draussen)
-// and checks afterwards that nothing was written outside.
+// (C:\probe\ziel\link, C:\probe\ziel\gut\tief and C:\probe\zweit\x lead to C:\probe\draussen,
+// C:\probe\ziel\nirgends to a folder that does not exist) and checks afterwards that nothing was
+// written or made outside.
 //
 //   confined_folder.exe
 #include <windows.h>
@@ -101,6 +102,8 @@ const std::vector<Case> kCases = {
      }},
     {"a linked folder is refused for every file",
      [] { return !Copy(kRoot + "\\link\\eins.dat") && !Copy(kRoot + "\\link\\zwei.dat"); }},
+    {"a folder on the way that is a link to nothing refuses the copy",
+     [] { return !Copy(kRoot + "\\nirgends\\datei.dat") && !Copy(kRoot + "\\nirgends\\tiefer\\datei.dat"); }},
     {"a link below a held folder is refused",
      [] { return Copied(kRoot + "\\gut\\datei.dat") && !Copy(kRoot + "\\gut\\tief\\datei.dat"); }},
     {"more folders than are held at once: every copy lands and every folder can be removed",

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/PathText.h"
+#include "base/TextCase.h"
 #include "platform/win32/Win32ConfinedFolder.h"
 #include "platform/win32/Win32HandleAttributes.h"
 #include "platform/win32/Win32StaleTempFiles.h"
@@ -217,9 +218,12 @@ bool CopyWholeFile(const char* from, const char* to, const CopyProgress& progres
     const std::string folder = ParentOf(to);
     if (!held.Hold(folder)) return false;
     for (unsigned made = 0; !held.Complete() && made < kMostFoldersMade; ++made) {
-        if (CreateDirectoryA(held.Missing().c_str(), nullptr)) NoteFreshFolder(held.Missing());
+        const std::string missing = held.Missing();
+        if (CreateDirectoryA(missing.c_str(), nullptr)) NoteFreshFolder(missing);
         else if (GetLastError() != ERROR_ALREADY_EXISTS) break;
         if (!held.Hold(folder)) return false;
+        // Still missing after all (a dangling link): the temporary file's creation fails.
+        if (!held.Complete() && EqualsNoCase(held.Missing(), missing)) break;
     }
     if (!held.PlainFile(to)) return false;
     std::string temporary;
