@@ -14,14 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "ProbeCheck.h"
 #include "platform/FileSystem.h"
 #include "platform/win32/Win32FileSystem.h"
 
 using namespace setup;
 
 namespace {
-
-int g_failures = 0;
 
 const std::string kProbe = "C:\\probe";
 const std::string kRoot = kProbe + "\\ziel";
@@ -133,11 +132,6 @@ int main() {
     CreateDirectoryA((kProbe + "\\quelle").c_str(), nullptr);
     Write(kSource, "neu");
     g_fs.ConfineChangesTo(kRoot);
-    for (const Case& c : kCases) {
-        const bool ok = c.run();
-        std::printf("%s %s\n", ok ? "ok  " : "FAIL", c.name);
-        if (!ok) ++g_failures;
-    }
-    std::printf("%s: %d failure(s)\n", g_failures ? "FAILED" : "passed", g_failures);
-    return g_failures ? 1 : 0;
+    for (const Case& c : kCases) probe::Check(c.run(), c.name);
+    return probe::Report();
 }
