@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     bench::MessageKeepingUi ui;
     setup::posix::PosixFileSystem fileSystem;
     NullRegistry registry;
-    const setup::ScopedPlatform platform({.ui = &ui, .fs = &fileSystem, .registry = &registry});
+    const setup::ScopedPlatform platform({.ui = &ui, .fs = &fileSystem, .registry = &registry, .records = &fileSystem, .locks = &fileSystem, .queries = &fileSystem});
     setup::CSetupData data;
     setup::g_pSetupData = &data;
     data.m_strSourceDir = "M:\\";

@@ -55,7 +55,7 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
     if (g_bRegisterInPlace) {
         // The records there already, by one listing of their folder.
         std::unordered_set<std::string> existing;
-        const std::string common = Sys().fs->CommonDataDirectory();
+        const std::string common = Sys().records->CommonDataDirectory();
         if (auto search = common.empty() ? nullptr : Sys().fs->FindFirst(StockRecordDirectory(common) + "\\*.*"))
             for (FindEntry entry; search->Next(entry);) existing.insert(FoldedPath(entry.fullPath));
         for (const CDataset* dataset : data.m_datasets) {

@@ -28,9 +28,6 @@ std::string RecordProblem(const std::string& file) {
     return "Die Dateiliste \"" + file + "\" kann nicht geschrieben werden.";
 }
 
-// Silent, replace without asking, create missing directories without asking.
-constexpr unsigned kCopyFlags = kFofSilent | kFofNoConfirmation | kFofNoConfirmMkdir;
-
 std::string FileFailedMessage(const std::string& sourcePath) {
     return "Kopieren der Datei \"" + sourcePath + "\" fehlgeschlagen!\nVorgang wird fortgeführt.";
 }
@@ -49,39 +46,23 @@ bool HoldsFiles(const StockFolder& folder) {
     return false;
 }
 
-// The copy request every copy of this page uses; only the two paths change per file.
-CopyRequest NewCopyRequest(const ICopyPage& page) {
-    CopyRequest request;
-    request.owner = page.OwnerWindow();
-    request.func = kFoCopy;
-    request.flags = kCopyFlags;
-    return request;
-}
-
 // Copies one file. A path longer than its 260-byte buffer allows fails the copy without
 // calling the file system: the path is never cut, so no other file can be hit.
-bool CopyOneFile(CopyRequest& request, const std::string& from, const std::string& to) {
+bool CopyOneFile(IFileSystem& fs, const std::string& from, const std::string& to, Fingerprint* fingerprint) {
     CCopyPathBuffer source;
     CCopyPathBuffer destination;
     const bool sourceFits = source.Set(from);
     const bool destinationFits = destination.Set(to);
-    request.from = source.Data();
-    request.to = destination.Data();
-    const bool copied = sourceFits && destinationFits && Sys().fs->CopyOneFile(request);
-    request.from = nullptr;
-    request.to = nullptr;
-    return copied;
+    return sourceFits && destinationFits && fs.CopyOneFile(from, to, fingerprint);
 }
 
 }  // namespace
 
-bool CopyStockFile(const ICopyPage& page, const std::string& from, const std::string& to, Fingerprint* fingerprint) {
-    CopyRequest request = NewCopyRequest(page);
-    request.fingerprint = fingerprint;
-    const bool copied = CopyOneFile(request, from, to);
+bool CopyStockFile(IFileSystem& fs, const std::string& from, const std::string& to, Fingerprint* fingerprint) {
+    const bool copied = CopyOneFile(fs, from, to, fingerprint);
     // Whatever the copy did, a file that is there afterwards is made writable; the source's
     // attributes are not known here.
-    FinishCopiedFile(*Sys().fs, to, copied, std::nullopt);
+    FinishCopiedFile(fs, to, copied, std::nullopt);
     return copied;
 }
 
@@ -118,12 +99,11 @@ int CCopyEngine::CopySelectedDatasets() {
     events.CopyThreadsChosen(threads, data.m_strCopyThreadsReason);
     m_copyAll = data.m_copySettings.copyAll;
     m_journalFailed = false;
-    m_inFlight = std::make_unique<CFilesInFlight>(threads, m_page.OwnerWindow(), [&ui] {
+    m_inFlight = std::make_unique<CFilesInFlight>(fs, threads, [&ui] {
         ui.PumpMessages();
         ui.RestoreWaitCursor();
     });
 
-    CopyRequest request = NewCopyRequest(m_page);
     const std::string target = data.m_szTargetPath;
     const std::string databaseSource = DatabaseFile(data.m_strSourceDir);
     EntryStatus targetBefore;
@@ -147,7 +127,7 @@ int CCopyEngine::CopySelectedDatasets() {
     // The database file keeps the attributes the copy gives it and is not counted on the bar.
     // One that stands behind a link fails alone, as a stock's file would.
     m_databaseRefused = false;
-    if (!CopyOneFile(request, databaseSource, databaseDestination) &&
+    if (!CopyOneFile(fs, databaseSource, databaseDestination, nullptr) &&
         !(m_databaseRefused = NoteRefusal(databaseDestination))) {
         ui.ShowMessage(kMsgDatabaseFailed);
         ui.EndWaitCursor();

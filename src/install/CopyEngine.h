@@ -36,11 +36,11 @@ public:
     virtual WindowHandle OwnerWindow() const = 0;  // the page's parent window
 };
 
-// Copies one file of a stock as the engine does, with the page's copy request: never a
-// truncated file under the destination's name, an existing one replaced, missing folders
-// made; afterwards a destination that exists is made writable. True when copied.
-// fingerprint, when given, is set to that of the bytes copied.
-bool CopyStockFile(const ICopyPage& page, const std::string& from, const std::string& to,
+// Copies one file of a stock as the engine does, through fs: never a truncated file under
+// the destination's name, an existing one replaced, missing folders made; afterwards a
+// destination that exists is made writable. True when copied. fingerprint, when given, is
+// set to that of the bytes copied.
+bool CopyStockFile(IFileSystem& fs, const std::string& from, const std::string& to,
                    Fingerprint* fingerprint = nullptr);
 
 class CFilesInFlight;

@@ -56,29 +56,21 @@ bool IsPlainFolder(const std::string& path) {
 // The record below the common data folder; false when there is none or it cannot be used.
 bool ReadRecord(ProgramCopyRecord& record, const ProgramNote& note) {
     IFileSystem& fs = *Sys().fs;
-    const std::string common = fs.CommonDataDirectory();
+    const std::string common = Sys().records->CommonDataDirectory();
     if (common.empty()) return false;
     const std::string path = RecordPath(common);
     EntryStatus status;
     if (!fs.QueryEntry(path, status) || status.kind == EntryKind::kMissing) return false;
-    if (status.kind == EntryKind::kFile && !fs.IsTrustedRecordFile(path)) {
+    if (status.kind == EntryKind::kFile && !Sys().records->IsTrustedRecordFile(path)) {
         note("Der Aufzeichnung der Programmkopie \"" + path + "\" wird nicht vertraut (nicht vom Administrator "
              "oder für andere beschreibbar).");
         return false;
     }
-    std::unique_ptr<IFileReader> reader = status.kind == EntryKind::kFile ? fs.OpenForReading(path) : nullptr;
     std::string text;
-    bool tooLong = false;
-    if (reader) {
-        for (char byte; reader->ReadByte(byte);) {
-            if (text.size() == kMaxRecordBytes) {
-                tooLong = true;
-                break;
-            }
-            text += byte;
-        }
-    }
-    if (!reader || tooLong || !ParseProgramCopyRecord(text, record)) {
+    const ReadResult read =
+        status.kind == EntryKind::kFile ? fs.ReadWholeFile(path, kMaxRecordBytes, text) : ReadResult::kCannotOpen;
+    // A read that fails part-way ends the text early, as the file's end would.
+    if (read == ReadResult::kCannotOpen || read == ReadResult::kTooLarge || !ParseProgramCopyRecord(text, record)) {
         note("Die Aufzeichnung der Programmkopie \"" + path + "\" ist nicht zu verwenden.");
         return false;
     }
@@ -87,8 +79,8 @@ bool ReadRecord(ProgramCopyRecord& record, const ProgramNote& note) {
 
 bool WriteRecord(const ProgramCopyRecord& record) {
     IFileSystem& fs = *Sys().fs;
-    const std::string common = fs.CommonDataDirectory();
-    return !common.empty() && fs.MakeRecordDirectory(RecordDirectory(common)) &&
+    const std::string common = Sys().records->CommonDataDirectory();
+    return !common.empty() && Sys().records->MakeRecordDirectory(RecordDirectory(common)) &&
            fs.ReplaceWholeFile(RecordPath(common), FormatProgramCopyRecord(record));
 }
 
@@ -103,15 +95,7 @@ bool Unchanged(const EntryStatus& status, const ProgramFile* listed) {
            status.modified == listed->modified;
 }
 
-bool CopyFile(const std::string& from, const std::string& to) {
-    const std::string source = from + '\0';
-    const std::string target = to + '\0';
-    CopyRequest request;
-    request.from = source.c_str();
-    request.to = target.c_str();
-    request.flags = kFofSilent | kFofNoConfirmation | kFofNoConfirmMkdir;
-    return Sys().fs->CopyOneFile(request);
-}
+bool CopyFile(const std::string& from, const std::string& to) { return Sys().fs->CopyOneFile(from, to, nullptr); }
 
 }  // namespace
 
@@ -174,7 +158,7 @@ std::optional<std::string> EnsureProgramCopy(const ProgramNote& note) {
         return std::nullopt;
     }
     const std::string program = folder + "\\" + kProgramFileName;
-    const std::string sourceDir = SourceDirectoryOf(fs.ModuleFileName());
+    const std::string sourceDir = SourceDirectoryOf(Sys().queries->ModuleFileName());
     // Started from the copy itself: it is in place.
     if (fs.SameDirectory(WithoutTrailingBackslash(sourceDir), folder)) return program;
 
@@ -279,7 +263,7 @@ void RemoveProgramCopyWhenUnused(const ProgramNote& note) {
     }
     if (status.kind == EntryKind::kMissing) {
         // Gone already: the record has nothing left to prove.
-        fs.DeleteOneFile(RecordPath(fs.CommonDataDirectory()));
+        fs.DeleteOneFile(RecordPath(Sys().records->CommonDataDirectory()));
         return;
     }
     if (status.kind != EntryKind::kDirectory || !fs.SameDirectory(record.folder, folder)) {
@@ -323,14 +307,14 @@ void RemoveProgramCopyWhenUnused(const ProgramNote& note) {
                                           : "Ordner " + each + " wird beim nächsten Start von Windows entfernt");
     }
     if (!later) {
-        fs.DeleteOneFile(RecordPath(fs.CommonDataDirectory()));
+        fs.DeleteOneFile(RecordPath(Sys().records->CommonDataDirectory()));
         return;
     }
     // What waits for the next start may not happen (a new copy put there before it keeps the
     // folders): the record keeps the folders the program made, without files, so that they
     // go with whichever copy goes last; once they are gone, the next run drops the record.
     record.files.clear();
-    if (!WriteRecord(record)) fs.DeleteOneFile(RecordPath(fs.CommonDataDirectory()));
+    if (!WriteRecord(record)) fs.DeleteOneFile(RecordPath(Sys().records->CommonDataDirectory()));
 }
 
 }  // namespace setup

@@ -40,23 +40,19 @@ RecordRead ReadTrustedText(const std::string& path, const char* what, std::strin
         problem = std::string(what) + " \"" + path + "\" ist keine Datei.";
         return RecordRead::kUnusable;
     }
-    if (!fs.IsTrustedRecordFile(path)) {
+    if (!Sys().records->IsTrustedRecordFile(path)) {
         problem = std::string(what) + " \"" + path + "\" gehört nicht dem Administrator oder ist für andere beschreibbar; ihr wird nicht vertraut.";
         return RecordRead::kUnusable;
     }
-    std::unique_ptr<IFileReader> reader = fs.OpenForReading(path);
-    if (!reader) {
+    const ReadResult read = fs.ReadWholeFile(path, kMaxRecordBytes, text);
+    if (read == ReadResult::kCannotOpen) {
         problem = std::string(what) + " \"" + path + "\" lässt sich nicht lesen.";
         unreadable = true;
         return RecordRead::kUnusable;
     }
-    text.clear();
-    for (char byte; reader->ReadByte(byte);) {
-        if (text.size() == kMaxRecordBytes) {
-            problem = std::string(what) + " \"" + path + "\" ist zu groß.";
-            return RecordRead::kUnusable;
-        }
-        text += byte;
+    if (read == ReadResult::kTooLarge) {
+        problem = std::string(what) + " \"" + path + "\" ist zu groß.";
+        return RecordRead::kUnusable;
     }
     // A read that ends before the length the file had is no end of the file.
     if (text.size() != status.size) {
@@ -135,7 +131,7 @@ RecordRead ReadStockRecord(const std::string& section, StockRecord& record, std:
     record = StockRecord{};
     bool failed = false;
     if (unreadable) *unreadable = false;
-    const std::string common = Sys().fs->CommonDataDirectory();
+    const std::string common = Sys().records->CommonDataDirectory();
     if (common.empty()) return RecordRead::kMissing;
     const std::string path = StockRecordPath(common, section);
     const RecordRead read = ReadRecordFile(path, record, problem, failed);
@@ -166,17 +162,17 @@ RecordRead ReadStockRecord(const std::string& section, StockRecord& record, std:
 
 bool WriteStockRecord(const StockRecord& record) {
     IFileSystem& fs = *Sys().fs;
-    const std::string common = fs.CommonDataDirectory();
+    const std::string common = Sys().records->CommonDataDirectory();
     if (common.empty() || !Writable(record)) return false;
-    if (!fs.MakeRecordDirectory(StockRecordDirectory(common))) return false;
+    if (!Sys().records->MakeRecordDirectory(StockRecordDirectory(common))) return false;
     return fs.ReplaceWholeFile(StockRecordPath(common, record.section), FormatStockRecord(record));
 }
 
 std::vector<bool> WriteStockRecords(const std::vector<StockRecord>& records) {
     IFileSystem& fs = *Sys().fs;
     std::vector<bool> written(records.size(), false);
-    const std::string common = fs.CommonDataDirectory();
-    if (records.empty() || common.empty() || !fs.MakeRecordDirectory(StockRecordDirectory(common))) return written;
+    const std::string common = Sys().records->CommonDataDirectory();
+    if (records.empty() || common.empty() || !Sys().records->MakeRecordDirectory(StockRecordDirectory(common))) return written;
     std::vector<IFileSystem::WholeFile> files;
     std::vector<size_t> of;  // the record of each file
     for (size_t i = 0; i < records.size(); ++i) {
@@ -190,12 +186,12 @@ std::vector<bool> WriteStockRecords(const std::vector<StockRecord>& records) {
 }
 
 std::string StockRecordFileName(const std::string& section) {
-    return StockRecordPath(Sys().fs->CommonDataDirectory(), section);
+    return StockRecordPath(Sys().records->CommonDataDirectory(), section);
 }
 
 bool CStockJournal::Append(const std::vector<RecordedFile>& files, const std::optional<RecordedFile>& database) {
     IFileSystem& fs = *Sys().fs;
-    const std::string common = fs.CommonDataDirectory();
+    const std::string common = Sys().records->CommonDataDirectory();
     if (common.empty() || HasLineBreak(m_section) || HasLineBreak(m_folder)) return false;
     for (const RecordedFile& file : files)
         if (HasLineBreak(file.path)) return false;
@@ -204,7 +200,7 @@ bool CStockJournal::Append(const std::vector<RecordedFile>& files, const std::op
     std::string text;
     bool replace = false;
     if (!m_begun) {
-        if (!fs.MakeRecordDirectory(StockRecordDirectory(common))) return false;
+        if (!Sys().records->MakeRecordDirectory(StockRecordDirectory(common))) return false;
         StockJournal existing;
         bool complete = true;
         std::string problem;
@@ -236,10 +232,10 @@ bool CStockJournal::Append(const std::vector<RecordedFile>& files, const std::op
     return ok;
 }
 
-std::string CStockJournal::FileName() const { return StockJournalPath(Sys().fs->CommonDataDirectory(), m_section); }
+std::string CStockJournal::FileName() const { return StockJournalPath(Sys().records->CommonDataDirectory(), m_section); }
 
 bool DeleteStockJournal(const std::string& section) {
-    const std::string common = Sys().fs->CommonDataDirectory();
+    const std::string common = Sys().records->CommonDataDirectory();
     return common.empty() || DeleteIfThere(StockJournalPath(common, section));
 }
 
@@ -249,8 +245,7 @@ bool MarkStockRecordBeingRemoved(StockRecord& record) {
 }
 
 bool DeleteStockRecord(const std::string& section) {
-    IFileSystem& fs = *Sys().fs;
-    const std::string common = fs.CommonDataDirectory();
+    const std::string common = Sys().records->CommonDataDirectory();
     if (common.empty()) return true;
     // The record first: a journal left alone still names what may be in place.
     return DeleteIfThere(StockRecordPath(common, section)) && DeleteIfThere(StockJournalPath(common, section));
@@ -259,7 +254,7 @@ bool DeleteStockRecord(const std::string& section) {
 std::vector<std::string> ListStockRecords() {
     std::vector<std::string> sections;
     IFileSystem& fs = *Sys().fs;
-    const std::string common = fs.CommonDataDirectory();
+    const std::string common = Sys().records->CommonDataDirectory();
     if (common.empty()) return sections;
     std::unique_ptr<IDirectorySearch> search = fs.FindFirst(StockRecordDirectory(common) + "\\*.*");
     if (!search) return sections;

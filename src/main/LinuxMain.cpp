@@ -95,6 +95,9 @@ struct LinuxPlatform {
         platform.registry = &registry;
         platform.system = &system;
         platform.profile = &profile;
+        platform.records = &fs;
+        platform.locks = &fs;
+        platform.queries = &fs;
         return platform;
     }
 };

@@ -59,6 +59,9 @@ struct WindowsPlatform {
     setup::Platform With(setup::IUserInterface& ui, setup::IFolderDialog& folders) {
         setup::Platform platform{&ui, &folders, &fs, &registry, &system, &profile};
         platform.programs = &programs;
+        platform.records = &fs;
+        platform.locks = &fs;
+        platform.queries = &fs;
         return platform;
     }
 };

@@ -7,11 +7,8 @@
 namespace setup {
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::unique_ptr<IFileReader> reader = Sys().fs->OpenForReading(path);
-    if (!reader) return std::nullopt;
     std::string bytes;
-    char byte;
-    while (reader->ReadByte(byte)) bytes += byte;
+    if (Sys().fs->ReadWholeFile(path, kNoReadLimit, bytes) == ReadResult::kCannotOpen) return std::nullopt;
     return bytes;
 }
 

@@ -185,7 +185,7 @@ bool InstallRun::InstallStarting(const CSetupData& data) {
     }
     // One run at a time installs, repairs or removes stocks on this machine.
     std::string refusal;
-    m_stockLock = Sys().fs->LockStocks(kStockLockWaitMilliseconds, refusal);
+    m_stockLock = Sys().locks->LockStocks(kStockLockWaitMilliseconds, refusal);
     if (!m_stockLock) {
         m_lockedOut = true;
         Sys().ui->ShowMessage(LockedOutText(refusal));

@@ -21,7 +21,7 @@ bool CSetupApp::InitInstance() {
     data->m_hIcon = Sys().ui->LoadIconResource(IDI_SETUP);
     data->SetTargetPath("C:\\");
     data->m_nInstallType = 0;
-    data->m_strSourceDir = SourceDirectoryOf(Sys().fs->ModuleFileName());
+    data->m_strSourceDir = SourceDirectoryOf(Sys().queries->ModuleFileName());
 
     const bool catalogueRead = data->ReadSetupIni();
     if (catalogueRead) data->m_pEvents->CatalogueRead(*data);

@@ -7,7 +7,7 @@ namespace setup {
 
 bool WizardLock::InstallStarting(const CSetupData&) {
     std::string refusal;
-    if (!m_lock) m_lock = Sys().fs->LockStocks(kStockLockWaitMilliseconds, refusal);
+    if (!m_lock) m_lock = Sys().locks->LockStocks(kStockLockWaitMilliseconds, refusal);
     if (m_lock) return true;
     Sys().ui->ShowMessage(LockedOutText(refusal));
     return false;

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "model/RunEvents.h"
-#include "platform/FileSystem.h"
+#include "platform/MachineLock.h"
 
 namespace setup {
 

@@ -94,7 +94,7 @@ int WorseRemoval(int a, int b) {
 // What a killed run left in the records' folder goes before a run changes records (a
 // removal may delete a record without writing one).
 void ClearRecordsFolder() {
-    const std::string common = Sys().fs->CommonDataDirectory();
+    const std::string common = Sys().records->CommonDataDirectory();
     if (!common.empty()) Sys().fs->RemoveStaleTemporaries(StockRecordDirectory(common));
 }
 
@@ -133,7 +133,7 @@ int MaintenanceRun::Run() {
     std::string refusal;
     if (asks && !AskBeforeRemoval()) {
         code = kExitCancelled;
-    } else if (changes && !(lock = Sys().fs->LockStocks(kStockLockWaitMilliseconds, refusal))) {
+    } else if (changes && !(lock = Sys().locks->LockStocks(kStockLockWaitMilliseconds, refusal))) {
         Fault(LockedOutText(refusal));
     } else if (!ReadStockInventory(stocks, problem)) {
         Fault(problem);
@@ -156,7 +156,7 @@ int MaintenanceRun::Run() {
 
 bool MaintenanceRun::ReadMedium() {
     CSetupData& data = *m_pData;
-    data.m_strSourceDir = SourceDirectoryOf(Sys().fs->ModuleFileName());
+    data.m_strSourceDir = SourceDirectoryOf(Sys().queries->ModuleFileName());
     data.m_copySettings = m_options.copy;
     const std::string catalogue = CatalogueFile(data.m_strSourceDir);
     EntryStatus status;
@@ -483,7 +483,7 @@ std::string DateText(int64_t seconds) {
 // reading there costs.
 int ThreadsFor(const std::string& folder, const CopySettings& settings) {
     if (settings.threads) return *settings.threads;
-    switch (Sys().fs->SourceKindOf(folder)) {
+    switch (Sys().queries->SourceKindOf(folder)) {
         case SourceKind::kSeeking: return kThreadsSeeking;
         case SourceKind::kNetwork: return kThreadsNetwork;
         default: return kThreadsLocal;
@@ -582,7 +582,7 @@ bool MaintenanceRun::CopyDifferences(StockCheck& check, CheckProgressDlg& page) 
         const std::string to = check.folder + "\\" + difference.relative;
         page.SetStatusText(kStockCopyStatus + NameOf(difference.relative));
         Fingerprint fingerprint;
-        if (CopyStockFile(page, from, to, &fingerprint)) {
+        if (CopyStockFile(*Sys().fs, from, to, &fingerprint)) {
             ++m_repaired;
             check.copied.push_back(difference.relative);
             check.copiedFingerprints[Folded(difference.relative)] = fingerprint;
@@ -723,7 +723,7 @@ void MaintenanceRun::CheckDatabase(const std::string& target, bool repair, Check
     }
     Fault("Datenbankdatei " + installed + " " + fault);
     if (!repair) return;
-    if (CopyStockFile(page, medium, installed)) {
+    if (CopyStockFile(*Sys().fs, medium, installed)) {
         ++m_repaired;
         m_log.Line("Erneuert: " + installed);
     } else {

@@ -20,7 +20,7 @@ class ScanRealTreeTest : public testing::Test {
 protected:
     fs::path root;
     posix::PosixFileSystem files;
-    ScopedPlatform platform{Platform{.fs = &files}};
+    ScopedPlatform platform{Platform{.fs = &files, .records = &files, .locks = &files, .queries = &files}};
     CSetupData data;
     int64_t size = 0;
     int32_t count = 0;

@@ -70,6 +70,9 @@ protected:
         p.ui = &ui;
         p.folders = &folders;
         p.fs = &fileSystem;
+        p.records = &fileSystem;
+        p.locks = &fileSystem;
+        p.queries = &fileSystem;
         p.profile = &profile;
         return p;
     }()};
@@ -341,6 +344,9 @@ TEST_F(MediumCheckTest, FoldersTheSearchCannotEnterAreFindings) {
             searchFails.Fail(test::FakeFileSystem::Call::kFind, c.pattern);
         Platform failing = Sys();
         failing.fs = &searchFails;
+        failing.records = &searchFails;
+        failing.locks = &searchFails;
+        failing.queries = &searchFails;
         const ScopedPlatform inForce(failing);
         MediumCheck check = Check();
         EXPECT_EQ(MediumVerdict::kFindings, check.Run());

@@ -52,6 +52,9 @@ public:
         Platform platform;
         platform.ui = &ui;
         platform.fs = &files;
+        platform.records = &files;
+        platform.locks = &files;
+        platform.queries = &files;
         platform.registry = &registry;
         platform.profile = &profile;
         return platform;

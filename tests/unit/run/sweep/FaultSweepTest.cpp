@@ -173,6 +173,9 @@ struct World {
         Platform platform;
         platform.ui = &ui;
         platform.fs = &files;
+        platform.records = &files;
+        platform.locks = &files;
+        platform.queries = &files;
         platform.registry = &registry;
         platform.system = &system;
         platform.profile = &profile;
