@@ -187,7 +187,7 @@ double TimeEngine(const std::string& stock, int files, const std::string& runNam
     data.m_datasets.push_back(dataset);
 
     HeadlessPage page;
-    setup::CCopyEngine engine(page);
+    setup::CCopyEngine engine(page, fileSystem);
     const auto start = Clock::now();
     const int code = engine.CopySelectedDatasets();
     const double seconds = Seconds(start);

@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     data.m_datasets.push_back(dataset);
     Page page;
     const long long copyBefore = BytesRead();
-    if (setup::CCopyEngine(page).CopySelectedDatasets() != setup::COPY_DONE) {
+    if (setup::CCopyEngine(page, fileSystem).CopySelectedDatasets() != setup::COPY_DONE) {
         std::fprintf(stderr, "the copy failed\n");
         return 1;
     }

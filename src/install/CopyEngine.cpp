@@ -66,13 +66,13 @@ bool CopyStockFile(IFileSystem& fs, const std::string& from, const std::string& 
     return copied;
 }
 
-CCopyEngine::CCopyEngine(ICopyPage& page) : m_page(page) {}
+CCopyEngine::CCopyEngine(ICopyPage& page, IFileSystem& fs) : m_page(page), m_fs(fs), m_previous(fs) {}
 
 CCopyEngine::~CCopyEngine() = default;
 
 int CCopyEngine::CopySelectedDatasets() {
     IUserInterface& ui = *Sys().ui;
-    IFileSystem& fs = *Sys().fs;
+    IFileSystem& fs = m_fs;
     CSetupData& data = *g_pSetupData;
     IRunEvents& events = *data.m_pEvents;
 
@@ -215,7 +215,7 @@ int CCopyEngine::CopySelectedDatasets() {
 bool CCopyEngine::CopyTree(const StockFolder& folder, const std::string& source, const std::string& destination,
                            const std::string& relative, const std::string& statusPrefix) {
     IUserInterface& ui = *Sys().ui;
-    IFileSystem& fs = *Sys().fs;
+    IFileSystem& fs = m_fs;
     const auto finish = [this](const FileCopyJob& job) { Finish(job); };
 
     ui.RestoreWaitCursor();
@@ -317,7 +317,7 @@ void CCopyEngine::Finish(const FileCopyJob& job) {
 }
 
 bool CCopyEngine::NoteRefusal(const std::string& destination) {
-    const std::string refusal = Sys().fs->ChangeRefusal(destination);
+    const std::string refusal = m_fs.ChangeRefusal(destination);
     if (!refusal.empty()) g_pSetupData->m_pEvents->CopyNote(refusal);
     return !refusal.empty();
 }
@@ -337,7 +337,7 @@ void CCopyEngine::ReportEmptiedStock(const std::string& section, const std::stri
 }
 
 bool CCopyEngine::PlaceFolder(const std::string& destination, const std::string& relative) {
-    IFileSystem& fs = *Sys().fs;
+    IFileSystem& fs = m_fs;
     if (fs.MakeDirectory(destination)) return true;
     const std::string path = destination.substr(0, destination.size() - 1);
     EntryStatus status;
@@ -354,7 +354,7 @@ bool CCopyEngine::PlaceFolder(const std::string& destination, const std::string&
 void CCopyEngine::MakeRoomForFile(const std::string& relative) {
     if (!m_previous.RecordsFolder(relative)) return;
     EntryStatus status;
-    if (!Sys().fs->QueryEntry(m_stockDestination + relative, status) || status.kind != EntryKind::kDirectory) return;
+    if (!m_fs.QueryEntry(m_stockDestination + relative, status) || status.kind != EntryKind::kDirectory) return;
     std::vector<std::string> removed;
     const bool gone = m_previous.RemoveRecordedFolder(relative, removed);
     for (const std::string& file : removed) NoteRemoved(file);
@@ -365,7 +365,7 @@ void CCopyEngine::MakeRoomForFile(const std::string& relative) {
 bool CCopyEngine::KeepUsersFile(const std::string& relative) {
     // Over a folder without the stock's record the new files replace what stands there.
     if (!m_previous.ProvesInstallation() || m_previous.Lists(relative)) return true;
-    IFileSystem& fs = *Sys().fs;
+    IFileSystem& fs = m_fs;
     const std::string path = m_stockDestination + relative;
     EntryStatus status;
     if (!fs.QueryEntry(path, status)) return false;
@@ -444,7 +444,7 @@ int CCopyEngine::JournalFailed(const std::string& section, const std::string& jo
 
 void CCopyEngine::RecordStockFiles(CDataset& dataset, const std::string& target) {
     const std::string& section = dataset.m_strSection;
-    IFileSystem& fs = *Sys().fs;
+    IFileSystem& fs = m_fs;
     StockRecord record;
     record.section = section;
     record.kind = RecordKind::kInstalled;
@@ -493,7 +493,7 @@ void CCopyEngine::RecordStockFiles(CDataset& dataset, const std::string& target)
         for (const std::vector<RecordedFile>* files : {&m_previous.Record().files, &m_previous.Record().pending})
             for (const RecordedFile& file : *files)
                 if (!handled.count(FoldedPath(file.path)) &&
-                    CNewEdition::StillAsRecorded(m_stockDestination + file.path, file)) {
+                    CNewEdition::StillAsRecorded(m_fs, m_stockDestination + file.path, file)) {
                     handled.insert(FoldedPath(file.path));
                     noteFolders(file.path);
                     record.files.push_back(file);

@@ -49,7 +49,8 @@ struct FileCopyJob;
 
 class CCopyEngine {
 public:
-    explicit CCopyEngine(ICopyPage& page);
+    // page: where the copy shows its progress; fs: what it reads and writes.
+    CCopyEngine(ICopyPage& page, IFileSystem& fs);
     ~CCopyEngine();
 
     // One of COPY_DONE, COPY_ABORTED, COPY_NOTHING_SELECTED, COPY_NOT_STARTED.
@@ -100,6 +101,7 @@ private:
     int JournalFailed(const std::string& section, const std::string& journal);
 
     ICopyPage& m_page;
+    IFileSystem& m_fs;
     std::unique_ptr<CFilesInFlight> m_inFlight;
     CNewEdition m_previous;  // of the stock being copied
     bool m_copyAll = false;

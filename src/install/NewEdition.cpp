@@ -4,7 +4,6 @@
 
 #include "base/TextCase.h"
 #include "model/MediumLayout.h"
-#include "platform/Platform.h"
 
 namespace setup {
 namespace {
@@ -58,7 +57,7 @@ void CNewEdition::Load(const std::string& section, const std::string& stockFolde
     if (ReadStockRecord(section, record, problem) != RecordRead::kRead) return;
     if (record.kind != RecordKind::kInstalled || record.beingRemoved) return;
     // The record must name this very folder, and the folder must be a folder, not a link.
-    IFileSystem& fs = *Sys().fs;
+    IFileSystem& fs = m_fs;
     EntryStatus status;
     if (!fs.QueryEntry(m_folder, status) || status.kind != EntryKind::kDirectory) return;
     if (!fs.SameDirectory(record.folder, m_folder)) return;
@@ -75,7 +74,7 @@ const RecordedFile* CNewEdition::MatchingVersion(const std::string& relative) co
     const auto found = m_byName.find(FoldedPath(relative));
     if (found == m_byName.end()) return nullptr;
     for (const RecordedFile* file : found->second)
-        if (StillAsRecorded(m_folder + "\\" + relative, *file)) return file;
+        if (StillAsRecorded(m_fs, m_folder + "\\" + relative, *file)) return file;
     return nullptr;
 }
 
@@ -93,17 +92,17 @@ bool CNewEdition::RecordedAs(const std::string& relative, uint64_t size, int64_t
     return RecordedVersion(relative, size, modified) != nullptr;
 }
 
-bool CNewEdition::StillAsRecorded(const std::string& path, const RecordedFile& recorded) {
+bool CNewEdition::StillAsRecorded(IFileSystem& fs, const std::string& path, const RecordedFile& recorded) {
     EntryStatus status;
-    return Sys().fs->QueryEntry(path, status) && status.kind == EntryKind::kFile && status.size == recorded.size &&
+    return fs.QueryEntry(path, status) && status.kind == EntryKind::kFile && status.size == recorded.size &&
            status.modified == recorded.modified;
 }
 
-bool CNewEdition::ContentAsRecorded(const std::string& path, const RecordedFile& recorded) {
-    if (!StillAsRecorded(path, recorded)) return false;
+bool CNewEdition::ContentAsRecorded(IFileSystem& fs, const std::string& path, const RecordedFile& recorded) {
+    if (!StillAsRecorded(fs, path, recorded)) return false;
     if (!recorded.fingerprint) return true;
     Fingerprint now;
-    return Sys().fs->FingerprintFile(path, now) && now == *recorded.fingerprint;
+    return fs.FingerprintFile(path, now) && now == *recorded.fingerprint;
 }
 
 std::vector<const RecordedFile*> CNewEdition::Dropped(const StockTree& tree) const {
@@ -118,7 +117,7 @@ std::vector<const RecordedFile*> CNewEdition::Dropped(const StockTree& tree) con
 }
 
 bool CNewEdition::PlainFoldersOnTheWay(const std::string& relative) const {
-    IFileSystem& fs = *Sys().fs;
+    IFileSystem& fs = m_fs;
     std::string path = m_folder;
     size_t start = 0;
     for (size_t separator; (separator = relative.find('\\', start)) != std::string::npos; start = separator + 1) {
@@ -132,12 +131,12 @@ bool CNewEdition::PlainFoldersOnTheWay(const std::string& relative) const {
 bool CNewEdition::RemoveDropped(const RecordedFile& file, bool* changed) const {
     if (!m_usable || !IsInsidePath(file.path) || !PlainFoldersOnTheWay(file.path)) return false;
     const std::string full = m_folder + "\\" + file.path;
-    if (!StillAsRecorded(full, file)) return false;
-    if (!ContentAsRecorded(full, file)) {
+    if (!StillAsRecorded(m_fs, full, file)) return false;
+    if (!ContentAsRecorded(m_fs, full, file)) {
         if (changed) *changed = true;
         return false;
     }
-    return Sys().fs->DeleteOneFile(full);
+    return m_fs.DeleteOneFile(full);
 }
 
 bool CNewEdition::RecordsFolder(const std::string& relative) const {
@@ -148,7 +147,7 @@ bool CNewEdition::PlanFolderRemoval(const std::string& path, const std::string& 
                                          std::vector<std::pair<std::string, std::string>>& files,
                                          std::vector<std::string>& folders) const {
     folders.push_back(path);
-    std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(path + kAllEntries);
+    std::unique_ptr<IDirectorySearch> search = m_fs.FindFirst(path + kAllEntries);
     if (!search) return false;
     std::vector<FindEntry> entries;
     for (FindEntry entry; search->Next(entry);)
@@ -163,7 +162,7 @@ bool CNewEdition::PlanFolderRemoval(const std::string& path, const std::string& 
             continue;
         }
         const RecordedFile* version = MatchingVersion(below);
-        if (!version || !ContentAsRecorded(entry.fullPath, *version)) return false;
+        if (!version || !ContentAsRecorded(m_fs, entry.fullPath, *version)) return false;
         files.emplace_back(entry.fullPath, below);
     }
     return true;
@@ -171,7 +170,7 @@ bool CNewEdition::PlanFolderRemoval(const std::string& path, const std::string& 
 
 bool CNewEdition::RemoveRecordedFolder(const std::string& relative, std::vector<std::string>& removed) const {
     if (!RecordsFolder(relative) || !IsInsidePath(relative) || !PlainFoldersOnTheWay(relative)) return false;
-    IFileSystem& fs = *Sys().fs;
+    IFileSystem& fs = m_fs;
     const std::string path = m_folder + "\\" + relative;
     EntryStatus status;
     if (!fs.QueryEntry(path, status) || status.kind != EntryKind::kDirectory) return false;

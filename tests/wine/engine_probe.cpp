@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     for (int i = first + 2; i < argc; ++i) usable = AddStock(data, argv[i]) && usable;
     if (usable) {
         ConsoleCopyPage page;
-        setup::CCopyEngine engine(page);
+        setup::CCopyEngine engine(page, files);
         const int result = engine.CopySelectedDatasets();
         std::printf("steps=%d\nresult=%d\n", page.Position(), result);
         code = 0;

@@ -625,7 +625,7 @@ void UpkeepRun::UpdateRecord(StockCheck& check) {
     // What the journal of a run that did not finish names and is in place as it names it
     // becomes the record's.
     for (const RecordedFile& pending : record.pending) {
-        if (!CNewEdition::StillAsRecorded(check.folder + "\\" + pending.path, pending)) continue;
+        if (!CNewEdition::StillAsRecorded(*Sys().fs, check.folder + "\\" + pending.path, pending)) continue;
         bool listed = false;
         for (RecordedFile& file : record.files) {
             if (!EqualsNoCase(file.path, pending.path)) continue;

@@ -50,7 +50,7 @@ protected:
     }
 
     int Run() {
-        CCopyEngine engine(scope.page);
+        CCopyEngine engine(scope.page, scope.fs);
         const int code = engine.CopySelectedDatasets();
         EXPECT_EQ(0, scope.ui.WaitCursorCount()) << "busy cursor left on";
         return code;
@@ -263,7 +263,7 @@ TEST_F(CopyEngineTest, AbortBeforeOrDuringDatabaseCopyStopsAfterFirstStockFile) 
         else
             s.ui.onPump = [&](headless::HeadlessDialogWindow*) { s.page.abort = true; };
 
-        CCopyEngine engine(s.page);
+        CCopyEngine engine(s.page, s.fs);
         EXPECT_EQ(COPY_ABORTED, engine.CopySelectedDatasets());
 
         EXPECT_THAT(s.fs.CopiedSources(), ElementsAre(kDb, "D:\\Dorv\\A\\Sub\\first.dat"));
@@ -432,7 +432,7 @@ TEST_F(CopyEngineTest, DestinationTooLongFailsTheFileAndTheDatabase) {
     media.AddFile("D:\\Dorv\\Dorv_cbp.mdw", "db");
     media.AddFile("D:\\Dorv\\A\\x.dat", "x");
     s.AddStock("A", "A", 1, true, 1);
-    CCopyEngine engine(s.page);
+    CCopyEngine engine(s.page, s.fs);
     EXPECT_EQ(COPY_ABORTED, engine.CopySelectedDatasets());
     EXPECT_THAT(s.ui.Messages(), ElementsAre("Schwerwiegender Fehler beim Kopieren!\nVorgang wird abgebrochen\n"));
     EXPECT_THAT(s.fs.copies, IsEmpty());

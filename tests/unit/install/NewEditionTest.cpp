@@ -48,7 +48,7 @@ protected:
         fs.copies.clear();
         CDataset& alpha = *scope.data.m_datasets.front();
         EXPECT_TRUE(MeasureStock(scope.data, alpha));
-        CCopyEngine engine(scope.page);
+        CCopyEngine engine(scope.page, scope.fs);
         return engine.CopySelectedDatasets();
     }
 

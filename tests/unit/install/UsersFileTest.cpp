@@ -42,7 +42,7 @@ protected:
     int Install() {
         events.notes.clear();
         for (CDataset* stock : scope.data.m_datasets) MeasureStock(scope.data, *stock);
-        CCopyEngine engine(scope.page);
+        CCopyEngine engine(scope.page, scope.fs);
         return engine.CopySelectedDatasets();
     }
 

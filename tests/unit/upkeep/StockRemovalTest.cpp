@@ -33,7 +33,7 @@ protected:
 
     int Install() {
         for (CDataset* stock : scope.data.m_datasets) MeasureStock(scope.data, *stock);
-        CCopyEngine engine(scope.page);
+        CCopyEngine engine(scope.page, scope.fs);
         return engine.CopySelectedDatasets();
     }
 

@@ -86,7 +86,7 @@ public:
             data.m_datasets.push_back(dataset);
         }
         Page page;
-        EXPECT_EQ(COPY_DONE, CCopyEngine(page).CopySelectedDatasets());
+        EXPECT_EQ(COPY_DONE, CCopyEngine(page, files).CopySelectedDatasets());
         data.DestroyDatasets();
         g_pSetupData = nullptr;
     }

@@ -77,7 +77,7 @@ public:
             data.m_datasets.push_back(dataset);
         }
         Page page;
-        ASSERT_EQ(COPY_DONE, CCopyEngine(page).CopySelectedDatasets());
+        ASSERT_EQ(COPY_DONE, CCopyEngine(page, files).CopySelectedDatasets());
         data.DestroyDatasets();
         g_pSetupData = nullptr;
     }
