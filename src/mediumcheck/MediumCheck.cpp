@@ -25,9 +25,9 @@ constexpr size_t kMaxDirectoryPath = 247;
 constexpr size_t kMaxFilePath = CCopyPathBuffer::kMaxPath;
 
 // Walks a tree only for the room it takes on the disc; what is wrong in it is not asked.
-uint64_t DiscBytesOf(const std::string& sourceDir, const std::string& directory) {
+uint64_t DiscBytesOf(IFileSystem& fs, const std::string& sourceDir, const std::string& directory) {
     std::vector<MediumFinding> ignored;
-    StockTreeCheck tree(sourceDir, directory + "\\", ignored);
+    StockTreeCheck tree(fs, sourceDir, directory + "\\", ignored);
     int64_t size = 0;
     int32_t count = 0;
     WalkStockTree(directory + kAllEntries, kWalkClusterSize, size, count, &tree);
@@ -38,9 +38,9 @@ std::string Counted(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-bool IsDirectory(const std::string& path) {
+bool IsDirectory(IFileSystem& fs, const std::string& path) {
     EntryStatus status;
-    return Sys().fs->QueryEntry(path, status) && status.kind == EntryKind::kDirectory;
+    return fs.QueryEntry(path, status) && status.kind == EntryKind::kDirectory;
 }
 
 bool Named(const std::vector<std::string>& sections, const std::string& name) {
@@ -54,7 +54,7 @@ bool Named(const std::vector<std::string>& sections, const std::string& name) {
 MediumVerdict MediumCheck::Run() {
     m_findings.clear();
     m_summary.clear();
-    const CatalogueCheckResult catalogue = CheckCatalogue(m_sourceDir, m_findings);
+    const CatalogueCheckResult catalogue = CheckCatalogue(m_fs, m_sourceDir, m_findings);
     if (!catalogue.readable) {
         m_summary.push_back("Das Medium lässt sich nicht prüfen: " + CatalogueFile(m_sourceDir) +
                             " fehlt, ist nicht lesbar oder hat keinen Abschnitt.");
@@ -66,11 +66,11 @@ MediumVerdict MediumCheck::Run() {
     for (const auto& stock : catalogue.stocks) {
         const std::string& section = stock->m_strSection;
         const std::string folder = MediumDataDirectory(m_sourceDir) + "\\" + section;
-        StockTreeCheck tree(m_sourceDir, folder + "\\", m_findings);
+        StockTreeCheck tree(m_fs, m_sourceDir, folder + "\\", m_findings);
         int64_t size = 0;
         int32_t count = 0;
         if (!WalkStockTree(StockPattern(m_sourceDir, section), kWalkClusterSize, size, count, &tree)) {
-            if (IsDirectory(folder))
+            if (IsDirectory(m_fs, folder))
                 ReportFolderNotSearched(m_sourceDir, folder, m_findings);
             else
                 m_findings.push_back({FindingKind::kStockFolderMissing, Severity::kError,
@@ -105,8 +105,8 @@ MediumVerdict MediumCheck::Run() {
 void MediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionNames) {
     const std::string data = MediumDataDirectory(m_sourceDir);
     bool database = false;
-    std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(data + kAllEntries);
-    if (!search && IsDirectory(data)) {
+    std::unique_ptr<IDirectorySearch> search = m_fs.FindFirst(data + kAllEntries);
+    if (!search && IsDirectory(m_fs, data)) {
         ReportFolderNotSearched(m_sourceDir, data, m_findings);
         database = true;  // not known to be missing
     }
@@ -143,13 +143,13 @@ void MediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionName
                                       "Die Datenbankdatei ist ein Ordner, keine Datei", where,
                                       "bricht jede Installation auf die Festplatte mit \"Schwerwiegender Fehler "
                                       "beim Kopieren!\" ab"});
-                if (!entry.isDirectoryLink) m_discBytes += DiscBytesOf(m_sourceDir, entry.fullPath);
+                if (!entry.isDirectoryLink) m_discBytes += DiscBytesOf(m_fs, m_sourceDir, entry.fullPath);
                 continue;
             }
             m_findings.push_back({FindingKind::kFolderWithoutSection, Severity::kWarning,
                                   "Kein Abschnitt der Setup.ini nennt diesen Ordner", where,
                                   "installiert ihn nie"});
-            if (!entry.isDirectoryLink) m_discBytes += DiscBytesOf(m_sourceDir, entry.fullPath);
+            if (!entry.isDirectoryLink) m_discBytes += DiscBytesOf(m_fs, m_sourceDir, entry.fullPath);
         }
         // A listing that failed part-way may have hidden the database file.
         if (!search->Complete()) {
@@ -165,7 +165,7 @@ void MediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionName
 }
 
 void MediumCheck::CheckRoot() {
-    if (std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(m_sourceDir + "*.*")) {
+    if (std::unique_ptr<IDirectorySearch> search = m_fs.FindFirst(m_sourceDir + "*.*")) {
         FindEntry entry;
         while (search->Next(entry)) {
             if (entry.isDots) continue;
@@ -173,13 +173,13 @@ void MediumCheck::CheckRoot() {
                 m_discBytes += SectorsOf(entry.size) * kSectorBytes;
                 CheckFileReadable(m_sourceDir, entry, m_findings);
             } else if (!entry.isDirectoryLink && !EqualsNoCase(entry.name, "Dorv"))
-                m_discBytes += DiscBytesOf(m_sourceDir, entry.fullPath);
+                m_discBytes += DiscBytesOf(m_fs, m_sourceDir, entry.fullPath);
         }
         // The medium's root itself, named by its full path.
         if (!search->Complete())
             ReportFolderNotSearched(m_sourceDir, m_sourceDir.substr(0, m_sourceDir.size() - 1), m_findings);
     }
-    CheckReadme(m_sourceDir, m_findings);
+    CheckReadme(m_fs, m_sourceDir, m_findings);
 }
 
 void MediumCheck::CheckSectionFolders(const std::vector<std::string>& sectionNames) {

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/Platform.h"
 
 namespace setup {
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+std::optional<std::string> ReadWholeFile(IFileSystem& fs, const std::string& path) {
     std::string bytes;
-    if (Sys().fs->ReadWholeFile(path, kNoReadLimit, bytes) == ReadResult::kCannotOpen) return std::nullopt;
+    if (fs.ReadWholeFile(path, kNoReadLimit, bytes) == ReadResult::kCannotOpen) return std::nullopt;
     return bytes;
 }
 

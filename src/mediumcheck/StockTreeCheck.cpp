@@ -9,7 +9,6 @@
 #include "mediumcheck/DiscSizes.h"
 #include "mediumcheck/MediumFile.h"
 #include "model/MediumLayout.h"
-#include "platform/Platform.h"
 
 namespace setup {
 
@@ -88,7 +87,7 @@ void StockTreeCheck::DirectoryLeft() {
 // Rare: two names of the folder may differ only in letter case. The folder is listed again
 // and its names compared for real.
 void StockTreeCheck::CheckLetterCase(const Folder& folder) {
-    std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(folder.pattern);
+    std::unique_ptr<IDirectorySearch> search = m_fs.FindFirst(folder.pattern);
     if (!search) return;
     std::unordered_map<std::string, std::string> seen;
     FindEntry entry;

@@ -90,7 +90,7 @@ protected:
     }
 
     MediumCheck Check(std::vector<std::string> targets = {"C:\\Dorv"}) {
-        return MediumCheck("D:\\", std::move(targets));
+        return MediumCheck(*Sys().fs, "D:\\", std::move(targets));
     }
 };
 
