@@ -118,7 +118,7 @@ double TimeComparison(long long& bytesRead) {
     std::vector<setup::FileDifference> differences;
     const long long before = BytesRead();
     const auto start = Clock::now();
-    const setup::ComparisonEnd end = setup::CompareTrees("M:\\Dorv\\Bench", "T:\\Dorv\\Bench", {}, differences);
+    const setup::ComparisonEnd end = setup::CompareTrees(*setup::Sys().fs, "M:\\Dorv\\Bench", "T:\\Dorv\\Bench", {}, differences);
     const double seconds = Seconds(start);
     bytesRead = BytesRead() - before;
     if (end != setup::ComparisonEnd::kDone || !differences.empty()) {

@@ -222,7 +222,7 @@ int RunUpkeep(const setup::SetupOptions& options) {
     LinuxPlatform operations;
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
-    setup::UpkeepRun run(options, log.Log());
+    setup::UpkeepRun run(options, log.Log(), operations.fs, operations.fs, operations.fs, operations.fs);
     const std::string verb = options.upkeep == setup::Upkeep::Repair ? "Repariere" : "Prüfe";
     run.onStockStarting = [&](const std::string& section, int files) { progress.StockStarting(section, files, verb); };
     const int code = run.Run();

@@ -92,7 +92,7 @@ int RunUpkeep(const setup::SetupOptions& options, setup::CSetupLog& log) {
     setup::IUserInterface& ui = windowsShown ? static_cast<setup::IUserInterface&>(windows) : quiet;
     const setup::ScopedPlatform inForce(operations.With(ui, noFolders));
 
-    setup::UpkeepRun run(options, log);
+    setup::UpkeepRun run(options, log, operations.fs, operations.fs, operations.fs, operations.fs);
     // Started from the list of installed programs (or by hand) without /SILENT: asked first.
     if (windowsShown)
         run.confirmRemoval = [](const std::string& question) {

@@ -9,7 +9,6 @@
 #include "base/TextCase.h"
 #include "base/WorkerPool.h"
 #include "model/MediumLayout.h"
-#include "platform/Platform.h"
 
 namespace setup {
 
@@ -21,9 +20,9 @@ struct InstalledTree {
     std::vector<std::string> unreadable;       // folded relative folders (with a backslash) not listed to their end
 };
 
-void ListInstalled(const std::string& folder, const std::string& relative, InstalledTree& tree,
+void ListInstalled(IFileSystem& fs, const std::string& folder, const std::string& relative, InstalledTree& tree,
                    std::vector<FileDifference>& out) {
-    std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(folder + kAllEntries);
+    std::unique_ptr<IDirectorySearch> search = fs.FindFirst(folder + kAllEntries);
     std::vector<FindEntry> entries;
     bool complete = false;
     if (search) {
@@ -41,15 +40,15 @@ void ListInstalled(const std::string& folder, const std::string& relative, Insta
     for (const FindEntry& entry : entries) {
         const std::string path = relative + entry.name;
         tree.entries.emplace(Folded(path), entry);
-        if (entry.isDirectory && !entry.isDirectoryLink) ListInstalled(entry.fullPath, path + "\\", tree, out);
+        if (entry.isDirectory && !entry.isDirectoryLink) ListInstalled(fs, entry.fullPath, path + "\\", tree, out);
         else if (!entry.isDirectory) tree.files.push_back(path);
     }
 }
 
 class RecordCheck {
 public:
-    RecordCheck(const ComparisonHooks& hooks, std::vector<FileDifference>& out)
-        : m_hooks(hooks), m_out(out), m_pool(hooks.threads) {}
+    RecordCheck(IFileSystem& fs, const ComparisonHooks& hooks, std::vector<FileDifference>& out)
+        : m_fs(fs), m_hooks(hooks), m_out(out), m_pool(hooks.threads) {}
     ~RecordCheck() { m_pool.WaitIdle(); }
     RecordCheck(const RecordCheck&) = delete;
     RecordCheck& operator=(const RecordCheck&) = delete;
@@ -69,8 +68,8 @@ public:
             pending.expected = *recorded.fingerprint;
             m_out.push_back({recorded.path, Difference::kContents});
             Pending* running = &pending;
-            m_pool.Post([running] {
-                running->readable = Sys().fs->FingerprintFile(running->path, running->found);
+            m_pool.Post([this, running] {
+                running->readable = m_fs.FingerprintFile(running->path, running->found);
                 running->done.store(true, std::memory_order_release);
             });
         }
@@ -112,6 +111,7 @@ private:
         if (m_hooks.afterFile) m_hooks.afterFile();
     }
 
+    IFileSystem& m_fs;
     const ComparisonHooks& m_hooks;
     std::vector<FileDifference>& m_out;
     std::deque<Pending> m_pending;
@@ -121,13 +121,13 @@ private:
 
 }  // namespace
 
-ComparisonEnd CompareWithRecord(const std::string& installed, const StockRecord& record, const ComparisonHooks& hooks,
+ComparisonEnd CompareWithRecord(IFileSystem& fs, const std::string& installed, const StockRecord& record, const ComparisonHooks& hooks,
                                 std::vector<FileDifference>& differences) {
     const size_t from = differences.size();
     InstalledTree tree;
     EntryStatus status;
-    if (Sys().fs->QueryEntry(installed, status) && status.kind == EntryKind::kDirectory)
-        ListInstalled(installed, "", tree, differences);
+    if (fs.QueryEntry(installed, status) && status.kind == EntryKind::kDirectory)
+        ListInstalled(fs, installed, "", tree, differences);
     const auto belowUnreadable = [&tree](const std::string& folded) {
         for (const std::string& folder : tree.unreadable)
             if (folded.starts_with(folder)) return true;
@@ -136,7 +136,7 @@ ComparisonEnd CompareWithRecord(const std::string& installed, const StockRecord&
     std::set<std::string> recorded;
     ComparisonEnd end = ComparisonEnd::kDone;
     {
-        RecordCheck check(hooks, differences);
+        RecordCheck check(fs, hooks, differences);
         for (const RecordedFile& file : record.files) {
             const std::string folded = Folded(file.path);
             recorded.insert(folded);

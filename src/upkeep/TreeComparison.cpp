@@ -9,7 +9,6 @@
 #include "base/TextCase.h"
 #include "base/WorkerPool.h"
 #include "model/MediumLayout.h"
-#include "platform/Platform.h"
 
 namespace setup {
 
@@ -17,9 +16,9 @@ namespace {
 
 // The entries of a folder by their name without regard to case; false when it cannot be
 // listed, or its listing failed part-way.
-bool ListFolder(const std::string& folder, std::map<std::string, FindEntry>& entries,
+bool ListFolder(IFileSystem& fs, const std::string& folder, std::map<std::string, FindEntry>& entries,
                 std::vector<std::string>& order) {
-    std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(folder + kAllEntries);
+    std::unique_ptr<IDirectorySearch> search = fs.FindFirst(folder + kAllEntries);
     if (!search) return false;
     for (FindEntry entry; search->Next(entry);) {
         if (entry.isDots) continue;
@@ -48,8 +47,8 @@ void ListTreeFolder(const StockFolder& folder, const std::string& path, std::map
 
 class Comparison {
 public:
-    Comparison(const ComparisonHooks& hooks, std::vector<FileDifference>& out)
-        : m_hooks(hooks), m_out(out), m_pool(hooks.threads) {}
+    Comparison(IFileSystem& fs, const ComparisonHooks& hooks, std::vector<FileDifference>& out)
+        : m_fs(fs), m_hooks(hooks), m_out(out), m_pool(hooks.threads) {}
     ~Comparison() { m_pool.WaitIdle(); }
     Comparison(const Comparison&) = delete;
     Comparison& operator=(const Comparison&) = delete;
@@ -90,14 +89,14 @@ private:
         if (fromTree) {
             if (!tree) return ComparisonEnd::kMediumUnreadable;
             ListTreeFolder(*tree, medium, mediumEntries, mediumOrder, subfolders);
-        } else if (!ListFolder(medium, mediumEntries, mediumOrder)) {
+        } else if (!ListFolder(m_fs, medium, mediumEntries, mediumOrder)) {
             return ComparisonEnd::kMediumUnreadable;
         }
         std::map<std::string, FindEntry> installedEntries;
         std::vector<std::string> installedOrder;
         // An installed folder that is there but cannot be listed to its end is unreadable:
         // what it holds is unknown, so nothing below it is called missing or extra.
-        if (installedPresent && !ListFolder(installed, installedEntries, installedOrder)) {
+        if (installedPresent && !ListFolder(m_fs, installed, installedEntries, installedOrder)) {
             m_out.push_back({relative, Difference::kUnreadable});
             return ComparisonEnd::kDone;
         }
@@ -145,8 +144,8 @@ private:
             pending.installed = installed->fullPath;
             m_out.push_back({path, Difference::kContents});
             Pending* running = &pending;
-            m_pool.Post([running] {
-                running->result = Sys().fs->CompareFiles(running->medium, running->installed);
+            m_pool.Post([this, running] {
+                running->result = m_fs.CompareFiles(running->medium, running->installed);
                 running->done.store(true, std::memory_order_release);
             });
         }
@@ -173,6 +172,7 @@ private:
         while (!m_pending.empty()) FinishFront();
     }
 
+    IFileSystem& m_fs;
     const ComparisonHooks& m_hooks;
     std::vector<FileDifference>& m_out;
     std::deque<Pending> m_pending;  // in the medium's order; a deque keeps their places
@@ -197,12 +197,12 @@ std::string DifferenceText(Difference kind) {
     return "";
 }
 
-ComparisonEnd CompareTrees(const std::string& medium, const std::string& installed, const ComparisonHooks& hooks,
-                           std::vector<FileDifference>& differences) {
+ComparisonEnd CompareTrees(IFileSystem& fs, const std::string& medium, const std::string& installed,
+                           const ComparisonHooks& hooks, std::vector<FileDifference>& differences) {
     EntryStatus status;
-    const bool present = Sys().fs->QueryEntry(installed, status) && status.kind == EntryKind::kDirectory;
+    const bool present = fs.QueryEntry(installed, status) && status.kind == EntryKind::kDirectory;
     const size_t from = differences.size();
-    Comparison comparison(hooks, differences);
+    Comparison comparison(fs, hooks, differences);
     const bool fromTree = hooks.mediumTree != nullptr;
     const ComparisonEnd end = comparison.Folder(medium, installed, "", present,
                                                 fromTree ? &hooks.mediumTree->root : nullptr, fromTree);

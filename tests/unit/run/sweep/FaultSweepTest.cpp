@@ -196,7 +196,7 @@ struct World {
         const SetupOptions options = ParseCommandLine(SplitCommandLine(commandLine), CommandLineStyle::Windows);
         MemoryLog file;
         CSetupLog log(&file);
-        UpkeepRun run(options, log);
+        UpkeepRun run(options, log, files, files, files, files);
         const int code = run.Run();
         lastLog = file.lines;
         return code;

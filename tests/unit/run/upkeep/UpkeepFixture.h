@@ -87,7 +87,7 @@ public:
         log.lines.clear();
         SetupOptions options = ParseCommandLine(SplitCommandLine(commandLine), CommandLineStyle::Windows);
         CSetupLog setupLog(&log);
-        UpkeepRun run(options, setupLog);
+        UpkeepRun run(options, setupLog, files, files, files, files);
         const int code = run.Run();
         table = run.Table();
         return code;
