@@ -24,9 +24,13 @@ inline std::string LockedOutText(const std::string& refusal) { return refusal.em
 // the user is told and the page goes back; nothing is copied or registered.
 class MachineLockHolder : public IRunEvents {
 public:
+    // locks: where the lock is had.
+    explicit MachineLockHolder(IMachineLocks& locks) : m_locks(locks) {}
+
     bool InstallStarting(const CSetupData& data) override;
 
 private:
+    IMachineLocks& m_locks;
     std::unique_ptr<IMachineLock> m_lock;
 };
 

@@ -195,7 +195,7 @@ int RunUnattended(const setup::SetupOptions& options) {
     LinuxPlatform operations;
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
-    setup::InstallRun run(options, log.Log());
+    setup::InstallRun run(options, log.Log(), operations.fs, operations.fs);
     ConfigureRun(run);
     if (!options.plan)
         run.onStockStarting = [&progress](const setup::CDataset& stock) {
@@ -290,7 +290,7 @@ int RunInTerminal(const TerminalText& terminal, const setup::SetupOptions* optio
         setup::ScopedPlatform inForce(operations.With(ui, folders));
         if (options) {
             // Answers given in advance, an answer file to record or a log: the same wizard.
-            setup::InstallRun run(*options, log.Log());
+            setup::InstallRun run(*options, log.Log(), operations.fs, operations.fs);
             ConfigureRun(run);
             // The same exit code as without questions, the one the log ends with.
             code = run.Run();

@@ -140,7 +140,7 @@ int RunWithOptions(setup::SetupOptions options) {
     setup::IFolderDialog& folders = interactive ? static_cast<setup::IFolderDialog&>(shellFolders) : noFolders;
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
-    setup::InstallRun run(options, log);
+    setup::InstallRun run(options, log, operations.fs, operations.fs);
     setup::win32::Win32RequestedFiles answerFiles;
     run.files = &answerFiles;
     const int code = run.Run();

@@ -15,7 +15,7 @@ bool CSetupApp::InitInstance() {
     g_pSetupData = data;
     // A run with switches listens itself and takes the machine-wide lock; a plain run takes
     // it through the wizard's own listener, held until the wizard ends.
-    MachineLockHolder lock;
+    MachineLockHolder lock(*Sys().locks);
     data->m_pEvents = m_pEvents ? m_pEvents : &lock;
     data->m_copySettings = m_copySettings;
     data->m_hIcon = Sys().ui->LoadIconResource(IDI_SETUP);

@@ -187,7 +187,7 @@ struct World {
         const SetupOptions options = ParseCommandLine(SplitCommandLine(commandLine), CommandLineStyle::Windows);
         MemoryLog file;
         CSetupLog log(&file);
-        InstallRun run(options, log);
+        InstallRun run(options, log, files, files);
         const int code = run.Run();
         lastLog = file.lines;
         return code;
