@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/RunEvents.h"
-#include "platform/MachineLock.h"
+#include "platform/MachineLocks.h"
 
 namespace setup {
 

@@ -3,7 +3,7 @@
 // program (or a test) and reached from the layers above through Sys().
 #include "platform/FileSystem.h"
 #include "platform/FolderDialog.h"
-#include "platform/MachineLock.h"
+#include "platform/MachineLocks.h"
 #include "platform/Profile.h"
 #include "platform/ProgramList.h"
 #include "platform/RecordStore.h"

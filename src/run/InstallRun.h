@@ -12,7 +12,7 @@
 #include "model/RunEvents.h"
 #include "model/SetupOptions.h"
 #include "platform/FileSystem.h"
-#include "platform/MachineLock.h"
+#include "platform/MachineLocks.h"
 #include "platform/RequestedFiles.h"
 #include "run/SetupLog.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
-#include "platform/MachineLock.h"
+#include "platform/MachineLocks.h"
 #include "platform/RecordStore.h"
 #include "platform/SystemQueries.h"
 

@@ -9,7 +9,7 @@
 
 #include "model/SetupOptions.h"
 #include "platform/FileSystem.h"
-#include "platform/MachineLock.h"
+#include "platform/MachineLocks.h"
 #include "platform/RecordStore.h"
 #include "platform/SystemQueries.h"
 #include "run/SetupLog.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/FileSystem.h"
-#include "platform/MachineLock.h"
+#include "platform/MachineLocks.h"
 #include "platform/RecordStore.h"
 #include "platform/SystemQueries.h"
 #include "platform/posix/dospath/DestinationPath.h"
