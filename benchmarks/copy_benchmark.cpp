@@ -172,7 +172,8 @@ double TimeEngine(const std::string& stock, int files, const std::string& runNam
     bench::MessageKeepingUi ui;
     setup::posix::PosixFileSystem fileSystem;
     NullRegistry registry;
-    setup::ScopedPlatform platform({.ui = &ui, .fs = &fileSystem, .registry = &registry, .records = &fileSystem, .locks = &fileSystem, .queries = &fileSystem});
+    setup::ScopedPlatform platform(
+        {.ui = &ui, .fs = &fileSystem, .registry = &registry, .records = &fileSystem, .locks = &fileSystem, .queries = &fileSystem});
     setup::CSetupData data;
     setup::g_pSetupData = &data;
     data.m_strSourceDir = "M:\\";

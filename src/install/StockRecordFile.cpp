@@ -172,7 +172,8 @@ std::vector<bool> WriteStockRecords(const std::vector<StockRecord>& records) {
     IFileSystem& fs = *Sys().fs;
     std::vector<bool> written(records.size(), false);
     const std::string common = Sys().records->CommonDataDirectory();
-    if (records.empty() || common.empty() || !Sys().records->MakeRecordDirectory(StockRecordDirectory(common))) return written;
+    if (records.empty() || common.empty() || !Sys().records->MakeRecordDirectory(StockRecordDirectory(common)))
+        return written;
     std::vector<IFileSystem::WholeFile> files;
     std::vector<size_t> of;  // the record of each file
     for (size_t i = 0; i < records.size(); ++i) {
@@ -232,7 +233,9 @@ bool CStockJournal::Append(const std::vector<RecordedFile>& files, const std::op
     return ok;
 }
 
-std::string CStockJournal::FileName() const { return StockJournalPath(Sys().records->CommonDataDirectory(), m_section); }
+std::string CStockJournal::FileName() const {
+    return StockJournalPath(Sys().records->CommonDataDirectory(), m_section);
+}
 
 bool DeleteStockJournal(const std::string& section) {
     const std::string common = Sys().records->CommonDataDirectory();

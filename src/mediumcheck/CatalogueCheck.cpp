@@ -86,7 +86,8 @@ void CheckEncoding(IFileSystem& fs, const std::string& sourceDir, std::vector<Me
 
 }  // namespace
 
-CatalogueCheckResult CheckCatalogue(IFileSystem& fs, const std::string& sourceDir, std::vector<MediumFinding>& findings) {
+CatalogueCheckResult CheckCatalogue(IFileSystem& fs, const std::string& sourceDir,
+                                    std::vector<MediumFinding>& findings) {
     CatalogueCheckResult result;
     const std::string file = CatalogueFile(sourceDir);
     result.sectionNames = ReadSectionNames(file);

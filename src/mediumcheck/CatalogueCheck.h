@@ -19,6 +19,7 @@ struct CatalogueCheckResult {
     std::vector<std::unique_ptr<CDataset>> stocks;   // the records the reader makes, in file order
 };
 
-CatalogueCheckResult CheckCatalogue(IFileSystem& fs, const std::string& sourceDir, std::vector<MediumFinding>& findings);
+CatalogueCheckResult CheckCatalogue(IFileSystem& fs, const std::string& sourceDir,
+                                    std::vector<MediumFinding>& findings);
 
 }  // namespace setup

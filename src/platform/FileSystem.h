@@ -106,10 +106,10 @@ public:
     // Creates one directory whose parent exists.
     virtual bool MakeDirectory(const std::string& path) = 0;
     // Copies the file at from to the file path to: replaces an existing destination and
-    // creates missing directories without asking, shows no progress. The copy is written beside the destination under a
-    // temporary name and takes the destination's name only when it holds the whole source:
-    // as many bytes as the source had when it was opened, and the source's length and
-    // modification time still those at the end. A source cut short, grown or rewritten
+    // creates missing directories without asking, shows no progress. The copy is written
+    // beside the destination under a temporary name and takes the destination's name only
+    // when it holds the whole source: as many bytes as the source had when it was opened,
+    // and the source's length and modification time still those at the end. A source cut short, grown or rewritten
     // meanwhile, any other failure, and a process killed on the way leave the destination
     // as it was. When fingerprint is given, a copy that succeeds sets it to the fingerprint
     // of the bytes it copied (computed on the bytes as it reads them). True on success.

@@ -121,8 +121,8 @@ private:
 
 }  // namespace
 
-ComparisonEnd CompareWithRecord(IFileSystem& fs, const std::string& installed, const StockRecord& record, const ComparisonHooks& hooks,
-                                std::vector<FileDifference>& differences) {
+ComparisonEnd CompareWithRecord(IFileSystem& fs, const std::string& installed, const StockRecord& record,
+                                const ComparisonHooks& hooks, std::vector<FileDifference>& differences) {
     const size_t from = differences.size();
     InstalledTree tree;
     EntryStatus status;

@@ -144,7 +144,8 @@ std::string UserOfTarget(const RemovalRequest& request, const std::string& targe
 // The shared database file beside the stock's folder, when the record lists it unchanged
 // and no other stock lies there. False when the file system failed, so that it may stay
 // although it is to go.
-bool RemoveDatabase(IFileSystem& fs, const RemovalRequest& request, const StockRecord& record, const RemovalNote& note) {
+bool RemoveDatabase(IFileSystem& fs, const RemovalRequest& request, const StockRecord& record,
+                    const RemovalNote& note) {
     const std::string target = ParentFolder(record.folder);
     if (target.empty() || (!record.database && !record.pendingDatabase)) return true;
     const std::string database = InstalledDatabaseFile(WithoutTrailingBackslash(target));

@@ -39,7 +39,8 @@ const CDataset* OfferedStock(const CSetupData* medium, const std::string& sectio
     return nullptr;
 }
 
-std::vector<std::string> StatusTable(IFileSystem& fs, const std::vector<RegisteredStock>& stocks, const CSetupData* medium) {
+std::vector<std::string> StatusTable(IFileSystem& fs, const std::vector<RegisteredStock>& stocks,
+                                     const CSetupData* medium) {
     std::vector<std::string> table{kStatusHeader};
     const auto mediumText = [medium](const std::string& section, const StockValues* values) {
         if (!medium) return std::string("kein Medium");

@@ -32,8 +32,8 @@ void CFinishPage::RegisterInPlace() {
 
 void CFinishPage::LoadReadme() {
     std::string text;
-    if (Sys().fs->ReadWholeFile(ReadmeFile(g_pSetupData->m_strSourceDir), kNoReadLimit, text) == ReadResult::kCannotOpen)
-        return;
+    const std::string readme = ReadmeFile(g_pSetupData->m_strSourceDir);
+    if (Sys().fs->ReadWholeFile(readme, kNoReadLimit, text) == ReadResult::kCannotOpen) return;
     // The edit field shows the text up to a NUL byte, as a C string would.
     m_strReadme += text.substr(0, text.find('\0'));
     Window().SetItemText(IDC_README, m_strReadme);

@@ -149,7 +149,8 @@ bool FaultInjectingFileSystem::CopyOneFile(const std::string& from, const std::s
     const Verdict verdict =
         m_schedule.Enter("copy " + from + " -> " + to, kCanFail | kCanReadShort | kCanChangeSource | kWrites);
     bool done = false;
-    if (!Refused(verdict)) done = WithSourceFault(from, verdict, [&] { return FakeFileSystem::CopyOneFile(from, to, fingerprint); });
+    if (!Refused(verdict))
+        done = WithSourceFault(from, verdict, [&] { return FakeFileSystem::CopyOneFile(from, to, fingerprint); });
     m_schedule.NoteChange("copy", to, done);
     return done;
 }

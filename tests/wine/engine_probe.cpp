@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
     }
     ConsoleMessagesUi ui;
     setup::win32::Win32FileSystem files;
-    setup::ScopedPlatform platform({.ui = &ui, .fs = &files, .registry = &registry, .records = &files, .locks = &files, .queries = &files});
+    setup::ScopedPlatform platform(
+        {.ui = &ui, .fs = &files, .registry = &registry, .records = &files, .locks = &files, .queries = &files});
 
     setup::CSetupData data;
     setup::g_pSetupData = &data;
