@@ -45,7 +45,7 @@ bool ReadRecord(ProgramCopyRecord& record, const ProgramNote& note) {
     if (common.empty()) return false;
     const std::string path = RecordPath(common);
     std::string text;
-    const RecordFileRead read = ReadTrustedRecordFile(path, text);
+    const RecordFileRead read = ReadTrustedRecordFile(*Sys().fs, *Sys().records, path, text);
     if (read == RecordFileRead::kMissing || read == RecordFileRead::kNotExamined) return false;
     if (read == RecordFileRead::kNotTrusted) {
         note("Der Aufzeichnung der Programmkopie \"" + path + "\" wird nicht vertraut (nicht vom Administrator "
@@ -61,7 +61,8 @@ bool ReadRecord(ProgramCopyRecord& record, const ProgramNote& note) {
 
 bool WriteRecord(const ProgramCopyRecord& record) {
     const std::string common = Sys().records->CommonDataDirectory();
-    return !common.empty() && WriteRecordFile(RecordDirectory(common), RecordPath(common), FormatProgramCopyRecord(record));
+    return !common.empty() && WriteRecordFile(*Sys().fs, *Sys().records, RecordDirectory(common), RecordPath(common),
+                                              FormatProgramCopyRecord(record));
 }
 
 RecordedFile* Recorded(ProgramCopyRecord& record, const std::string& name) {

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <memory>
 
-#include "platform/Platform.h"
 
 namespace setup {
 
@@ -83,14 +82,14 @@ bool RecordLines::Next(std::string_view& line) {
     return true;
 }
 
-RecordFileRead ReadTrustedRecordFile(const std::string& path, std::string& text) {
-    IFileSystem& fs = *Sys().fs;
+RecordFileRead ReadTrustedRecordFile(IFileSystem& fs, IRecordStore& records, const std::string& path,
+                                     std::string& text) {
     text.clear();
     EntryStatus status;
     if (!fs.QueryEntry(path, status)) return RecordFileRead::kNotExamined;
     if (status.kind == EntryKind::kMissing) return RecordFileRead::kMissing;
     if (status.kind != EntryKind::kFile) return RecordFileRead::kNotAFile;
-    if (!Sys().records->IsTrustedRecordFile(path)) return RecordFileRead::kNotTrusted;
+    if (!records.IsTrustedRecordFile(path)) return RecordFileRead::kNotTrusted;
     const ReadResult read = fs.ReadWholeFile(path, kMaxRecordFileBytes, text);
     if (read == ReadResult::kCannotOpen) return RecordFileRead::kNotOpened;
     if (read == ReadResult::kTooLarge) return RecordFileRead::kTooLarge;
@@ -104,8 +103,9 @@ bool IsReadFailure(RecordFileRead read) {
            read == RecordFileRead::kCutShort;
 }
 
-bool WriteRecordFile(const std::string& folder, const std::string& path, const std::string& text) {
-    return Sys().records->MakeRecordDirectory(folder) && Sys().fs->ReplaceWholeFile(path, text);
+bool WriteRecordFile(IFileSystem& fs, IRecordStore& records, const std::string& folder, const std::string& path,
+                     const std::string& text) {
+    return records.MakeRecordDirectory(folder) && fs.ReplaceWholeFile(path, text);
 }
 
 }  // namespace setup

@@ -23,7 +23,7 @@ bool Writable(const StockRecord& record) {
 // the file system, not a verdict on the file).
 RecordRead ReadTrustedText(const std::string& path, const char* what, std::string& text, std::string& problem,
                            bool& unreadable) {
-    const RecordFileRead read = ReadTrustedRecordFile(path, text);
+    const RecordFileRead read = ReadTrustedRecordFile(*Sys().fs, *Sys().records, path, text);
     const std::string named = std::string(what) + " \"" + path + "\" ";
     if (IsReadFailure(read)) unreadable = true;
     switch (read) {
@@ -132,7 +132,8 @@ RecordRead ReadStockRecord(const std::string& section, StockRecord& record, std:
 bool WriteStockRecord(const StockRecord& record) {
     const std::string common = Sys().records->CommonDataDirectory();
     if (common.empty() || !Writable(record)) return false;
-    return WriteRecordFile(StockRecordDirectory(common), StockRecordPath(common, record.section), FormatStockRecord(record));
+    return WriteRecordFile(*Sys().fs, *Sys().records, StockRecordDirectory(common), StockRecordPath(common, record.section),
+                           FormatStockRecord(record));
 }
 
 std::vector<bool> WriteStockRecords(const std::vector<StockRecord>& records) {
