@@ -460,7 +460,7 @@ bool CCopyEngine::JournalNext() {
 
 int CCopyEngine::JournalFailed(const std::string& section, const std::string& journal) {
     m_inFlight.reset();
-    Sys().fs->ConfineChangesTo(g_pSetupData->m_szTargetPath);
+    m_fs.ConfineChangesTo(g_pSetupData->m_szTargetPath);
     g_pSetupData->m_pEvents->FileListWritten(section, false);
     g_pSetupData->m_pEvents->ChangesDone();
     Sys().ui->ShowMessage(RecordProblem(journal) + "\nVorgang wird abgebrochen");
