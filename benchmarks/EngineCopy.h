@@ -79,7 +79,12 @@ public:
 
 private:
     NullRegistry m_registry;
-    setup::ScopedPlatform m_inForce{{.ui = &ui, .fs = &fileSystem, .registry = &m_registry}};
+    setup::ScopedPlatform m_inForce{{.ui = &ui,
+                                     .fs = &fileSystem,
+                                     .registry = &m_registry,
+                                     .records = &fileSystem,
+                                     .locks = &fileSystem,
+                                     .queries = &fileSystem}};
 };
 
 struct StockCopy {
@@ -87,10 +92,11 @@ struct StockCopy {
     double seconds = 0;  // the engine's copy alone
 };
 
-// The stock (section and folder named stock, of files files) copied by the engine from the
-// medium on drive M: to target (a DOS path such as T:\Dorv) with page, on the platform in
-// force.
-inline StockCopy CopyStock(const std::string& stock, int files, const std::string& target, setup::ICopyPage& page) {
+// The stock (section and folder named stock, of files files) copied by the engine through fs
+// from the medium on drive M: to target (a DOS path such as T:\Dorv) with page, on the
+// platform in force.
+inline StockCopy CopyStock(const std::string& stock, int files, const std::string& target, setup::ICopyPage& page,
+                           setup::IFileSystem& fs) {
     setup::CSetupData data;
     setup::g_pSetupData = &data;
     data.m_strSourceDir = "M:\\";
@@ -103,7 +109,7 @@ inline StockCopy CopyStock(const std::string& stock, int files, const std::strin
     dataset->m_bSelected = 1;
     data.m_datasets.push_back(dataset);
 
-    setup::CCopyEngine engine(page);
+    setup::CCopyEngine engine(page, fs);
     StockCopy copy;
     const auto start = Clock::now();
     copy.code = engine.CopySelectedDatasets();

@@ -99,7 +99,7 @@ double TimeEngine(const std::string& stock, int files, const std::string& runNam
     bench::EnginePlatform platform;
     platform.fileSystem.MakeDirectory("T:\\" + runName);
     bench::CountingPage page;
-    const bench::StockCopy copy = bench::CopyStock(stock, files, "T:\\" + runName + "\\Dorv", page);
+    const bench::StockCopy copy = bench::CopyStock(stock, files, "T:\\" + runName + "\\Dorv", page, platform.fileSystem);
     if (copy.code != setup::COPY_DONE || !platform.ui.Messages().empty() || page.Steps() != files) {
         std::fprintf(stderr, "engine copy of %s failed: code %d, %zu messages, %ld of %d files\n", stock.c_str(),
                      copy.code, platform.ui.Messages().size(), page.Steps(), files);

@@ -67,7 +67,8 @@ double TimeComparison(long long& bytesRead) {
     std::vector<setup::FileDifference> differences;
     const long long before = BytesRead();
     const auto start = Clock::now();
-    const setup::ComparisonEnd end = setup::CompareTrees("M:\\Dorv\\Bench", "T:\\Dorv\\Bench", {}, differences);
+    const setup::ComparisonEnd end =
+        setup::CompareTrees(*setup::Sys().fs, "M:\\Dorv\\Bench", "T:\\Dorv\\Bench", {}, differences);
     const double seconds = Seconds(start);
     bytesRead = BytesRead() - before;
     if (end != setup::ComparisonEnd::kDone || !differences.empty()) {
@@ -96,8 +97,8 @@ int main(int argc, char** argv) {
     bench::EnginePlatform platform;
     bench::CountingPage page;
     const long long copyBefore = BytesRead();
-    if (bench::CopyStock("Bench", kTopDirectories * kSubDirectories * kFilesPerDirectory, "T:\\Dorv", page).code !=
-        setup::COPY_DONE) {
+    const int files = kTopDirectories * kSubDirectories * kFilesPerDirectory;
+    if (bench::CopyStock("Bench", files, "T:\\Dorv", page, platform.fileSystem).code != setup::COPY_DONE) {
         std::fprintf(stderr, "the copy failed\n");
         return 1;
     }

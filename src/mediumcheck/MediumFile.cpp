@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/Platform.h"
 
 namespace setup {
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::unique_ptr<IFileReader> reader = Sys().fs->OpenForReading(path);
-    if (!reader) return std::nullopt;
+std::optional<std::string> ReadWholeFile(IFileSystem& fs, const std::string& path) {
     std::string bytes;
-    char byte;
-    while (reader->ReadByte(byte)) bytes += byte;
+    if (fs.ReadWholeFile(path, kNoReadLimit, bytes) == ReadResult::kCannotOpen) return std::nullopt;
     return bytes;
 }
 

@@ -3,11 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/FileSystem.h"
+
 namespace setup {
 
-// The bytes of a file, read the way the finish page reads the readme; nothing when the
-// file cannot be opened.
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// The bytes of a file, read through fs the way the finish page reads the readme; nothing
+// when the file cannot be opened.
+std::optional<std::string> ReadWholeFile(IFileSystem& fs, const std::string& path);
 
 // path relative to the medium's root (sourceDir ends in a backslash), for the findings.
 std::string OnMedium(const std::string& sourceDir, const std::string& path);

@@ -49,8 +49,8 @@ int ReadmeColumns() {
     return 0;
 }
 
-void CheckReadme(const std::string& sourceDir, std::vector<MediumFinding>& findings) {
-    const std::optional<std::string> text = ReadWholeFile(ReadmeFile(sourceDir));
+void CheckReadme(IFileSystem& fs, const std::string& sourceDir, std::vector<MediumFinding>& findings) {
+    const std::optional<std::string> text = ReadWholeFile(fs, ReadmeFile(sourceDir));
     if (!text) {
         findings.push_back({FindingKind::kReadmeMissing, Severity::kWarning, "Die Liesmich-Datei fehlt", kWhere,
                             "zeigt auf der letzten Seite ein leeres Textfeld"});

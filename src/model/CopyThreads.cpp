@@ -22,7 +22,7 @@ int CopyThreads(CSetupData& data) {
         const int threads = *given < kMinCopyThreads ? kMinCopyThreads : *given > kMaxCopyThreads ? kMaxCopyThreads : *given;
         return Choose(data, threads, "vom Aufruf vorgegeben");
     }
-    switch (Sys().fs->SourceKindOf(data.m_strSourceDir)) {
+    switch (Sys().queries->SourceKindOf(data.m_strSourceDir)) {
         case SourceKind::kSeeking:
             return Choose(data, kThreadsSeeking, "das Medium liegt auf einer CD/DVD oder einer drehenden Festplatte");
         case SourceKind::kNetwork:

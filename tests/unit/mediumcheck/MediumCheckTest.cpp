@@ -69,6 +69,9 @@ protected:
         p.ui = &ui;
         p.folders = &folders;
         p.fs = &fileSystem;
+        p.records = &fileSystem;
+        p.locks = &fileSystem;
+        p.queries = &fileSystem;
         p.profile = &profile;
         return p;
     }()};
@@ -87,7 +90,7 @@ protected:
     }
 
     MediumCheck Check(std::vector<std::string> targets = {"C:\\Dorv"}) {
-        return MediumCheck("D:\\", std::move(targets));
+        return MediumCheck(*Sys().fs, "D:\\", std::move(targets));
     }
 };
 
@@ -337,6 +340,9 @@ TEST_F(MediumCheckTest, FoldersTheSearchCannotEnterAreFindings) {
             searchFails.Fail(test::FakeFileSystem::Call::kFind, c.pattern);
         Platform failing = Sys();
         failing.fs = &searchFails;
+        failing.records = &searchFails;
+        failing.locks = &searchFails;
+        failing.queries = &searchFails;
         const ScopedPlatform inForce(failing);
         MediumCheck check = Check();
         EXPECT_EQ(MediumVerdict::kFindings, check.Run());
