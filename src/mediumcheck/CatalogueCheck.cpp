@@ -74,7 +74,7 @@ void CheckSectionName(const CDataset& stock, std::vector<MediumFinding>& finding
 }
 
 void CheckEncoding(IFileSystem& fs, const std::string& sourceDir, std::vector<MediumFinding>& findings) {
-    const std::optional<std::string> bytes = ReadWholeFile(fs, CatalogueFile(sourceDir));
+    const std::optional<std::string> bytes = ReadWholeFile(fs, sourceDir, CatalogueFile(sourceDir), findings);
     if (!bytes) return;
     const size_t sign = FirstUtf8Sign(*bytes);
     if (sign == std::string::npos) return;

@@ -5,9 +5,16 @@
 
 namespace setup {
 
-std::optional<std::string> ReadWholeFile(IFileSystem& fs, const std::string& path) {
+std::optional<std::string> ReadWholeFile(IFileSystem& fs, const std::string& sourceDir, const std::string& path,
+                                         std::vector<MediumFinding>& findings) {
     std::string bytes;
-    if (fs.ReadWholeFile(path, kNoReadLimit, bytes) == ReadResult::kCannotOpen) return std::nullopt;
+    const ReadResult result = fs.ReadWholeFile(path, kNoReadLimit, bytes);
+    if (result == ReadResult::kCannotOpen) return std::nullopt;
+    if (result == ReadResult::kFailedPartWay) {
+        findings.push_back({FindingKind::kUnreadable, Severity::kError, "Datei nicht vollständig lesbar (Lesefehler)",
+                            OnMedium(sourceDir, path), "liest nur einen Teil der Datei oder bricht ab"});
+        return std::nullopt;
+    }
     return bytes;
 }
 

@@ -180,15 +180,23 @@ ReadResult FakeFileSystem::ReadWholeFile(const std::string& path, uint64_t limit
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     bytes.clear();
     if (!Enter(Call::kOpen, path)) return ReadResult::kCannotOpen;
-    if (m_inner) return m_inner->ReadWholeFile(path, limit, bytes);
-    const Node* node = Lookup(path);
-    if (!node || node->directory) return ReadResult::kCannotOpen;
-    if (node->data.size() > limit) {
-        bytes = node->data.substr(0, static_cast<size_t>(limit));
-        return ReadResult::kTooLarge;
+    ReadResult result = ReadResult::kRead;
+    if (m_inner) {
+        result = m_inner->ReadWholeFile(path, limit, bytes);
+    } else {
+        const Node* node = Lookup(path);
+        if (!node || node->directory) return ReadResult::kCannotOpen;
+        bytes = node->data.substr(0, static_cast<size_t>(std::min<uint64_t>(limit, node->data.size())));
+        if (node->data.size() > limit) result = ReadResult::kTooLarge;
     }
-    bytes = node->data;
-    return ReadResult::kRead;
+    // A short read planned for this file: the read gives an error halfway.
+    if (const auto planned = m_readFaults.find(path);
+        result == ReadResult::kRead && planned != m_readFaults.end() && planned->second == ReadFault::kShortRead) {
+        m_readFaults.erase(planned);
+        bytes.resize(bytes.size() / 2);
+        return ReadResult::kFailedPartWay;
+    }
+    return result;
 }
 
 std::string FakeFileSystem::ModuleFileName() {

@@ -122,7 +122,8 @@ public:
         kSourceResized,  // another writer appends to the source while it is read
         kSourceRetimed,  // another writer gives the source a new modification time meanwhile
     };
-    // For the next copy from source (the copy's source path, as Fail takes it) only.
+    // For the next copy from source (the copy's source path, as Fail takes it) only; a
+    // short read also serves the next whole-file read of that path.
     void FaultRead(const std::string& source, ReadFault fault) { m_readFaults[source] = fault; }
     // Asked at every copy from the tree without such a fault: the fault of this read, if any.
     std::function<std::optional<ReadFault>(const std::string& source)> readFaultIf;

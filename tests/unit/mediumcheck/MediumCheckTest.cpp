@@ -357,6 +357,33 @@ TEST_F(MediumCheckTest, FoldersTheSearchCannotEnterAreFindings) {
     }
 }
 
+// The catalogue and the readme are judged only when read to their end: a read that fails
+// part-way is a finding that names the file, never a shorter file that passes.
+TEST_F(MediumCheckTest, AFileReadOnlyPartWayIsAFindingNotAShorterFile) {
+    for (const char* name : {"Setup.ini", "Dorv.txt"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(medium);
+        MakeGoodMedium();
+        test::FakeFileSystem readFails(fileSystem);
+        readFails.FaultRead(std::string("D:\\") + name, test::FakeFileSystem::ReadFault::kShortRead);
+        Platform failing = Sys();
+        failing.fs = &readFails;
+        failing.records = &readFails;
+        failing.locks = &readFails;
+        failing.queries = &readFails;
+        const ScopedPlatform inForce(failing);
+        MediumCheck check = Check();
+        EXPECT_EQ(MediumVerdict::kFindings, check.Run());
+        size_t found = 0;
+        for (const MediumFinding& finding : check.Findings()) {
+            if (finding.kind == FindingKind::kUnreadable && finding.where == name && finding.severity == Severity::kError)
+                ++found;
+            EXPECT_NE(FindingKind::kReadmeMissing, finding.kind) << Kinds(check.Findings());
+        }
+        EXPECT_EQ(1u, found) << Kinds(check.Findings());
+    }
+}
+
 // What a search tells of a file decides the finding: no regular file, or no right to read it
 // (the Linux search tells that from the permissions); a link or a folder is no such file.
 TEST(MediumFileReadable, FindingsByWhatTheSearchTells) {
