@@ -170,8 +170,14 @@ bool DeleteStockJournal(const std::string& section);
 bool MarkStockRecordBeingRemoved(StockRecord& record);
 // Deletes it, and its journal; true when both are gone.
 bool DeleteStockRecord(const std::string& section);
-// The sections of every readable, trusted record or journal, in the folder's order.
-std::vector<std::string> ListStockRecords();
+// The sections of every readable, trusted record or journal, in the folder's order;
+// complete is false when the records folder is there but could not be listed to its end
+// (then a stock may be missing from sections).
+struct StockRecordList {
+    std::vector<std::string> sections;
+    bool complete = true;
+};
+StockRecordList ListStockRecords();
 
 // The stock's folder's identity now, for a new record; empty when it cannot be asked.
 std::optional<FolderIdentity> IdentityOf(const std::string& folder);

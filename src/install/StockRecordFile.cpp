@@ -220,13 +220,19 @@ bool DeleteStockRecord(const std::string& section) {
     return DeleteIfThere(StockRecordPath(common, section)) && DeleteIfThere(StockJournalPath(common, section));
 }
 
-std::vector<std::string> ListStockRecords() {
-    std::vector<std::string> sections;
+StockRecordList ListStockRecords() {
+    StockRecordList list;
+    std::vector<std::string>& sections = list.sections;
     IFileSystem& fs = *Sys().fs;
     const std::string common = fs.CommonDataDirectory();
-    if (common.empty()) return sections;
+    if (common.empty()) return list;
     std::unique_ptr<IDirectorySearch> search = fs.FindFirst(StockRecordDirectory(common) + "\\*.*");
-    if (!search) return sections;
+    if (!search) {
+        // No folder means no record; a folder that cannot be searched tells nothing.
+        EntryStatus status;
+        list.complete = fs.QueryEntry(StockRecordDirectory(common), status) && status.kind == EntryKind::kMissing;
+        return list;
+    }
     const auto endsWith = [](const std::string& name, const std::string& end) {
         return name.size() > end.size() && EqualsNoCase(name.substr(name.size() - end.size()), end);
     };
@@ -234,6 +240,7 @@ std::vector<std::string> ListStockRecords() {
     for (FindEntry entry; search->Next(entry);)
         if (!entry.isDirectory && !entry.isLink && (endsWith(entry.name, ".txt") || endsWith(entry.name, ".journal")))
             paths.push_back(entry.fullPath);
+    list.complete = search->Complete();
     search.reset();
     for (const std::string& path : paths) {
         std::string section;
@@ -256,7 +263,7 @@ std::vector<std::string> ListStockRecords() {
         for (const std::string& each : sections) known = known || EqualsNoCase(each, section);
         if (!known) sections.push_back(section);
     }
-    return sections;
+    return list;
 }
 
 std::optional<FolderIdentity> IdentityOf(const std::string& folder) {
