@@ -101,9 +101,7 @@ std::vector<std::string> FoldersOfFiles(const std::vector<RecordedFile>& files) 
 }  // namespace
 
 std::string StockRecordDirectory(const std::string& commonData) {
-    std::string path = commonData;
-    if (!path.empty() && path.back() != '\\') path += '\\';
-    return path + "Kelvaro\\Dateilisten";
+    return WithTrailingBackslash(commonData) + "Kelvaro\\Dateilisten";
 }
 
 std::string StockRecordPath(const std::string& commonData, const std::string& section) {

@@ -17,12 +17,6 @@ namespace {
 
 constexpr uint64_t kFourGiB = uint64_t{1} << 32;
 
-std::string Upper(const std::string& name) {
-    std::string upper(name);
-    for (char& c : upper) c = UpperCase(c);
-    return upper;
-}
-
 // FNV-1a of the name's upper-case form, made without a copy of the name; plain ASCII
 // letters, by far the most, without a call.
 uint64_t UpperCaseHash(const std::string& name) {
@@ -94,7 +88,7 @@ void StockTreeCheck::CheckLetterCase(const Folder& folder) {
     FindEntry entry;
     while (search->Next(entry)) {
         if (entry.isDots) continue;
-        const auto [first, inserted] = seen.emplace(Upper(entry.name), entry.name);
+        const auto [first, inserted] = seen.emplace(Folded(entry.name), entry.name);
         if (!inserted)
             m_findings.push_back({FindingKind::kNamesDifferInCase, Severity::kError,
                                   "\"" + first->second + "\" und \"" + entry.name +

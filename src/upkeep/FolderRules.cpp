@@ -25,8 +25,7 @@ bool LiesInMedium(const std::string& path) {
     const std::string medium = ParentFolder(parent);
     if (medium.empty()) return false;
     EntryStatus status;
-    const std::string source = medium.back() == '\\' ? medium : medium + "\\";
-    return Sys().fs->QueryEntry(CatalogueFile(source), status) && status.kind == EntryKind::kFile;
+    return Sys().fs->QueryEntry(CatalogueFile(WithTrailingBackslash(medium)), status) && status.kind == EntryKind::kFile;
 }
 
 namespace {

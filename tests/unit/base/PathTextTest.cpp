@@ -55,6 +55,58 @@ TEST(PathText, PartsOfAPath) {
     }
 }
 
+// A root keeps its backslash in every form, so that a name joined to it gets one backslash
+// and the file system is asked for the root itself.
+TEST(PathText, Roots) {
+    const struct {
+        const char* path;
+        bool root;
+        const char* rootOf;
+        const char* trimmed;
+        const char* plain;
+        const char* parent;
+        const char* joined;
+    } cases[] = {
+        {"C:\\", true, "C:\\", "C:\\", "C:\\", "", "C:\\Glasora"},
+        {"C:", true, "", "C:", "C:\\", "", "C:\\Glasora"},
+        {"\\\\srv\\share", true, "\\\\srv\\share\\", "\\\\srv\\share", "\\\\srv\\share\\", "", "\\\\srv\\share\\Glasora"},
+        {"\\\\srv\\share\\", true, "\\\\srv\\share\\", "\\\\srv\\share\\", "\\\\srv\\share\\", "",
+         "\\\\srv\\share\\Glasora"},
+        {"\\\\srv\\share\\x", false, "\\\\srv\\share\\", "\\\\srv\\share\\x", "\\\\srv\\share\\x", "\\\\srv\\share\\",
+         "\\\\srv\\share\\x\\Glasora"},
+        {"\\", false, "", "\\", "\\", "", "\\Glasora"},
+        {"C:/Dorv/", false, "C:\\", "C:/Dorv/", "C:\\Dorv", "", "C:/Dorv/\\Glasora"},
+        {"c:\\Dorv\\\\", false, "c:\\", "c:\\Dorv", "c:\\Dorv", "c:\\", "c:\\Dorv\\\\Glasora"},
+        {"\\\\srv\\\\x", false, "", "\\\\srv\\\\x", "\\\\srv\\\\x", "\\\\srv\\", "\\\\srv\\\\x\\Glasora"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.root, IsRootPath(c.path)) << c.path;
+        EXPECT_EQ(c.rootOf, RootOf(c.path)) << c.path;
+        EXPECT_EQ(c.trimmed, WithoutTrailingBackslash(c.path)) << c.path;
+        EXPECT_EQ(c.plain, PlainFolder(c.path)) << c.path;
+        EXPECT_EQ(c.parent, ParentFolderOrRoot(c.path)) << c.path;
+        EXPECT_EQ(c.joined, JoinPath(c.path, "Glasora")) << c.path;
+    }
+}
+
+TEST(PathText, TrailingBackslashAndJoin) {
+    const struct {
+        const char* path;
+        const char* withBackslash;
+        const char* joined;
+    } cases[] = {
+        {"", "", "Glasora.dat"},
+        {"C:\\Dorv", "C:\\Dorv\\", "C:\\Dorv\\Glasora.dat"},
+        {"C:\\Dorv\\", "C:\\Dorv\\", "C:\\Dorv\\Glasora.dat"},
+        {"Dorv", "Dorv\\", "Dorv\\Glasora.dat"},
+        {"C:\\Dorv/", "C:\\Dorv/\\", "C:\\Dorv/\\Glasora.dat"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.withBackslash, WithTrailingBackslash(c.path)) << c.path;
+        EXPECT_EQ(c.joined, JoinPath(c.path, "Glasora.dat")) << c.path;
+    }
+}
+
 TEST(PathText, AtOrBelowIgnoresCaseButNotPrefixes) {
     const struct {
         const char* path;
