@@ -5,6 +5,7 @@
 
 #include "base/Cp1252.h"
 #include "base/TextCase.h"
+#include "base/Utf8Text.h"
 #include "run/AnswerRules.h"
 
 namespace setup {
@@ -54,8 +55,7 @@ std::vector<std::string_view> Lines(std::string_view text) {
 // The text in Windows-1252: a UTF-8 file (with its byte-order mark, as editors write it)
 // converted.
 std::string Decoded(std::string_view text) {
-    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-    if (text.starts_with(kUtf8Mark)) return Utf8ToCp1252(std::string(text.substr(kUtf8Mark.size())));
+    if (text.starts_with(kUtf8ByteOrderMark)) return Utf8ToCp1252(std::string(text.substr(kUtf8ByteOrderMark.size())));
     return std::string(text);
 }
 

@@ -20,8 +20,7 @@ bool SameFolder(const std::string& a, const std::string& b) {
 bool LiesInMedium(const std::string& path) {
     const std::string parent = ParentFolder(path);
     if (parent.empty()) return false;
-    const size_t separator = parent.find_last_of('\\');
-    if (separator == std::string::npos || !EqualsNoCase(parent.substr(separator + 1), "Dorv")) return false;
+    if (!EqualsNoCase(NameOf(parent), "Dorv")) return false;
     const std::string medium = ParentFolder(parent);
     if (medium.empty()) return false;
     EntryStatus status;
