@@ -22,7 +22,9 @@ constexpr size_t kMaxRecordBytes = 64 * 1024;
 // The record lies in a folder of its own, made like the stocks' records: writable only by
 // administrators and the system.
 std::string RecordDirectory(const std::string& commonData) {
-    return WithTrailingBackslash(commonData) + "Kelvaro\\Programmkopie";
+    std::string path = commonData;
+    if (!path.empty() && path.back() != '\\') path += '\\';
+    return path + "Kelvaro\\Programmkopie";
 }
 
 std::string RecordPath(const std::string& commonData) { return RecordDirectory(commonData) + "\\Setup.txt"; }

@@ -101,7 +101,9 @@ std::vector<std::string> FoldersOfFiles(const std::vector<RecordedFile>& files) 
 }  // namespace
 
 std::string StockRecordDirectory(const std::string& commonData) {
-    return WithTrailingBackslash(commonData) + "Kelvaro\\Dateilisten";
+    std::string path = commonData;
+    if (!path.empty() && path.back() != '\\') path += '\\';
+    return path + "Kelvaro\\Dateilisten";
 }
 
 std::string StockRecordPath(const std::string& commonData, const std::string& section) {
