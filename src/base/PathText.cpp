@@ -1,5 +1,7 @@
 #include "base/PathText.h"
 
+#include <algorithm>
+
 namespace setup {
 
 namespace {
@@ -61,6 +63,19 @@ std::string PlainFolder(std::string path) {
     for (char& c : path)
         if (c == '/') c = '\\';
     return IsRootPath(path) ? WithTrailingBackslash(std::move(path)) : WithoutTrailingBackslash(std::move(path));
+}
+
+bool IsPlainFolder(const std::string& path) {
+    const bool drive = path.size() >= 3 && path[1] == ':' && path[2] == '\\';
+    if (!drive && !path.starts_with("\\\\")) return false;
+    size_t start = drive ? 3 : 2;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find('\\', start), path.size());
+        const std::string part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == ".." || part.find_first_of("/:") != std::string::npos) return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 std::string ParentFolder(const std::string& path) {

@@ -39,6 +39,11 @@ std::string RootOf(const std::string& path);
 // ("C:" is "C:\"), any other folder without backslashes at its end.
 std::string PlainFolder(std::string path);
 
+// A full path of a folder as the program records one: a drive's ("C:\...") or a share's
+// ("\\..."), written with backslashes, without an empty part, "." or "..", and no ':' or '/'
+// in a name.
+bool IsPlainFolder(const std::string& path);
+
 // Everything before the last backslash; empty when there is none.
 std::string ParentOf(const std::string& path);
 

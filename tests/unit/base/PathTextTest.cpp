@@ -107,6 +107,33 @@ TEST(PathText, TrailingBackslashAndJoin) {
     }
 }
 
+// Where the program records a folder, the folder must be named plainly, so that the text
+// names one folder and no other.
+TEST(PathText, PlainFolders) {
+    const struct {
+        const char* path;
+        bool plain;
+    } cases[] = {
+        {"C:\\Programme\\Kelvaro\\Setup", true},
+        {"\\\\server\\planung\\Dorv", true},
+        {"C:\\Dorv", true},
+        {"C:\\", false},
+        {"C:", false},
+        {"C:\\Dorv\\", false},
+        {"C:\\Dorv\\\\Glasora", false},
+        {"C:\\Dorv\\..\\Windows", false},
+        {"C:\\Dorv\\.", false},
+        {"C:\\Dorv/Glasora", false},
+        {"C:\\Dorv\\D:x", false},
+        {"C:Dorv", false},
+        {"Dorv\\Glasora", false},
+        {"\\Dorv", false},
+        {"\\\\", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.plain, IsPlainFolder(c.path)) << c.path;
+}
+
 TEST(PathText, AtOrBelowIgnoresCaseButNotPrefixes) {
     const struct {
         const char* path;
