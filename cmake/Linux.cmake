@@ -18,8 +18,8 @@ if(SETUP_BUILD_TESTS)
   setup_sources(SUPPORT_SOURCES tests/support)
   setup_library(test_support SOURCES ${SUPPORT_SOURCES} DEPS setup_run setup_headless setup_posix setup_core GTest::gtest GTest::gmock)
   target_include_directories(test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  # One test program per folder below tests/unit, which mirrors src/ (run/maintenance gives
-  # run_maintenance_tests).
+  # One test program per folder below tests/unit, which mirrors src/ (run/upkeep gives
+  # run_upkeep_tests).
   file(GLOB TEST_AREAS LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/unit/*
        ${CMAKE_CURRENT_SOURCE_DIR}/tests/unit/*/*)
   foreach(area_dir IN LISTS TEST_AREAS)

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <unordered_set>
 
-#include "install/PreviousInstall.h"
-#include "install/ProgramListEntries.h"
+#include "install/NewEdition.h"
+#include "install/ProgramList.h"
 #include "install/StockRecord.h"
 #include "model/MediumLayout.h"
 #include "model/SetupData.h"

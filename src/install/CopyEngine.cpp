@@ -513,7 +513,7 @@ void CCopyEngine::RecordStockFiles(CDataset& dataset, const std::string& target)
         for (const std::vector<RecordedFile>* files : {&m_previous.Record().files, &m_previous.Record().pending})
             for (const RecordedFile& file : *files)
                 if (!handled.count(FoldedPath(file.path)) &&
-                    CPreviousInstall::StillAsRecorded(m_stockDestination + file.path, file)) {
+                    CNewEdition::StillAsRecorded(m_stockDestination + file.path, file)) {
                     handled.insert(FoldedPath(file.path));
                     noteFolders(file.path);
                     record.files.push_back(file);

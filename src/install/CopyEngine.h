@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "install/PreviousInstall.h"
+#include "install/NewEdition.h"
 #include "model/StockTree.h"
 #include "platform/Ui.h"
 
@@ -101,7 +101,7 @@ private:
 
     ICopyPage& m_page;
     std::unique_ptr<CFilesInFlight> m_inFlight;
-    CPreviousInstall m_previous;  // of the stock being copied
+    CNewEdition m_previous;  // of the stock being copied
     bool m_copyAll = false;
     std::string m_stockDestination;        // the folder of the stock being copied, with a backslash
     std::vector<RecordedFile> m_stockFiles;  // what the copy put there or left, relative to it

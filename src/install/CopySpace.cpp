@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/TextCase.h"
-#include "install/PreviousInstall.h"
+#include "install/NewEdition.h"
 #include "model/CopyThreads.h"
 #include "model/MediumLayout.h"
 #include "model/SetupData.h"
@@ -22,7 +22,7 @@ bool FolderThere(const std::string& path) {
 
 // foldersMade: the folders made since the last step, for the next one.
 void AddSteps(const StockFolder& folder, const std::string& installed, const std::string& relative,
-              const CPreviousInstall& previous, bool copyAll, std::vector<CopySpaceStep>& steps, int32_t& foldersMade) {
+              const CNewEdition& previous, bool copyAll, std::vector<CopySpaceStep>& steps, int32_t& foldersMade) {
     IFileSystem& fs = *Sys().fs;
     for (const StockTreeEntry& entry : folder.entries) {
         switch (entry.kind) {
@@ -90,7 +90,7 @@ int64_t CopyPeakBytes(const std::vector<CopySpaceStep>& steps, int64_t clusterSi
 }
 
 std::vector<CopySpaceStep> CopySpaceSteps(const StockTree& tree, const std::string& stockFolder,
-                                          const CPreviousInstall& previous, bool copyAll) {
+                                          const CNewEdition& previous, bool copyAll) {
     std::vector<CopySpaceStep> steps;
     int32_t foldersMade = FolderThere(stockFolder) ? 0 : 1;
     AddSteps(tree.root, stockFolder + "\\", "", previous, copyAll, steps, foldersMade);
@@ -112,7 +112,7 @@ void MeasureCopySpace(CSetupData& data, CDataset& dataset, const std::string& ta
     const std::string pattern = StockPattern(data.m_strSourceDir, dataset.m_strSection);
     if (!EqualsNoCase(tree->directory, pattern.substr(0, pattern.size() - (sizeof kAllEntries - 1)))) return;
     const std::string folder = StockDirectory(target, dataset.m_strSection);
-    CPreviousInstall previous;
+    CNewEdition previous;
     previous.Load(dataset.m_strSection, folder);
     if (!previous.Usable()) return;
     const int64_t bytes =

@@ -1,7 +1,7 @@
 #pragma once
 // The room on the target drive that copying a stock takes. A first installation needs the
 // stock's full size, every file rounded as the size scan rounds. A stock installed over its
-// own earlier installation (install/PreviousInstall.h) needs only what its copy adds: the
+// own earlier installation (install/NewEdition.h) needs only what its copy adds: the
 // files it writes, less the files they replace, plus the temporary copies of the files in
 // flight at once (a file is written beside its final name and renamed over the old one, so
 // the old one's room comes back only then; a copy that overwrites in place takes less). The
@@ -16,7 +16,7 @@
 namespace setup {
 
 class CDataset;
-class CPreviousInstall;
+class CNewEdition;
 class CSetupData;
 
 // One entry of a stock's copy, in the order the copy starts them.
@@ -39,7 +39,7 @@ int64_t CopyPeakBytes(const std::vector<CopySpaceStep>& steps, int64_t clusterSi
 // installed copy still has them is left (unless copyAll); every other file is written and
 // replaces what lies at its place, when that is a file; folders not there yet are made.
 std::vector<CopySpaceStep> CopySpaceSteps(const StockTree& tree, const std::string& stockFolder,
-                                          const CPreviousInstall& previous, bool copyAll);
+                                          const CNewEdition& previous, bool copyAll);
 
 // Sets the stock's m_nNeededK and m_bNewEdition for a copy into target (ending in the Dorv
 // directory): its m_nSize, unless its record proves an earlier installation in that very

@@ -5,7 +5,7 @@
 
 #include "base/PathText.h"
 #include "base/TextCase.h"
-#include "install/UninstallEntry.h"
+#include "install/ProgramListEntry.h"
 #include "platform/Platform.h"
 #include "platform/ProgramName.h"
 

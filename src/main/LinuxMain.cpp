@@ -22,7 +22,7 @@
 #include "wizard/SetupApp.h"
 #include "model/SetupData.h"
 #include "run/InstallRun.h"
-#include "run/maintenance/MaintenanceRun.h"
+#include "run/upkeep/UpkeepRun.h"
 #include "run/mediumcheck/MediumCheckRun.h"
 #include "platform/Platform.h"
 #include "platform/ProgramName.h"
@@ -208,7 +208,7 @@ int RunUnattended(const setup::SetupOptions& options) {
 
 // Status, verify, repair or remove: always without questions, progress on standard error,
 // the status table on standard output.
-int RunMaintenance(const setup::SetupOptions& options) {
+int RunUpkeep(const setup::SetupOptions& options) {
     RunLog log;
     if (!log.Open(options, true)) return 1;
     setup::headless::ProgressPrinter progress(isatty(STDERR_FILENO) != 0,
@@ -219,8 +219,8 @@ int RunMaintenance(const setup::SetupOptions& options) {
     LinuxPlatform operations;
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
-    setup::MaintenanceRun run(options, log.Log());
-    const std::string verb = options.maintenance == setup::Maintenance::Repair ? "Repariere" : "Prüfe";
+    setup::UpkeepRun run(options, log.Log());
+    const std::string verb = options.upkeep == setup::Upkeep::Repair ? "Repariere" : "Prüfe";
     run.onStockStarting = [&](const std::string& section, int files) { progress.StockStarting(section, files, verb); };
     const int code = run.Run();
     progress.Finish();
@@ -312,14 +312,14 @@ int main(int argc, char** argv) {
     if (argc <= 1) return RunInTerminal(terminal, nullptr);
 
     const setup::SetupOptions options = LinuxOptions(argc, argv);
-    const bool inTerminal = !options.help && !options.version && options.maintenance == setup::Maintenance::None &&
+    const bool inTerminal = !options.help && !options.version && options.upkeep == setup::Upkeep::None &&
                             !options.checkMedium && !options.Unattended();
     // Every run without the terminal: a dropped remote shell ends it as "Abbrechen" does.
     if (!inTerminal)
         for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, StopOnSignal);
     if (options.help) return PrintOnly(setup::HelpText(setup::CommandLineStyle::Gnu));
     if (options.version) return PrintOnly(STR_PROGRAM_VERSION "\n");
-    if (options.maintenance != setup::Maintenance::None) return RunMaintenance(options);
+    if (options.upkeep != setup::Upkeep::None) return RunUpkeep(options);
     if (options.checkMedium) return RunCheck(options);
     if (options.Unattended()) return RunUnattended(options);
     if (!options.problems.empty()) {

@@ -14,7 +14,7 @@
 #include "run/HelpText.h"
 #include "wizard/SetupApp.h"
 #include "run/InstallRun.h"
-#include "run/maintenance/MaintenanceRun.h"
+#include "run/upkeep/UpkeepRun.h"
 #include "run/mediumcheck/MediumCheckRun.h"
 #include "platform/Platform.h"
 #include "platform/ProgramName.h"
@@ -80,7 +80,7 @@ bool OpenLog(const setup::SetupOptions& options, bool tellUser, std::unique_ptr<
 
 // Status, verify, repair or remove. Without /SILENT or /VERYSILENT the check page and a
 // message at the end show; /SILENT shows the check page alone, /VERYSILENT nothing.
-int RunMaintenance(const setup::SetupOptions& options, setup::CSetupLog& log) {
+int RunUpkeep(const setup::SetupOptions& options, setup::CSetupLog& log) {
     const bool windowsShown = options.mode == setup::RunMode::Interactive;
     WindowsPlatform operations;
     setup::win32::Win32UserInterface windows;
@@ -90,7 +90,7 @@ int RunMaintenance(const setup::SetupOptions& options, setup::CSetupLog& log) {
     setup::IUserInterface& ui = windowsShown ? static_cast<setup::IUserInterface&>(windows) : quiet;
     const setup::ScopedPlatform inForce(operations.With(ui, noFolders));
 
-    setup::MaintenanceRun run(options, log);
+    setup::UpkeepRun run(options, log);
     // Started from the list of installed programs (or by hand) without /SILENT: asked first.
     if (windowsShown)
         run.confirmRemoval = [](const std::string& question) {
@@ -106,7 +106,7 @@ int RunMaintenance(const setup::SetupOptions& options, setup::CSetupLog& log) {
             if (c == '\t') c = ' ';
         text += shown.substr(0, 200) + "\n";
     }
-    if (options.maintenance != setup::Maintenance::Status) text = run.Summary();
+    if (options.upkeep != setup::Upkeep::Status) text = run.Summary();
     ShowBox(text + "\nExitcode " + std::to_string(code));
     return code;
 }
@@ -125,7 +125,7 @@ int RunWithOptions(setup::SetupOptions options) {
         ShowBox(text + "\n/? zeigt die Schalter.");
     }
     setup::CSetupLog log(logFile.get());
-    if (options.maintenance != setup::Maintenance::None && options.problems.empty()) return RunMaintenance(options, log);
+    if (options.upkeep != setup::Upkeep::None && options.problems.empty()) return RunUpkeep(options, log);
 
     WindowsPlatform operations;
     setup::win32::Win32UserInterface windows;

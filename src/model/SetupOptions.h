@@ -36,7 +36,7 @@ enum class RunMode {
 };
 
 // Looking after installed stocks instead of installing.
-enum class Maintenance {
+enum class Upkeep {
     None,
     Status,  // list the registered stocks
     Verify,  // compare them with the medium, change nothing
@@ -52,7 +52,7 @@ struct SetupOptions {
     std::optional<std::string> loadAnswers;
     bool plan = false;     // a dry run: measure and report, copy and register nothing
     CopySettings copy;
-    Maintenance maintenance = Maintenance::None;
+    Upkeep upkeep = Upkeep::None;
     // Of a verify: compare every stock with its record instead of the medium.
     bool againstRecord = false;
     // Check the medium instead of installing: the medium's folder, empty for the program's own.

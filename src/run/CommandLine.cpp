@@ -98,22 +98,22 @@ std::optional<int> ParseThreads(std::string_view text) {
     return value;
 }
 
-void SetMaintenance(SetupOptions& options, Maintenance which, Switch spelled, CommandLineStyle style) {
-    if (options.maintenance != Maintenance::None && options.maintenance != which)
+void SetUpkeep(SetupOptions& options, Upkeep which, Switch spelled, CommandLineStyle style) {
+    if (options.upkeep != Upkeep::None && options.upkeep != which)
         options.problems.push_back("Nur einer der Schalter " + Spelled(Switch::Status, style) + ", " +
                                    Spelled(Switch::Verify, style) + ", " + Spelled(Switch::Repair, style) + " und " +
                                    Spelled(Switch::Remove, style) + " passt in einen Aufruf (" + Spelled(spelled, style) +
                                    ").");
-    options.maintenance = which;
+    options.upkeep = which;
 }
 
 void Apply(SetupOptions& options, Switch which, std::string_view value, CommandLineStyle style) {
     SetupAnswers& answers = options.answers;
     switch (which) {
-        case Switch::Status: SetMaintenance(options, Maintenance::Status, which, style); break;
-        case Switch::Verify: SetMaintenance(options, Maintenance::Verify, which, style); break;
-        case Switch::Repair: SetMaintenance(options, Maintenance::Repair, which, style); break;
-        case Switch::Remove: SetMaintenance(options, Maintenance::Remove, which, style); break;
+        case Switch::Status: SetUpkeep(options, Upkeep::Status, which, style); break;
+        case Switch::Verify: SetUpkeep(options, Upkeep::Verify, which, style); break;
+        case Switch::Repair: SetUpkeep(options, Upkeep::Repair, which, style); break;
+        case Switch::Remove: SetUpkeep(options, Upkeep::Remove, which, style); break;
         case Switch::Silent: if (options.mode != RunMode::VerySilent) options.mode = RunMode::Silent; break;
         case Switch::VerySilent: options.mode = RunMode::VerySilent; break;
         case Switch::Dir: answers.dir = std::string(value); break;
@@ -162,13 +162,13 @@ void Apply(SetupOptions& options, Switch which, std::string_view value, CommandL
 }
 
 // Which switches go with a run that looks after installed stocks.
-void CheckMaintenance(SetupOptions& options, CommandLineStyle style) {
+void CheckUpkeep(SetupOptions& options, CommandLineStyle style) {
     const SetupAnswers& answers = options.answers;
     Switch run = Switch::Status;
-    switch (options.maintenance) {
-        case Maintenance::Verify: run = Switch::Verify; break;
-        case Maintenance::Repair: run = Switch::Repair; break;
-        case Maintenance::Remove: run = Switch::Remove; break;
+    switch (options.upkeep) {
+        case Upkeep::Verify: run = Switch::Verify; break;
+        case Upkeep::Repair: run = Switch::Repair; break;
+        case Upkeep::Remove: run = Switch::Remove; break;
         default: break;
     }
     const std::pair<bool, Switch> installing[] = {
@@ -176,12 +176,12 @@ void CheckMaintenance(SetupOptions& options, CommandLineStyle style) {
         {answers.installType.has_value(), Switch::Type}, {options.saveAnswers.has_value(), Switch::SaveAnswers},
         {options.loadAnswers.has_value(), Switch::LoadAnswers}, {options.plan, Switch::Plan},
         {options.checkMedium.has_value(), Switch::CheckMedium}, {options.copy.copyAll, Switch::All},
-        {answers.stocks.has_value() && options.maintenance == Maintenance::Status, Switch::Stocks},
+        {answers.stocks.has_value() && options.upkeep == Upkeep::Status, Switch::Stocks},
     };
     for (const auto& [given, which] : installing)
         if (given)
             options.problems.push_back(Spelled(which, style) + " passt nicht zu " + Spelled(run, style) + ".");
-    if (options.maintenance == Maintenance::Remove && !answers.stocks)
+    if (options.upkeep == Upkeep::Remove && !answers.stocks)
         options.problems.push_back(Spelled(Switch::Remove, style) + " braucht " + Spelled(Switch::Stocks, style) +
                                    " mit den Beständen, die entfernt werden sollen.");
 }
@@ -252,11 +252,11 @@ SetupOptions ParseCommandLine(const std::vector<std::string>& args, CommandLineS
     }
 
     const SetupAnswers& answers = options.answers;
-    if (options.againstRecord && options.maintenance != Maintenance::Verify)
+    if (options.againstRecord && options.upkeep != Upkeep::Verify)
         options.problems.push_back(Spelled(Switch::AgainstRecord, style) + " passt nur zu " +
                                    Spelled(Switch::Verify, style) + ".");
-    if (options.maintenance != Maintenance::None) {
-        CheckMaintenance(options, style);
+    if (options.upkeep != Upkeep::None) {
+        CheckUpkeep(options, style);
         return options;
     }
     if (options.checkMedium && (answers.inPlace || answers.installType || answers.stocks || options.plan ||

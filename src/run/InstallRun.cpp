@@ -9,7 +9,7 @@
 #include "model/MediumLayout.h"
 #include "run/RegistryRecorder.h"
 #include "run/RunFrame.h"
-#include "install/StockLock.h"
+#include "install/MachineLock.h"
 #include "wizard/SetupApp.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
@@ -185,8 +185,8 @@ bool InstallRun::InstallStarting(const CSetupData& data) {
     }
     // One run at a time installs, repairs or removes stocks on this machine.
     std::string refusal;
-    m_stockLock = Sys().fs->LockStocks(kStockLockWaitMilliseconds, refusal);
-    if (!m_stockLock) {
+    m_machineLock = Sys().fs->LockStocks(kMachineLockWaitMilliseconds, refusal);
+    if (!m_machineLock) {
         m_lockedOut = true;
         Sys().ui->ShowMessage(LockedOutText(refusal));
         return false;

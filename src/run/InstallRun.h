@@ -89,7 +89,7 @@ private:
     size_t m_recordsNotWritten = 0;  // records or journals of stocks
     std::vector<std::string> m_plan;
     // Held from the start of the copy (or the registering in place) to the run's end.
-    std::unique_ptr<IMachineLock> m_stockLock;
+    std::unique_ptr<IMachineLock> m_machineLock;
     bool m_lockedOut = false;
 };
 

@@ -5,7 +5,7 @@
 #include "platform/ProgramName.h"
 #include "wizard/PresetAnswers.h"
 #include "wizard/WelcomePage.h"
-#include "wizard/WizardLock.h"
+#include "install/MachineLock.h"
 
 namespace setup {
 
@@ -15,7 +15,7 @@ bool CSetupApp::InitInstance() {
     g_pSetupData = data;
     // A run with switches listens itself and takes the machine-wide lock; a plain run takes
     // it through the wizard's own listener, held until the wizard ends.
-    WizardLock lock;
+    MachineLockHolder lock;
     data->m_pEvents = m_pEvents ? m_pEvents : &lock;
     data->m_copySettings = m_copySettings;
     data->m_hIcon = Sys().ui->LoadIconResource(IDI_SETUP);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "platform/posix/registry/RegFileFormat.h"
+#include "platform/posix/registry/RegistryFileFormat.h"
 
 namespace {
 

@@ -27,9 +27,9 @@ CLEAN = {
     "src/mediumcheck/MediumCheck.h": ["drive/ScanSize.h"],
     "src/wizard/Page.h": ["install/CopyEngine.h"],
     "src/run/RunFrame.h": ["platform/headless/HeadlessUi.h"],
-    "src/run/maintenance/MaintenanceRun.h": ["run/RunFrame.h", "upkeep/StockRemoval.h"],
+    "src/run/upkeep/UpkeepRun.h": ["run/RunFrame.h", "upkeep/StockRemoval.h"],
     "src/run/mediumcheck/MediumCheckRun.h": ["run/RunFrame.h", "mediumcheck/MediumCheck.h"],
-    "src/main/LinuxMain.cpp": ["run/maintenance/MaintenanceRun.h", "platform/posix/DosPath.h",
+    "src/main/LinuxMain.cpp": ["run/upkeep/UpkeepRun.h", "platform/posix/DosPath.h",
                                "platform/newt/Screen.h"],
 }
 
@@ -40,7 +40,7 @@ PLANTED = [
     ("the seam includes a backend", "src/platform/Ui.h", "platform/posix/DosPath.h", '"'),
     ("a backend includes another", "src/platform/posix/DosPath.h", "platform/win32/Win32Registry.h", '"'),
     ("a feature includes another", "src/mediumcheck/MediumCheck.h", "upkeep/StockRemoval.h", '"'),
-    ("one run includes another", "src/run/mediumcheck/MediumCheckRun.h", "run/maintenance/MaintenanceRun.h", '"'),
+    ("one run includes another", "src/run/mediumcheck/MediumCheckRun.h", "run/upkeep/UpkeepRun.h", '"'),
     ("drive includes install", "src/drive/ScanSize.h", "install/CopyEngine.h", '"'),
     ("an upward include in angle brackets", "src/install/CopyEngine.h", "wizard/Page.h", "<"),
     ("files include each other", "src/upkeep/StockRemoval.h", "upkeep/Other.h", '"'),

@@ -33,8 +33,6 @@ public:
 WizardFixture::WizardFixture() {
     const char* sourceRoot = std::getenv("SETUP_SOURCE_ROOT");
     const fs::path examples = fs::path(sourceRoot ? sourceRoot : ".") / "examples" / "medium";
-    char pattern[] = "/tmp/wizard-XXXXXX";
-    m_root = mkdtemp(pattern);
     fs::copy(examples, Medium(), fs::copy_options::recursive);
     // One more stock, of stock number 0, that the wizard must leave alone.
     std::ofstream(Medium() / "Setup.ini", std::ios::binary | std::ios::app)
@@ -67,8 +65,6 @@ WizardFixture::~WizardFixture() {
     unsetenv("SETUP_DRIVE_C");
     unsetenv("SETUP_REGISTRY_FILE");
     g_freeSpaceText.clear();
-    std::error_code ignored;
-    fs::remove_all(m_root, ignored);
 }
 
 void WizardFixture::RunSetup() {

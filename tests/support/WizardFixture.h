@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "support/ScriptedFolderDialog.h"
 #include "support/ScriptedUi.h"
+#include "support/TemporaryFolder.h"
 #include "platform/posix/profile/IniProfileReader.h"
 #include "platform/posix/files/PosixFileSystem.h"
 #include "platform/posix/files/PosixSystemInfo.h"
@@ -60,7 +61,8 @@ protected:
 private:
     class SystemWithFreeSpace;
 
-    std::filesystem::path m_root;
+    test::TemporaryFolder m_folder{"wizard"};
+    std::filesystem::path m_root = m_folder.Path();
     posix::PosixFileSystem m_posixFs;
     std::unique_ptr<test::FakeFileSystem> m_fs;
     std::unique_ptr<posix::RegistryFile> m_registry;

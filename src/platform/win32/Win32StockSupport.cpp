@@ -1,6 +1,6 @@
 // The operations of Win32FileSystem for looking after installed stocks: the identity of a
-// folder, the records' folder with its access list and the trust in a record, REG_EXPAND_SZ
-// texts and the machine-wide lock.
+// folder, the records' folder with its access list and the trust in a record, and
+// REG_EXPAND_SZ texts (the machine-wide lock is Win32MachineLock.cpp).
 #include <windows.h>
 #include <aclapi.h>
 
@@ -83,18 +83,6 @@ struct Security {
     }
 };
 
-class MachineLock final : public IMachineLock {
-public:
-    explicit MachineLock(HANDLE mutex) : m_mutex(mutex) {}
-    ~MachineLock() override {
-        ReleaseMutex(m_mutex);
-        CloseHandle(m_mutex);
-    }
-
-private:
-    HANDLE m_mutex;
-};
-
 }  // namespace
 
 bool Win32FileSystem::IdentifyFolder(const std::string& path, FolderIdentity& identity) {
@@ -148,21 +136,6 @@ bool Win32FileSystem::ExpandVariables(const std::string& text, std::string& expa
         if (length == 0 || length >= sizeof value) return std::nullopt;
         return std::string(value, length);
     }, expanded);
-}
-
-std::unique_ptr<IMachineLock> Win32FileSystem::LockStocks(int waitMilliseconds, std::string& refusal) {
-    HANDLE mutex = CreateMutexA(nullptr, FALSE, "Global\\DorvSetupBestaende");
-    if (!mutex) mutex = CreateMutexA(nullptr, FALSE, "DorvSetupBestaende");
-    if (!mutex) {
-        refusal = "Die Sperre der Datenbestände (Mutex DorvSetupBestaende) lässt sich nicht anlegen (Fehler " +
-                  std::to_string(GetLastError()) + ").";
-        return nullptr;
-    }
-    const DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(waitMilliseconds));
-    // A run that ended without letting go leaves the mutex abandoned: it is ours now.
-    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return std::make_unique<MachineLock>(mutex);
-    CloseHandle(mutex);
-    return nullptr;
 }
 
 }  // namespace setup::win32

@@ -2,7 +2,8 @@
 
 #include <cstddef>
 
-#include "DriveFakes.h"
+#include "support/FakeSystemInfo.h"
+#include "support/RecordingUi.h"
 #include "drive/DrivePath.h"
 
 namespace setup {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "DriveFakes.h"
+#include "support/RecordingUi.h"
 #include "model/SetupData.h"
 #include "platform/posix/dospath/DosPath.h"
 #include "platform/posix/files/PosixSystemInfo.h"

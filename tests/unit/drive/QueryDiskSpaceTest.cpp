@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
-#include "DriveFakes.h"
+#include "support/FakeSystemInfo.h"
+#include "support/RecordingUi.h"
 #include "model/SetupData.h"
 
 namespace setup {

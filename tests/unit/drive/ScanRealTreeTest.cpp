@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "platform/posix/dospath/DosPath.h"
 #include "platform/posix/files/PosixFileSystem.h"
+#include "support/TemporaryFolder.h"
 
 namespace setup {
 namespace {
@@ -18,7 +19,8 @@ namespace fs = std::filesystem;
 
 class ScanRealTreeTest : public testing::Test {
 protected:
-    fs::path root;
+    test::TemporaryFolder folder{"scan-tree"};
+    fs::path root = folder.Path();
     posix::PosixFileSystem files;
     ScopedPlatform platform{Platform{.fs = &files}};
     CSetupData data;
@@ -26,12 +28,8 @@ protected:
     int32_t count = 0;
 
     void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "scan-tree-XXXXXX").string();
-        ASSERT_NE(nullptr, mkdtemp(name.data()));
-        root = name;
         data.m_nClusterSize = 4096;
     }
-    void TearDown() override { fs::remove_all(root); }
 
     void File(const fs::path& relative, size_t length) {
         fs::create_directories((root / relative).parent_path());

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "InstallScope.h"
+#include "support/InstallScope.h"
 #include "support/MemoryRegistry.h"
 #include "install/ConfigureWaitDlg.h"
 #include "support/FakeFileSystem.h"

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "InstallScope.h"
+#include "support/InstallScope.h"
 #include "support/MemoryRegistry.h"
 #include "install/CopyEngine.h"
 #include "install/CopyPathBuffer.h"

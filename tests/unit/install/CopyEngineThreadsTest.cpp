@@ -1,7 +1,6 @@
 // The copy engine with several files in flight against the same engine with one: for a
 // table of trees and faults, the result, the messages, the page, the events, the files
-// and the registry are the same; a cancel stops after the files in hand. Then a new edition
-// installed over the old: unchanged files are left, dropped ones removed.
+// and the registry are the same; a cancel stops after the files in hand.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,12 +8,13 @@
 #include <functional>
 #include <set>
 
-#include "InstallScope.h"
+#include "support/InstallScope.h"
 #include "drive/MeasureStock.h"
 #include "install/CopyEngine.h"
 #include "install/StockRecord.h"
 #include "support/FakeFileSystem.h"
 #include "support/MemoryRegistry.h"
+#include "support/RecordingEvents.h"
 
 namespace setup::test {
 namespace {
@@ -25,23 +25,6 @@ using ::testing::UnorderedElementsAre;
 
 const char kAborted[] = "Kopiervorgang abgebrochen";
 const char kStockKey[] = "SOFTWARE\\Kelvaro\\Version 2.0\\";
-
-class RecordingEvents : public IRunEvents {
-public:
-    std::vector<std::string> events;
-    void StockCopyStarting(const CDataset& d) override { events.push_back("start " + d.m_strSection); }
-    void FileCopyFailed(const std::string& path) override { events.push_back("failed " + path); }
-    void CopyEnded(int code, bool byUser) override {
-        events.push_back("end " + std::to_string(code) + (byUser ? " by user" : ""));
-    }
-    void StockCopyEnded(const CDataset& d) override {
-        events.push_back("stock " + d.m_strSection + " copied " + std::to_string(d.m_nCopiedFiles) + " unchanged " +
-                         std::to_string(d.m_nUnchangedFiles) + " removed " + std::to_string(d.m_nRemovedFiles) +
-                         " failed " + std::to_string(d.m_nCopyFailures));
-    }
-    void DroppedFileRemoved(const std::string& path) override { events.push_back("removed " + path); }
-    void DroppedFileKept(const std::string& path) override { events.push_back("kept " + path); }
-};
 
 // What one run of the engine showed and left.
 struct Outcome {
@@ -248,177 +231,6 @@ TEST_P(CopyEngineThreads, CancelAtEachPointStopsAfterTheFilesInHand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FilesInFlight, CopyEngineThreads, ::testing::Values(2, 4, 8));
-
-// A new edition installed over the old one in the same folder.
-class NewEditionTest : public ::testing::TestWithParam<int> {
-protected:
-    NewEditionTest() {
-        scope.data.m_pEvents = &events;
-        scope.data.m_strSourceDir = "D:\\";
-        scope.data.SetTargetPath("C:\\Dorv");
-        scope.data.m_copySettings.threads = GetParam();
-        fs.AddDirectory("C:\\");
-        fs.AddFile("D:\\Dorv\\Dorv_cbp.mdw", "database");
-        fs.AddFile("D:\\Dorv\\Alpha\\same.dat", "same");
-        fs.AddFile("D:\\Dorv\\Alpha\\changed.dat", "old");
-        fs.AddFile("D:\\Dorv\\Alpha\\dropped.dat", "dropped");
-        fs.AddFile("D:\\Dorv\\Alpha\\Sub\\gone.dat", "gone");
-        fs.AddFile("D:\\Dorv\\Alpha\\Sub\\kept.dat", "kept");
-        fs.AddFile("D:\\Dorv\\Alpha\\userchanged.dat", "as shipped");
-        scope.AddStock("Alpha", "Alpha", 1, true, 0);
-    }
-
-    int Install() {
-        events.events.clear();
-        fs.copies.clear();
-        CDataset& alpha = *scope.data.m_datasets.front();
-        EXPECT_TRUE(MeasureStock(scope.data, alpha));
-        CCopyEngine engine(scope.page);
-        return engine.CopySelectedDatasets();
-    }
-
-    // The second edition: changed.dat changed, dropped.dat, Sub\gone.dat and
-    // userchanged.dat dropped, new.dat new.
-    void NewEdition() {
-        fs.AddFile("D:\\Dorv\\Alpha\\changed.dat", "new contents");
-        fs.Remove("D:\\Dorv\\Alpha\\dropped.dat");
-        fs.Remove("D:\\Dorv\\Alpha\\Sub\\gone.dat");
-        fs.Remove("D:\\Dorv\\Alpha\\userchanged.dat");
-        fs.AddFile("D:\\Dorv\\Alpha\\new.dat", "new");
-        // Meanwhile the user added a file and changed one of the installation.
-        fs.AddFile("C:\\Dorv\\Alpha\\mine.dat", "mine");
-        fs.AddFile("C:\\Dorv\\Alpha\\userchanged.dat", "changed by the user");
-    }
-
-    StockRecord Record() {
-        StockRecord record;
-        std::string problem;
-        EXPECT_EQ(RecordRead::kRead, ReadStockRecord("Alpha", record, problem)) << problem;
-        return record;
-    }
-
-    FakeFileSystem fs;
-    MemoryRegistry registry;
-    InstallScope scope{fs, registry};
-    RecordingEvents events;
-};
-
-std::vector<std::string> Paths(const StockRecord& record) {
-    std::vector<std::string> paths;
-    for (const RecordedFile& file : record.files) paths.push_back(file.path);
-    return paths;
-}
-
-TEST_P(NewEditionTest, LeavesUnchangedFilesCopiesTheRestAndRemovesWhatTheMediumDropped) {
-    ASSERT_EQ(COPY_DONE, Install());
-    NewEdition();
-
-    ASSERT_EQ(COPY_DONE, Install());
-    EXPECT_THAT(fs.CopiedSources(), UnorderedElementsAre("D:\\Dorv\\Dorv_cbp.mdw", "D:\\Dorv\\Alpha\\changed.dat",
-                                                         "D:\\Dorv\\Alpha\\new.dat"));
-    EXPECT_EQ("new contents", fs.Find("C:\\Dorv\\Alpha\\changed.dat")->data);
-    EXPECT_TRUE(fs.IsFile("C:\\Dorv\\Alpha\\same.dat"));
-    EXPECT_TRUE(fs.IsFile("C:\\Dorv\\Alpha\\Sub\\kept.dat"));
-    EXPECT_FALSE(fs.Find("C:\\Dorv\\Alpha\\dropped.dat"));
-    EXPECT_FALSE(fs.Find("C:\\Dorv\\Alpha\\Sub\\gone.dat"));
-    EXPECT_EQ("mine", fs.Find("C:\\Dorv\\Alpha\\mine.dat")->data) << "a file the user added stays";
-    EXPECT_EQ("changed by the user", fs.Find("C:\\Dorv\\Alpha\\userchanged.dat")->data)
-        << "a file changed since the installation stays";
-    EXPECT_THAT(events.events,
-                ElementsAre("start Alpha", "removed C:\\Dorv\\Alpha\\dropped.dat", "removed C:\\Dorv\\Alpha\\Sub\\gone.dat",
-                            "stock Alpha copied 2 unchanged 2 removed 2 failed 0", "end 0"));
-    // The record lists what the installation holds now, and nothing of the user's.
-    EXPECT_THAT(Paths(Record()),
-                UnorderedElementsAre("same.dat", "changed.dat", "Sub\\kept.dat", "new.dat"));
-    EXPECT_TRUE(registry.HasKey(std::string(kStockKey) + "Alpha")) << "a stock left wholly unchanged is registered";
-
-    // A third run over an unchanged medium copies nothing of the stock and is still complete.
-    ASSERT_EQ(COPY_DONE, Install());
-    EXPECT_THAT(fs.CopiedSources(), ElementsAre("D:\\Dorv\\Dorv_cbp.mdw"));
-    EXPECT_THAT(events.events, ElementsAre("start Alpha", "stock Alpha copied 0 unchanged 4 removed 0 failed 0", "end 0"));
-    // A file left unchanged keeps the fingerprint of its content.
-    for (const RecordedFile& file : Record().files)
-        EXPECT_EQ(FingerprintOf(fs.Find("C:\\Dorv\\Alpha\\" + file.path)->data), file.fingerprint) << file.path;
-}
-
-// A file the user edited while keeping its size and time (a tool that restores times) is
-// told apart by its content: the new edition that drops it leaves it, and names it; a
-// record of an earlier version, without fingerprints, decides by size and time as before.
-TEST_P(NewEditionTest, ADroppedFileEditedWithTheSameSizeAndTimeStays) {
-    struct Case {
-        const char* name;
-        bool fingerprints;
-        bool stays;
-    };
-    for (const Case& c : {Case{"fingerprints", true, true}, Case{"earlier record", false, false}}) {
-        SCOPED_TRACE(c.name);
-        fs.Remove("C:\\Dorv");
-        fs.AddFile("D:\\Dorv\\Alpha\\dropped.dat", "dropped");
-        ASSERT_EQ(COPY_DONE, Install());
-        if (!c.fingerprints) {
-            StockRecord record = Record();
-            for (RecordedFile& file : record.files) file.fingerprint.reset();
-            ASSERT_TRUE(WriteStockRecord(record));
-        }
-        const int64_t time = fs.Find("C:\\Dorv\\Alpha\\dropped.dat")->modified;
-        fs.AddFile("C:\\Dorv\\Alpha\\dropped.dat", "DROPPED");
-        fs.Touch("C:\\Dorv\\Alpha\\dropped.dat", time);
-        fs.Remove("D:\\Dorv\\Alpha\\dropped.dat");
-        ASSERT_EQ(COPY_DONE, Install());
-        EXPECT_EQ(c.stays, fs.Find("C:\\Dorv\\Alpha\\dropped.dat") != nullptr);
-        EXPECT_EQ(c.stays, std::count(events.events.begin(), events.events.end(), "kept C:\\Dorv\\Alpha\\dropped.dat") == 1)
-            << ::testing::PrintToString(events.events);
-    }
-}
-
-TEST_P(NewEditionTest, AnInstalledCopyChangedSinceIsCopiedAgain) {
-    ASSERT_EQ(COPY_DONE, Install());
-    fs.Touch("C:\\Dorv\\Alpha\\same.dat", 42);  // same size, another time
-    ASSERT_EQ(COPY_DONE, Install());
-    EXPECT_THAT(fs.CopiedSources(), UnorderedElementsAre("D:\\Dorv\\Dorv_cbp.mdw", "D:\\Dorv\\Alpha\\same.dat"));
-}
-
-TEST_P(NewEditionTest, CopyAllCopiesEveryFileAndStillRemovesDroppedOnes) {
-    ASSERT_EQ(COPY_DONE, Install());
-    NewEdition();
-    scope.data.m_copySettings.copyAll = true;
-    ASSERT_EQ(COPY_DONE, Install());
-    EXPECT_EQ(5u, fs.CopiedSources().size());  // the database and all four files
-    EXPECT_FALSE(fs.Find("C:\\Dorv\\Alpha\\dropped.dat"));
-}
-
-// Without a record that names this very folder, nothing is left and nothing removed.
-TEST_P(NewEditionTest, RecordOfAnotherFolderOrBrokenMeansAWholeCopy) {
-    for (const std::string record : {"DORV-Dateiliste 1\r\nOrdner=C:\\Anders\\Alpha\r\n", "kaputt"}) {
-        SCOPED_TRACE(record);
-        ASSERT_EQ(COPY_DONE, Install());
-        fs.AddFile("C:\\Anders\\Alpha\\x", "");
-        fs.AddFile("C:\\ProgramData\\Kelvaro\\Dateilisten\\Alpha.txt",
-                   record + "Datei=4\t" + std::to_string(fs.Find("C:\\Dorv\\Alpha\\same.dat")->modified) +
-                       "\tsame.dat\r\nDatei=7\t1\tdropped.dat\r\n");
-        fs.AddFile("C:\\Dorv\\Alpha\\dropped.dat", "dropped");
-        fs.Touch("C:\\Dorv\\Alpha\\dropped.dat", 1);
-        fs.Remove("D:\\Dorv\\Alpha\\dropped.dat");
-        ASSERT_EQ(COPY_DONE, Install());
-        EXPECT_THAT(fs.CopiedSources(), ::testing::Contains("D:\\Dorv\\Alpha\\same.dat"));
-        EXPECT_TRUE(fs.IsFile("C:\\Dorv\\Alpha\\dropped.dat")) << "removed on a record it cannot trust";
-        fs.AddFile("D:\\Dorv\\Alpha\\dropped.dat", "dropped");
-    }
-}
-
-// A folder of the installation replaced by a link is not gone through to remove a file.
-TEST_P(NewEditionTest, DroppedFileBehindALinkedFolderStays) {
-    ASSERT_EQ(COPY_DONE, Install());
-    fs.Remove("D:\\Dorv\\Alpha\\Sub\\gone.dat");
-    fs.Remove("C:\\Dorv\\Alpha\\Sub");
-    fs.AddDirectoryLink("C:\\Dorv\\Alpha\\Sub");
-    ASSERT_EQ(COPY_DONE, Install());
-    std::vector<std::string> deleted = fs.PathsOf(FakeFileSystem::Call::kDelete);
-    std::erase_if(deleted, [](const std::string& path) { return path.ends_with(".journal"); });
-    EXPECT_THAT(deleted, IsEmpty()) << "only the journals, folded into the records, go";
-}
-
-INSTANTIATE_TEST_SUITE_P(OneOrSeveral, NewEditionTest, ::testing::Values(1, 4));
 
 }  // namespace
 }  // namespace setup::test

@@ -12,10 +12,11 @@
 #include <map>
 #include <sstream>
 
-#include "InstallScope.h"
+#include "support/InstallScope.h"
 #include "install/CopyEngine.h"
 #include "platform/posix/files/PosixFileSystem.h"
 #include "platform/posix/registry/RegistryFile.h"
+#include "support/TemporaryFolder.h"
 
 namespace setup::test {
 namespace {
@@ -66,31 +67,6 @@ private:
     std::string m_old;
 };
 
-class TempDirectory {
-public:
-    TempDirectory() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/install-tests.XXXXXX";
-        if (!mkdtemp(templ.data())) std::abort();
-        m_path = templ;
-    }
-    ~TempDirectory() {
-        std::error_code ignored;
-        // Read-only directories made by a test must not keep their contents.
-        for (auto it = fs::recursive_directory_iterator(m_path, ignored); it != fs::recursive_directory_iterator();
-             it.increment(ignored))
-            if (!it->is_symlink() && it->is_directory()) fs::permissions(it->path(), fs::perms::owner_all,
-                                                                          fs::perm_options::add, ignored);
-        fs::remove_all(m_path, ignored);
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
 class CopyEngineTreeTest : public ::testing::Test {
 protected:
     CopyEngineTreeTest() {
@@ -131,10 +107,10 @@ protected:
 
     std::string RegistryText() const { return ReadAll(registryPath); }
 
-    TempDirectory temp;
-    const fs::path medium = temp.Path() / "medium";
-    const fs::path target = temp.Path() / "target";
-    const fs::path registryPath = temp.Path() / "registry" / "registry.reg";
+    TemporaryFolder temp{"install-tests"};
+    const fs::path medium = fs::path(temp.Path()) / "medium";
+    const fs::path target = fs::path(temp.Path()) / "target";
+    const fs::path registryPath = fs::path(temp.Path()) / "registry" / "registry.reg";
     DriveMapping mediumDrive{'M', medium};
     DriveMapping targetDrive{'T', target};
     posix::PosixFileSystem real;
@@ -253,9 +229,9 @@ TEST_F(CopyEngineTreeTest, PathLongerThanTheRequestBufferFailsOnlyThatFile) {
 TEST_F(CopyEngineTreeTest, LinksToDirectoriesAreSkippedAndLinksToFilesCopied) {
     const fs::path stock = medium / "Dorv" / "Links";
     Write(stock / "echt.dat", "echt");
-    Write(temp.Path() / "draussen" / "fremd.dat", "fremd");
+    Write(fs::path(temp.Path()) / "draussen" / "fremd.dat", "fremd");
     fs::create_directory_symlink("..", stock / "Kreis");
-    fs::create_directory_symlink(temp.Path() / "draussen", stock / "Aussen");
+    fs::create_directory_symlink(fs::path(temp.Path()) / "draussen", stock / "Aussen");
     fs::create_symlink("echt.dat", stock / "verweis.dat");
     scope.AddStock("Links", "L", 1, true, 2);
 
@@ -275,7 +251,7 @@ TEST_F(CopyEngineTreeTest, LinksToDirectoriesAreSkippedAndLinksToFilesCopied) {
 TEST_F(CopyEngineTreeTest, AStockBehindALinkOfSomeoneElseFailsFileByFile) {
     if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root rights";
     MakeMedium();
-    const fs::path elsewhere = temp.Path() / "anderswo";
+    const fs::path elsewhere = fs::path(temp.Path()) / "anderswo";
     fs::create_directories(elsewhere);
     fs::create_directories(target / "Dorv");
     fs::create_directory_symlink(elsewhere, target / "Dorv" / "Alpha");

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "InstallScope.h"
+#include "support/InstallScope.h"
 #include "drive/MeasureStock.h"
 #include "install/CopyEngine.h"
 #include "install/StockRecord.h"

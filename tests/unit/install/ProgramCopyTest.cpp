@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "install/ProgramCopy.h"
-#include "install/UninstallEntry.h"
+#include "install/ProgramListEntry.h"
 #include "platform/Platform.h"
 #include "support/FakeFileSystem.h"
 #include "support/FakeProgramList.h"
@@ -51,7 +51,7 @@ public:
     void AddEntry(const std::string& section) {
         long error = 0;
         ASSERT_EQ(EntryWrite::kWritten,
-                  WriteUninstallEntry(MakeUninstallEntry({section, section, "C:\\Dorv\\" + section, 1}, kFolder, "20240315"),
+                  WriteProgramListEntry(MakeProgramListEntry({section, section, "C:\\Dorv\\" + section, 1}, kFolder, "20240315"),
                                       error));
     }
     std::string AllNotes() const {
@@ -176,7 +176,7 @@ TEST_F(ProgramCopyTest, TheCopyStaysWhileAnEntryIsLeftAndGoesWithTheLast) {
     RemoveWhenUnused();
     EXPECT_EQ("program 1", Data(kCopy));
 
-    ASSERT_EQ(EntryRemoval::kRemoved, RemoveUninstallEntry("Alpha"));
+    ASSERT_EQ(EntryRemoval::kRemoved, RemoveProgramListEntry("Alpha"));
     RemoveWhenUnused();
     EXPECT_FALSE(files.Find(kCopy));
     EXPECT_FALSE(files.Find(kCopyLibrary));
@@ -218,7 +218,7 @@ TEST_F(ProgramCopyTest, TheFoldersTheProgramMadeGoWithTheCopyAcrossARestart) {
         {"ReinstalledBeforeTheRestart",
          [](ProgramCopyTest& t) {
              t.programs.inUse.insert(kCopy);
-             ASSERT_EQ(EntryRemoval::kRemoved, RemoveUninstallEntry("Alpha"));
+             ASSERT_EQ(EntryRemoval::kRemoved, RemoveProgramListEntry("Alpha"));
              t.RemoveWhenUnused();
              ASSERT_TRUE(t.Ensure());
              t.AddEntry("Alpha");
@@ -230,7 +230,7 @@ TEST_F(ProgramCopyTest, TheFoldersTheProgramMadeGoWithTheCopyAcrossARestart) {
          [](ProgramCopyTest& t) {
              for (int i = 0; i < 2; ++i) {
                  t.programs.inUse.insert(kCopy);
-                 ASSERT_EQ(EntryRemoval::kRemoved, RemoveUninstallEntry("Alpha"));
+                 ASSERT_EQ(EntryRemoval::kRemoved, RemoveProgramListEntry("Alpha"));
                  t.RemoveWhenUnused();
                  t.programs.inUse.clear();
                  ASSERT_TRUE(t.Ensure());
@@ -246,7 +246,7 @@ TEST_F(ProgramCopyTest, TheFoldersTheProgramMadeGoWithTheCopyAcrossARestart) {
         ASSERT_TRUE(Ensure());
         AddEntry("Alpha");
         c.between(*this);
-        ASSERT_EQ(EntryRemoval::kRemoved, RemoveUninstallEntry("Alpha"));
+        ASSERT_EQ(EntryRemoval::kRemoved, RemoveProgramListEntry("Alpha"));
         RemoveWhenUnused();
         EXPECT_FALSE(files.Find("C:\\Program Files\\Kelvaro")) << AllNotes();
         EXPECT_TRUE(files.IsDirectory("C:\\Program Files"));
@@ -274,7 +274,7 @@ TEST_F(ProgramCopyTest, ARecordLeftForARestartGivesWayToTheNextCopy) {
     ASSERT_TRUE(Ensure());
     AddEntry("Alpha");
     programs.inUse.insert(kCopy);
-    ASSERT_EQ(EntryRemoval::kRemoved, RemoveUninstallEntry("Alpha"));
+    ASSERT_EQ(EntryRemoval::kRemoved, RemoveProgramListEntry("Alpha"));
     RemoveWhenUnused();
     programs.Restart();
     programs.inUse.clear();

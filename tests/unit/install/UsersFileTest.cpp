@@ -1,20 +1,16 @@
 // A new edition keeps a user's file that stands where it puts one of its own: the record of
 // the earlier installation proves which files are the program's, every other file is the
 // user's and stays under a name that says so. Over a folder without a record the new files
-// replace what stands there. The target folder goes with the last stock when the
-// installation made it.
+// replace what stands there.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include "InstallScope.h"
+#include "support/InstallScope.h"
 #include "drive/MeasureStock.h"
 #include "install/CopyEngine.h"
 #include "install/StockRecord.h"
 #include "support/FakeFileSystem.h"
 #include "support/MemoryRegistry.h"
-#include "upkeep/StockRemoval.h"
 
 namespace setup::test {
 namespace {
@@ -133,46 +129,6 @@ TEST_F(UsersFile, TheInstallationsOwnFileIsReplacedAsBefore) {
     EXPECT_EQ("a2", Content("C:\\Dorv\\Alpha\\a.dat"));
     EXPECT_FALSE(fs.IsFile("C:\\Dorv\\Alpha\\a.dat.benutzer"));
     EXPECT_THAT(events.notes, IsEmpty());
-}
-
-// The target folder goes with the last stock and the database file when this installation
-// made it and nothing else is left in it.
-TEST_F(UsersFile, TheTargetFolderGoesWithTheLastStockWhenTheInstallationMadeIt) {
-    const struct {
-        const char* name;
-        bool thereBefore;
-        const char* userFile;  // left in the target by the user; null for none
-        bool gone;
-    } cases[] = {
-        {"made by the installation", false, nullptr, true},
-        {"there before", true, nullptr, false},
-        {"a user's file in it", false, "C:\\Dorv\\notiz.txt", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs.Remove("C:\\Dorv");
-        if (c.thereBefore) fs.AddDirectory("C:\\Dorv");
-        ASSERT_EQ(COPY_DONE, Install());
-        StockRecord record;
-        std::string problem;
-        ASSERT_EQ(RecordRead::kRead, ReadStockRecord("Alpha", record, problem)) << problem;
-        EXPECT_EQ(!c.thereBefore, record.madeTarget);
-        // A new edition keeps what the first installation knew.
-        ASSERT_EQ(COPY_DONE, Install());
-        ASSERT_EQ(RecordRead::kRead, ReadStockRecord("Alpha", record, problem)) << problem;
-        EXPECT_EQ(!c.thereBefore, record.madeTarget);
-        if (c.userFile) fs.AddFile(c.userFile, "eigen");
-
-        std::vector<std::string> notes;
-        EXPECT_EQ(RemovalEnd::kGone, RemoveStock({"Alpha", {}}, [&](const std::string& text, bool) { notes.push_back(text); }));
-        EXPECT_FALSE(fs.IsFile("C:\\Dorv\\Dorv_cbp.mdw"));
-        EXPECT_EQ(c.gone, !fs.Find("C:\\Dorv"));
-        EXPECT_EQ(c.gone, std::find(notes.begin(), notes.end(),
-                                    "Ordner entfernt: C:\\Dorv (von der Installation angelegt)") != notes.end());
-        if (c.userFile) {
-            EXPECT_EQ("eigen", Content(c.userFile));
-        }
-    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "support/FakeFileSystem.h"
 #include "support/ScriptedFolderDialog.h"
 #include "support/ScriptedUi.h"
+#include "support/TemporaryFolder.h"
 #include "platform/posix/profile/IniProfileReader.h"
 #include "platform/posix/files/PosixFileSystem.h"
 #include "run/ExitCode.h"
@@ -55,10 +56,8 @@ constexpr char kGoodCatalogue[] =
 
 class MediumCheckTest : public ::testing::Test {
 protected:
-    fs::path root = [] {
-        char pattern[] = "/tmp/medium-check-XXXXXX";
-        return fs::path(mkdtemp(pattern));
-    }();
+    test::TemporaryFolder folder{"medium-check"};
+    fs::path root = folder.Path();
     fs::path medium = root / "medium";
 
     headless::ScriptedUi ui;
@@ -75,10 +74,7 @@ protected:
     }()};
 
     MediumCheckTest() { setenv("SETUP_DRIVE_D", medium.c_str(), 1); }
-    ~MediumCheckTest() override {
-        unsetenv("SETUP_DRIVE_D");
-        fs::remove_all(root);
-    }
+    ~MediumCheckTest() override { unsetenv("SETUP_DRIVE_D"); }
 
     // A small medium with nothing wrong: two stocks, the database file and the readme.
     void MakeGoodMedium() {

@@ -13,7 +13,7 @@
 #include "support/WizardFixture.h"
 #include "run/CommandLine.h"
 #include "run/InstallRun.h"
-#include "install/StockLock.h"
+#include "install/MachineLock.h"
 #include "platform/posix/files/PosixFileSystem.h"
 #include "run/UnattendedUi.h"
 #include "platform/posix/files/PosixRequestedFiles.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "install/StockLock.h"
+#include "install/MachineLock.h"
 #include "support/Pages.h"
 #include "support/WizardFixture.h"
 #include "res/ResourceIds.h"

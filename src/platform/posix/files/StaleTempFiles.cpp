@@ -15,7 +15,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "platform/posix/files/FileLocks.h"
+#include "platform/posix/files/FileLock.h"
 #include "platform/posix/files/TemporaryName.h"
 
 namespace setup::posix {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/posix/files/FileLocks.h"
+#include "platform/posix/files/FileLock.h"
 #include "platform/posix/dospath/HostPath.h"
 #include "platform/posix/files/TemporaryName.h"
 

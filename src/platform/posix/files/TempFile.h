@@ -20,7 +20,7 @@ public:
     // complete (see Commit). Elsewhere it is written under a hidden temporary name
     // (TemporaryName.h) beside the destination and renamed over it at the end; a process
     // killed meanwhile leaves that file behind (StaleTempFiles.h removes it later). The
-    // file is locked (FileLocks.h) from its making until it has the destination's name, so
+    // file is locked (FileLock.h) from its making until it has the destination's name, so
     // that a live writer's file is never taken for a dead one, on this host or another.
     enum class Kind {
         kNew,        // the destination's name is expected to be free

@@ -11,7 +11,7 @@
 #include "base/Cp1252.h"
 #include "platform/posix/dospath/HostDirectory.h"
 #include "platform/posix/dospath/HostPath.h"
-#include "platform/posix/files/LockFile.h"
+#include "platform/posix/files/FileLock.h"
 #include "platform/posix/files/StaleTempFiles.h"
 #include "platform/posix/files/TempFile.h"
 #include "platform/posix/files/UserDataDirectory.h"
@@ -187,7 +187,7 @@ long RegistryFile::Write(const std::vector<RegKeyValues>& keys) {
     // Nothing is made beside what is not a file, such as a device that a link leads to.
     if (struct stat st {}; stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Failed(kRegNotAFile);
     if (!MakeHostDirectories(ParentDirectory(target))) return Failed(FailureFromErrno(kRegCannotWrite));
-    LockFile lock(target + ".lock");
+    ReplacementLock lock(target + ".lock");
     if (!lock.Held()) return Failed(FailureFromErrno(kRegCannotWrite));
     // Only the temporary files of the registry file itself: the folder may be the user's.
     RemoveStaleTemporaryFiles(ParentDirectory(target), -1, target.substr(target.find_last_of('/') + 1));

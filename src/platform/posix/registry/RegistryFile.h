@@ -1,11 +1,11 @@
 #pragma once
 // The registry of the Linux build: HKEY_LOCAL_MACHINE kept in a file in the registry
 // export format, which regedit can import. A new file is REGEDIT4, Windows-1252, CR LF; an
-// existing one keeps the header, encoding and line ends regedit gave it (RegFileFormat.h).
+// existing one keeps the header, encoding and line ends regedit gave it (RegistryFileFormat.h).
 //
 // A key is written when it is closed: CreateKey remembers the key, SetValue the value, and
 // CloseKey writes the key with its values in one step, under an exclusive lock on the file
-// "<file>.lock" (LockFile.h; removed again afterwards): read the file, merge, write a
+// "<file>.lock" (FileLock.h; removed again afterwards): read the file, merge, write a
 // temporary file beside it, flush, rename it over the file. In a batch (BeginBatch) the
 // closed keys are kept and all of them written in that one step by CommitBatch. A key
 // still open, or a batch not committed, when the object ends is written then.
@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/Registry.h"
-#include "platform/posix/registry/RegFileFormat.h"
+#include "platform/posix/registry/RegistryFileFormat.h"
 
 namespace setup::posix {
 
@@ -71,7 +71,7 @@ private:
     // Whether the file can take keys at all (CreateKey refuses at once what could never be
     // written); once per batch.
     long CheckFile();
-    // The keys of the file as an import leaves them (RegFileKeys.h).
+    // The keys of the file as an import leaves them (RegistryFileKeys.h).
     long ReadKeys(std::map<std::string, struct RegKeyContents>& keys);
     // Reads the file at target (the path with links followed) and checks its format.
     long ReadRegistryText(const std::string& target, std::string& text, mode_t& mode, bool& existed);

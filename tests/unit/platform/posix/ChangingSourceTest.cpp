@@ -18,15 +18,15 @@ namespace {
 
 using testing::ReadFile;
 using testing::ScopedEnv;
-using testing::TempDir;
+using test::TemporaryFolder;
 using testing::WriteFile;
 
 constexpr size_t kSize = 1 << 20;
 
 class ChangingSourceTest : public ::testing::Test {
 protected:
-    TempDir medium;
-    TempDir target;
+    TemporaryFolder medium;
+    TemporaryFolder target;
     ScopedEnv driveC{"SETUP_DRIVE_C", target.Path()};
     ScopedEnv driveD{"SETUP_DRIVE_D", medium.Path()};
     PosixFileSystem fs;

@@ -14,11 +14,11 @@ namespace setup::posix {
 namespace {
 
 using testing::ScopedEnv;
-using testing::TempDir;
+using test::TemporaryFolder;
 
 class DirectorySearchTest : public ::testing::Test {
 protected:
-    TempDir drive;
+    TemporaryFolder drive;
     ScopedEnv driveC{"SETUP_DRIVE_C", drive.Path()};
     PosixFileSystem fs;
 

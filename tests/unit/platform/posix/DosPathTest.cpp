@@ -10,7 +10,7 @@ namespace setup::posix {
 namespace {
 
 using testing::ScopedEnv;
-using testing::TempDir;
+using test::TemporaryFolder;
 
 TEST(Cp1252, EveryByteSurvivesTheRoundTripThroughUtf8) {
     for (int byte = 1; byte < 256; ++byte) {
@@ -55,8 +55,8 @@ TEST(Cp1252, ComparesLettersWithoutRegardToCase) {
 
 class DosPathTest : public ::testing::Test {
 protected:
-    TempDir drive;
-    TempDir other;
+    TemporaryFolder drive;
+    TemporaryFolder other;
     ScopedEnv driveC{"SETUP_DRIVE_C", drive.Path()};
     ScopedEnv driveD{"SETUP_DRIVE_D", other.Path() + "/"};
     ScopedEnv noE{"SETUP_DRIVE_E", nullptr};
@@ -83,7 +83,7 @@ TEST_F(DosPathTest, MapsDriveLetters) {
 }
 
 TEST_F(DosPathTest, DefaultDriveCIsMadeBelowTheUserDataDirectory) {
-    TempDir data;
+    TemporaryFolder data;
     ScopedEnv xdg("XDG_DATA_HOME", data.Path());
     ScopedEnv unsetC("SETUP_DRIVE_C", nullptr);
     const std::string expected = data / "dorv-setup/drive_c";

@@ -23,7 +23,7 @@ namespace {
 
 using namespace std::string_literals;
 using testing::ScopedEnv;
-using testing::TempDir;
+using test::TemporaryFolder;
 
 constexpr char kUntouched = '\xCC';
 const char* const kNames = "<names>";  // a query of the section names
@@ -214,7 +214,7 @@ const IniCase kCases[] = {
 };
 
 TEST(IniProfileReader, AnswersAsTheWindowsProfileFunctions) {
-    TempDir dir;
+    TemporaryFolder dir;
     ScopedEnv driveC("SETUP_DRIVE_C", dir.Path());
     IniProfileReader reader;
     for (const auto& c : kCases) {
@@ -236,7 +236,7 @@ TEST(IniProfileReader, AnswersAsTheWindowsProfileFunctions) {
 }
 
 TEST(IniProfileReader, ReadsTheFileAnewEachTime) {
-    TempDir dir;
+    TemporaryFolder dir;
     ScopedEnv driveC("SETUP_DRIVE_C", dir.Path());
     IniProfileReader reader;
     char buffer[16];
@@ -312,7 +312,7 @@ std::string Catalogue(int sections, const std::string& shortName) {
 }
 
 TEST(IniProfileReader, KeepsTheFileParsedWhileItIsUnchanged) {
-    TempDir dir;
+    TemporaryFolder dir;
     ScopedEnv driveC("SETUP_DRIVE_C", dir.Path());
     const std::string host = dir / "Setup.ini";
     const std::string file = "C:\\Setup.ini";

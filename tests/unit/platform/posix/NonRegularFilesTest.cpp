@@ -21,7 +21,7 @@ namespace setup::posix {
 namespace {
 
 using testing::ScopedEnv;
-using testing::TempDir;
+using test::TemporaryFolder;
 
 // Counts the times the watched entry was opened and closed again (opens are watched too,
 // so that no two closes in a row are merged into one event).
@@ -87,8 +87,8 @@ struct Reader {
 };
 
 TEST(NonRegularFiles, AreRefusedWithoutBeingOpened) {
-    TempDir medium;
-    TempDir target;
+    TemporaryFolder medium;
+    TemporaryFolder target;
     ScopedEnv driveC("SETUP_DRIVE_C", target.Path());
     ScopedEnv driveD("SETUP_DRIVE_D", medium.Path());
     PosixFileSystem fs;

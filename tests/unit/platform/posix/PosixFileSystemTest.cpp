@@ -20,7 +20,7 @@ namespace {
 using testing::Names;
 using testing::ReadFile;
 using testing::ScopedEnv;
-using testing::TempDir;
+using test::TemporaryFolder;
 using testing::WriteFile;
 
 // Limits the size of files this process writes; a write beyond it fails (EFBIG) instead of
@@ -80,8 +80,8 @@ const char* NameOf(Restriction restriction) {
 
 class PosixFileSystemTest : public ::testing::Test {
 protected:
-    TempDir medium;
-    TempDir target;
+    TemporaryFolder medium;
+    TemporaryFolder target;
     ScopedEnv driveC{"SETUP_DRIVE_C", target.Path()};
     ScopedEnv driveD{"SETUP_DRIVE_D", medium.Path()};
     PosixFileSystem fs;

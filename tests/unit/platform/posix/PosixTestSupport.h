@@ -1,7 +1,7 @@
 #pragma once
-// Temporary directories, files and environment settings for the posix backend's tests.
+// Files and environment settings for the posix backend's tests (their temporary folders:
+// support/TemporaryFolder.h).
 #include <dirent.h>
-#include <ftw.h>
 #include <grp.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
@@ -25,34 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "support/TemporaryFolder.h"
+
 namespace setup::posix::testing {
-
-// A fresh directory below the system's temporary directory, removed with its contents.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = "/tmp/posix-test-XXXXXX";
-        if (mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~TempDir() {
-        if (m_path.empty()) return;
-        // Make everything removable again first (tests take rights away).
-        nftw(m_path.c_str(), [](const char* p, const struct stat* st, int type, FTW*) {
-            if (type == FTW_D || type == FTW_DNR) chmod(p, (st->st_mode & 07777) | S_IRWXU);
-            return 0;
-        }, 16, FTW_PHYS);
-        nftw(m_path.c_str(), [](const char* p, const struct stat*, int, FTW*) { return remove(p); }, 16,
-             FTW_DEPTH | FTW_PHYS);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 // Sets (or with nullptr removes) an environment variable for the lifetime of the object.
 class ScopedEnv {

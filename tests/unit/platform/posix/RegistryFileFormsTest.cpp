@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/posix/registry/RegFileFormat.h"
+#include "platform/posix/registry/RegistryFileFormat.h"
 #include "platform/posix/registry/RegistryFile.h"
 #include "PosixTestSupport.h"
 
@@ -13,7 +13,7 @@ namespace setup::posix {
 namespace {
 
 using testing::ReadFile;
-using testing::TempDir;
+using test::TemporaryFolder;
 using testing::WriteFile;
 
 constexpr const char* kStockKey = "SOFTWARE\\Kelvaro\\Version 2.0\\Glasora";
@@ -122,7 +122,7 @@ TEST(RegistryFileForms, AreWrittenBackInTheirOwnEncodingHeaderAndLineEnds) {
         const std::string header = std::string(form.header) + "\r\n";
         const std::string before = AsFile(header + kBefore, form.encoding, form.lineEnd);
         SCOPED_TRACE(::testing::PrintToString(before.substr(0, 12)) + " " + ::testing::PrintToString(form.lineEnd));
-        TempDir dir;
+        TemporaryFolder dir;
         WriteFile(dir / "registry.reg", before);
         RegistryFile registry(dir / "registry.reg");
         ASSERT_EQ(kRegOk, WriteStock(registry));
@@ -167,7 +167,7 @@ TEST(RegistryFileForms, ValuesGoWhereAnImportKeepsThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        TempDir dir;
+        TemporaryFolder dir;
         WriteFile(dir / "registry.reg", "REGEDIT4\r\n\r\n" + c.before);
         RegistryFile registry(dir / "registry.reg");
         ASSERT_EQ(kRegOk, WriteStock(registry));
@@ -177,7 +177,7 @@ TEST(RegistryFileForms, ValuesGoWhereAnImportKeepsThem) {
 
 // All keys of a batch go into the file in one write; a failure of that write answers for all.
 TEST(RegistryFileForms, ABatchIsWrittenOnceAtItsCommit) {
-    TempDir dir;
+    TemporaryFolder dir;
     const std::string path = dir / "registry.reg";
     RegistryFile registry(path);
     registry.BeginBatch();

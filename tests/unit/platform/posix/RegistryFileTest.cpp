@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/posix/registry/RegFileFormat.h"
+#include "platform/posix/registry/RegistryFileFormat.h"
 #include "platform/posix/registry/RegistryFile.h"
 #include "PosixTestSupport.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 using testing::ReadFile;
 using testing::ScopedEnv;
-using testing::TempDir;
+using test::TemporaryFolder;
 using testing::WriteFile;
 using namespace std::string_literals;
 
@@ -52,7 +52,7 @@ int PfadLines(const std::string& text) {
 
 class RegistryFileTest : public ::testing::Test {
 protected:
-    TempDir dir;
+    TemporaryFolder dir;
     std::string path = dir / "sub/dir/registry.reg";
 };
 

@@ -6,7 +6,7 @@
 
 #include "PosixTestSupport.h"
 #include "platform/posix/files/PosixFileSystem.h"
-#include "platform/posix/registry/RegFileText.h"
+#include "platform/posix/registry/RegistryFileFormat.h"
 #include "platform/posix/registry/RegistryFile.h"
 
 namespace setup::posix {
@@ -14,7 +14,7 @@ namespace {
 
 using testing::ReadFile;
 using testing::ScopedEnv;
-using testing::TempDir;
+using test::TemporaryFolder;
 using testing::WriteFile;
 
 const char kFile[] =
@@ -41,7 +41,7 @@ const char kFile[] =
 class RegistryKeysTest : public ::testing::Test {
 protected:
     RegistryKeysTest() { WriteFile(path, kFile); }
-    TempDir dir;
+    TemporaryFolder dir;
     std::string path = dir / "registry.reg";
     RegistryFile registry{path};
 };
@@ -126,15 +126,15 @@ TEST_F(RegistryKeysTest, ReadsAndDeletesInAUnicodeFileAsRegeditWritesIt) {
     EXPECT_NE(std::string::npos, decoded->text.find("Glasora]\r\n\"Pfad\""));
 }
 
-class PosixMaintenanceFilesTest : public ::testing::Test {
+class PosixUpkeepFilesTest : public ::testing::Test {
 protected:
-    PosixMaintenanceFilesTest() { mkdir((dir / "d").c_str(), 0755); }
-    TempDir dir;
+    PosixUpkeepFilesTest() { mkdir((dir / "d").c_str(), 0755); }
+    TemporaryFolder dir;
     ScopedEnv driveC{"SETUP_DRIVE_C", dir.Path()};
     PosixFileSystem fs;
 };
 
-TEST_F(PosixMaintenanceFilesTest, QueriesDeletesComparesAndReplaces) {
+TEST_F(PosixUpkeepFilesTest, QueriesDeletesComparesAndReplaces) {
     WriteFile(dir / "d/a.dat", "same");
     WriteFile(dir / "d/b.dat", "same");
     WriteFile(dir / "d/c.dat", "diff");
@@ -168,7 +168,7 @@ TEST_F(PosixMaintenanceFilesTest, QueriesDeletesComparesAndReplaces) {
 // Several files replaced together: made where missing, an existing one found in any letter
 // case and replaced whole; a place that holds a folder fails alone. Appending makes the
 // file, then adds to it, never through a link.
-TEST_F(PosixMaintenanceFilesTest, ReplacesSeveralTogetherAndAppends) {
+TEST_F(PosixUpkeepFilesTest, ReplacesSeveralTogetherAndAppends) {
     mkdir((dir / "listen").c_str(), 0755);
     mkdir((dir / "listen/ordner.txt").c_str(), 0755);
     WriteFile(dir / "listen/Alt.txt", "alt");
@@ -226,7 +226,7 @@ TEST(RegistryKeyRemoval, KeepsEveryOtherLine) {
          "REGEDIT4\n\n; c\n\n[HKEY_LOCAL_MACHINE\\X]\n"},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TemporaryFolder dir;
         const std::string path = dir / "registry.reg";
         WriteFile(path, c.before);
         RegistryFile registry(path);

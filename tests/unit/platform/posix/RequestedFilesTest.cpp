@@ -12,7 +12,7 @@
 namespace setup::posix {
 namespace {
 
-using testing::TempDir;
+using test::TemporaryFolder;
 using State = IRequestedFiles::State;
 
 // Entries that are no regular files; none of them may be waited on.
@@ -29,7 +29,7 @@ const NotAFile kNotFiles[] = {
 };
 
 TEST(RequestedFiles, WhatIsNoRegularFileIsRefusedAtOnce) {
-    TempDir dir;
+    TemporaryFolder dir;
     PosixRequestedFiles files;
     for (const NotAFile& kind : kNotFiles) {
         SCOPED_TRACE(kind.what);
@@ -48,7 +48,7 @@ TEST(RequestedFiles, WhatIsNoRegularFileIsRefusedAtOnce) {
 }
 
 TEST(RequestedFiles, ReadsWholeFilesUpToTheLimit) {
-    TempDir dir;
+    TemporaryFolder dir;
     PosixRequestedFiles files;
     testing::WriteFile(dir.Path() + "/klein.ini", "[Setup]\r\n");
     testing::WriteFile(dir.Path() + "/gross.ini", std::string(2049, 'x'));
@@ -61,7 +61,7 @@ TEST(RequestedFiles, ReadsWholeFilesUpToTheLimit) {
 }
 
 TEST(RequestedFiles, ReplacesTheNameNotWhatItLeadsTo) {
-    TempDir dir;
+    TemporaryFolder dir;
     PosixRequestedFiles files;
     const std::string other = dir.Path() + "/registry.reg";
     testing::WriteFile(other, "REGEDIT4\r\n");

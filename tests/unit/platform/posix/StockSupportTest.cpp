@@ -16,7 +16,7 @@ namespace setup::posix {
 namespace {
 
 using testing::ScopedEnv;
-using testing::TempDir;
+using test::TemporaryFolder;
 using testing::WriteFile;
 
 class StockSupportTest : public ::testing::Test {
@@ -28,7 +28,7 @@ protected:
         return path;
     }
 
-    TempDir dir;
+    TemporaryFolder dir;
     ScopedEnv registry{"SETUP_REGISTRY_FILE", (dir / "registry.reg").c_str()};
     PosixFileSystem fs;
 };

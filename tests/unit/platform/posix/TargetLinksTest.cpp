@@ -14,7 +14,7 @@ namespace {
 using testing::Names;
 using testing::ReadFile;
 using testing::ScopedEnv;
-using testing::TempDir;
+using test::TemporaryFolder;
 using testing::WriteFile;
 
 constexpr uid_t kSomeoneElse = 65534;
@@ -44,9 +44,9 @@ protected:
         return fs.CopyOneFile(request);
     }
 
-    TempDir medium;
-    TempDir target;
-    TempDir elsewhere;
+    TemporaryFolder medium;
+    TemporaryFolder target;
+    TemporaryFolder elsewhere;
     ScopedEnv driveC{"SETUP_DRIVE_C", target.Path()};
     ScopedEnv driveD{"SETUP_DRIVE_D", medium.Path()};
     PosixFileSystem fs;

@@ -14,7 +14,7 @@
 #include <random>
 
 #include "platform/posix/files/PosixFileSystem.h"
-#include "platform/posix/registry/RegFileFormat.h"
+#include "platform/posix/registry/RegistryFileFormat.h"
 #include "platform/posix/registry/RegistryFile.h"
 #include "platform/posix/files/StaleTempFiles.h"
 #include "platform/posix/files/TempFile.h"
@@ -27,7 +27,7 @@ namespace {
 using testing::Names;
 using testing::ReadFile;
 using testing::ScopedEnv;
-using testing::TempDir;
+using test::TemporaryFolder;
 using testing::WriteFile;
 
 // The id of a process that has ended and been waited for.
@@ -153,8 +153,8 @@ void ExpectSwept(const std::string& dir, const std::vector<Planted>& planted) {
 }
 
 TEST(StaleTemporaryFiles, AreRemovedBeforeTheFirstCopyIntoTheirDirectory) {
-    TempDir medium;
-    TempDir target;
+    TemporaryFolder medium;
+    TemporaryFolder target;
     ScopedEnv driveC("SETUP_DRIVE_C", target.Path());
     ScopedEnv driveD("SETUP_DRIVE_D", medium.Path());
     WriteFile(medium / "teil.dat", "neu");
@@ -168,7 +168,7 @@ TEST(StaleTemporaryFiles, AreRemovedBeforeTheFirstCopyIntoTheirDirectory) {
 }
 
 TEST(StaleTemporaryFiles, AreRemovedBeforeTheFirstRegistryWriteIntoTheirDirectory) {
-    TempDir dir;
+    TemporaryFolder dir;
     const auto planted = Plant(dir.Path(), "registry.reg");
     RegistryFile registry(dir / "registry.reg");
     RegistryKey key = nullptr;
@@ -182,7 +182,7 @@ TEST(StaleTemporaryFiles, AreRemovedBeforeTheFirstRegistryWriteIntoTheirDirector
 // has a process id that means nothing here), and, in the registry file's folder, which may
 // be the user's home, a file named like a temporary file of anything but the registry file.
 TEST(StaleTemporaryFiles, OnlyFilesProvenDeadAreRemoved) {
-    TempDir dir;
+    TemporaryFolder dir;
     const std::string ended = std::to_string(EndedProcess());
     struct Case {
         std::string name;
@@ -219,7 +219,7 @@ TEST(StaleTemporaryFiles, OnlyFilesProvenDeadAreRemoved) {
 // A writer's own temporary file is locked from its making until it has its name, so that
 // the cleaner of another run can never take it for a dead one.
 TEST(TempFile, HoldsALockUntilTheFileHasItsName) {
-    TempDir dir;
+    TemporaryFolder dir;
     WriteFile(dir / "ziel.dat", "alt");
     TempFile out;
     ASSERT_TRUE(out.Create(dir / "ziel.dat", 0644));
@@ -297,8 +297,8 @@ void KillWhileWorking(const std::function<void()>& work, const KillAt& when) {
 constexpr int kKills = 12;
 
 TEST(StaleTemporaryFiles, NoneIsLeftAfterAKilledReplaceAndTheNextRun) {
-    TempDir medium;
-    TempDir target;
+    TemporaryFolder medium;
+    TemporaryFolder target;
     ScopedEnv driveC("SETUP_DRIVE_C", target.Path());
     ScopedEnv driveD("SETUP_DRIVE_D", medium.Path());
     const std::string content(4 << 20, 'n');
@@ -328,7 +328,7 @@ TEST(StaleTemporaryFiles, NoneIsLeftAfterAKilledReplaceAndTheNextRun) {
 }
 
 TEST(StaleTemporaryFiles, NoneIsLeftAfterAKilledRegistryWriteAndTheNextRun) {
-    TempDir dir;
+    TemporaryFolder dir;
     const std::string path = dir / "registry.reg";
     // A large file, so that writing it takes a while.
     std::string before = "REGEDIT4\r\n";

@@ -34,7 +34,7 @@
 #include "run/InstallRun.h"
 #include "run/SetupLog.h"
 #include "run/UnattendedUi.h"
-#include "run/maintenance/MaintenanceRun.h"
+#include "run/upkeep/UpkeepRun.h"
 #include "support/FakeFileSystem.h"
 #include "support/FakeProfile.h"
 #include "support/FaultInjectingFileSystem.h"
@@ -193,7 +193,7 @@ struct World {
         const SetupOptions options = ParseCommandLine(SplitCommandLine(commandLine), CommandLineStyle::Windows);
         MemoryLog file;
         CSetupLog log(&file);
-        MaintenanceRun run(options, log);
+        UpkeepRun run(options, log);
         const int code = run.Run();
         lastLog = file.lines;
         return code;

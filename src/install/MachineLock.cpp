@@ -1,0 +1,15 @@
+#include "install/MachineLock.h"
+
+#include "platform/Platform.h"
+
+namespace setup {
+
+bool MachineLockHolder::InstallStarting(const CSetupData&) {
+    std::string refusal;
+    if (!m_lock) m_lock = Sys().fs->LockStocks(kMachineLockWaitMilliseconds, refusal);
+    if (m_lock) return true;
+    Sys().ui->ShowMessage(LockedOutText(refusal));
+    return false;
+}
+
+}  // namespace setup

@@ -1,0 +1,33 @@
+#pragma once
+// The machine-wide lock of the runs that install, repair or remove stocks
+// (IFileSystem::LockStocks): how long a run waits for another, what it says then, and the
+// wizard's holder of it.
+#include <memory>
+#include <string>
+
+#include "model/RunEvents.h"
+#include "platform/FileSystem.h"
+
+namespace setup {
+
+inline constexpr int kMachineLockWaitMilliseconds = 5000;
+inline constexpr char kLockedOutMessage[] =
+    "Ein anderes Setup installiert, repariert oder entfernt gerade Datenbestände auf diesem Rechner. Bitte versuchen "
+    "Sie es später noch einmal.";
+
+// What a run says when it got no lock: why it could not be had, else that another run holds it.
+inline std::string LockedOutText(const std::string& refusal) { return refusal.empty() ? kLockedOutMessage : refusal; }
+
+// The plain wizard's listener: when the copy or the registration in place is about to
+// start, it takes the lock and keeps it until the wizard ends, so that a removal or a
+// second setup never works on the same stocks at the same time. When another run holds it,
+// the user is told and the page goes back; nothing is copied or registered.
+class MachineLockHolder : public IRunEvents {
+public:
+    bool InstallStarting(const CSetupData& data) override;
+
+private:
+    std::unique_ptr<IMachineLock> m_lock;
+};
+
+}  // namespace setup

@@ -1,0 +1,190 @@
+#include "install/NewEdition.h"
+
+#include <unordered_set>
+
+#include "base/TextCase.h"
+#include "model/MediumLayout.h"
+#include "platform/Platform.h"
+
+namespace setup {
+namespace {
+
+std::string WithoutTrailingBackslash(std::string path) {
+    while (path.size() > 3 && path.back() == '\\') path.pop_back();
+    return path;
+}
+
+void CollectFiles(const StockFolder& folder, const std::string& prefix, std::unordered_set<std::string>& out) {
+    for (const StockTreeEntry& entry : folder.entries) {
+        if (entry.kind == StockTreeEntry::Kind::kFile) out.insert(FoldedPath(prefix + entry.name));
+        else if (entry.kind == StockTreeEntry::Kind::kFolder) CollectFiles(*entry.folder, prefix + entry.name + "\\", out);
+    }
+}
+
+// Whether something below an unreadable folder of the medium could be at relative: such a
+// file may still be on the medium, so it is never taken for dropped.
+bool BelowUnreadable(const StockFolder& root, const std::string& relative) {
+    const StockFolder* folder = &root;
+    size_t start = 0;
+    for (;;) {
+        const size_t separator = relative.find('\\', start);
+        if (separator == std::string::npos) return false;
+        const std::string name = relative.substr(start, separator - start);
+        const StockTreeEntry* found = nullptr;
+        for (const StockTreeEntry& entry : folder->entries)
+            if (EqualsNoCase(entry.name, name)) found = &entry;
+        if (!found || found->kind == StockTreeEntry::Kind::kFile) return false;
+        if (found->kind == StockTreeEntry::Kind::kUnreadableFolder) return true;
+        folder = found->folder.get();
+        start = separator + 1;
+    }
+}
+
+}  // namespace
+
+std::string FoldedPath(const std::string& relative) {
+    std::string folded = relative;
+    for (char& c : folded) c = UpperCase(c);
+    return folded;
+}
+
+void CNewEdition::Load(const std::string& section, const std::string& stockFolder) {
+    m_usable = false;
+    m_byName.clear();
+    m_folderNames.clear();
+    m_folder = WithoutTrailingBackslash(stockFolder);
+    std::string problem;
+    StockRecord record;
+    if (ReadStockRecord(section, record, problem) != RecordRead::kRead) return;
+    if (record.kind != RecordKind::kInstalled || record.beingRemoved) return;
+    // The record must name this very folder, and the folder must be a folder, not a link.
+    IFileSystem& fs = *Sys().fs;
+    EntryStatus status;
+    if (!fs.QueryEntry(m_folder, status) || status.kind != EntryKind::kDirectory) return;
+    if (!fs.SameDirectory(record.folder, m_folder)) return;
+    if (record.identity && IdentityOf(m_folder) != record.identity) return;
+    m_record = std::move(record);
+    for (const RecordedFile& file : m_record.files) m_byName[FoldedPath(file.path)].push_back(&file);
+    for (const RecordedFile& file : m_record.pending) m_byName[FoldedPath(file.path)].push_back(&file);
+    for (const std::string& folder : m_record.folders) m_folderNames.insert(FoldedPath(folder));
+    m_usable = true;
+}
+
+const RecordedFile* CNewEdition::MatchingVersion(const std::string& relative) const {
+    if (!m_usable) return nullptr;
+    const auto found = m_byName.find(FoldedPath(relative));
+    if (found == m_byName.end()) return nullptr;
+    for (const RecordedFile* file : found->second)
+        if (StillAsRecorded(m_folder + "\\" + relative, *file)) return file;
+    return nullptr;
+}
+
+const RecordedFile* CNewEdition::RecordedVersion(const std::string& relative, uint64_t size,
+                                                      int64_t modified) const {
+    if (!m_usable) return nullptr;
+    const auto found = m_byName.find(FoldedPath(relative));
+    if (found == m_byName.end()) return nullptr;
+    for (const RecordedFile* file : found->second)
+        if (file->size == size && file->modified == modified) return file;
+    return nullptr;
+}
+
+bool CNewEdition::RecordedAs(const std::string& relative, uint64_t size, int64_t modified) const {
+    return RecordedVersion(relative, size, modified) != nullptr;
+}
+
+bool CNewEdition::StillAsRecorded(const std::string& path, const RecordedFile& recorded) {
+    EntryStatus status;
+    return Sys().fs->QueryEntry(path, status) && status.kind == EntryKind::kFile && status.size == recorded.size &&
+           status.modified == recorded.modified;
+}
+
+bool CNewEdition::ContentAsRecorded(const std::string& path, const RecordedFile& recorded) {
+    if (!StillAsRecorded(path, recorded)) return false;
+    if (!recorded.fingerprint) return true;
+    Fingerprint now;
+    return Sys().fs->FingerprintFile(path, now) && now == *recorded.fingerprint;
+}
+
+std::vector<const RecordedFile*> CNewEdition::Dropped(const StockTree& tree) const {
+    std::vector<const RecordedFile*> dropped;
+    if (!m_usable) return dropped;
+    std::unordered_set<std::string> onMedium;
+    CollectFiles(tree.root, "", onMedium);
+    for (const std::vector<RecordedFile>* files : {&m_record.files, &m_record.pending})
+        for (const RecordedFile& file : *files)
+            if (!onMedium.count(FoldedPath(file.path)) && !BelowUnreadable(tree.root, file.path)) dropped.push_back(&file);
+    return dropped;
+}
+
+bool CNewEdition::PlainFoldersOnTheWay(const std::string& relative) const {
+    IFileSystem& fs = *Sys().fs;
+    std::string path = m_folder;
+    size_t start = 0;
+    for (size_t separator; (separator = relative.find('\\', start)) != std::string::npos; start = separator + 1) {
+        path.append(1, '\\').append(relative, start, separator - start);
+        EntryStatus status;
+        if (!fs.QueryEntry(path, status) || status.kind != EntryKind::kDirectory) return false;
+    }
+    return true;
+}
+
+bool CNewEdition::RemoveDropped(const RecordedFile& file, bool* changed) const {
+    if (!m_usable || !IsInsidePath(file.path) || !PlainFoldersOnTheWay(file.path)) return false;
+    const std::string full = m_folder + "\\" + file.path;
+    if (!StillAsRecorded(full, file)) return false;
+    if (!ContentAsRecorded(full, file)) {
+        if (changed) *changed = true;
+        return false;
+    }
+    return Sys().fs->DeleteOneFile(full);
+}
+
+bool CNewEdition::RecordsFolder(const std::string& relative) const {
+    return m_usable && m_folderNames.count(FoldedPath(relative)) != 0;
+}
+
+bool CNewEdition::PlanFolderRemoval(const std::string& path, const std::string& relative,
+                                         std::vector<std::pair<std::string, std::string>>& files,
+                                         std::vector<std::string>& folders) const {
+    folders.push_back(path);
+    std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(path + kAllEntries);
+    if (!search) return false;
+    std::vector<FindEntry> entries;
+    for (FindEntry entry; search->Next(entry);)
+        if (!entry.isDots) entries.push_back(entry);
+    if (!search->Complete()) return false;
+    search.reset();
+    for (const FindEntry& entry : entries) {
+        const std::string below = relative + "\\" + entry.name;
+        if (entry.isLink || entry.isDirectoryLink || entry.isOther) return false;
+        if (entry.isDirectory) {
+            if (!RecordsFolder(below) || !PlanFolderRemoval(entry.fullPath, below, files, folders)) return false;
+            continue;
+        }
+        const RecordedFile* version = MatchingVersion(below);
+        if (!version || !ContentAsRecorded(entry.fullPath, *version)) return false;
+        files.emplace_back(entry.fullPath, below);
+    }
+    return true;
+}
+
+bool CNewEdition::RemoveRecordedFolder(const std::string& relative, std::vector<std::string>& removed) const {
+    if (!RecordsFolder(relative) || !IsInsidePath(relative) || !PlainFoldersOnTheWay(relative)) return false;
+    IFileSystem& fs = *Sys().fs;
+    const std::string path = m_folder + "\\" + relative;
+    EntryStatus status;
+    if (!fs.QueryEntry(path, status) || status.kind != EntryKind::kDirectory) return false;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::string> folders;
+    if (!PlanFolderRemoval(path, relative, files, folders)) return false;
+    for (const auto& [full, below] : files) {
+        if (!fs.DeleteOneFile(full)) return false;
+        removed.push_back(below);
+    }
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+        if (!fs.RemoveEmptyDirectory(*folder)) return false;
+    return true;
+}
+
+}  // namespace setup
