@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <unordered_set>
 
-#include "install/NewEdition.h"
+#include "base/TextCase.h"
 #include "install/ProgramList.h"
 #include "install/StockRecord.h"
 #include "model/MediumLayout.h"
@@ -57,7 +57,7 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
         std::unordered_set<std::string> existing;
         const std::string common = Sys().fs->CommonDataDirectory();
         if (auto search = common.empty() ? nullptr : Sys().fs->FindFirst(StockRecordDirectory(common) + "\\*.*"))
-            for (FindEntry entry; search->Next(entry);) existing.insert(FoldedPath(entry.fullPath));
+            for (FindEntry entry; search->Next(entry);) existing.insert(Folded(entry.fullPath));
         for (const CDataset* dataset : data.m_datasets) {
             if (!dataset->m_bSelected) continue;
             StockRecord& record = inPlace.emplace_back();
@@ -65,7 +65,7 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
             record.kind = RecordKind::kInPlace;
             record.folder = StockDirectory(data.m_szTargetPath, dataset->m_strSection);
             record.identity = IdentityOf(record.folder);
-            inPlaceNew.push_back(!existing.count(FoldedPath(StockRecordPath(common, record.section))));
+            inPlaceNew.push_back(!existing.count(Folded(StockRecordPath(common, record.section))));
         }
     }
     const std::vector<bool> inPlaceWritten = WriteStockRecords(inPlace);

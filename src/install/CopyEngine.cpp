@@ -379,7 +379,7 @@ void CCopyEngine::MakeRoomForFile(const std::string& relative) {
     const bool gone = m_previous.RemoveRecordedFolder(relative, removed);
     for (const std::string& file : removed) NoteRemoved(file);
     // A folder that stays keeps everything in it, also what the new edition dropped.
-    if (!gone) m_foldersInTheWay.push_back(FoldedPath(relative) + "\\");
+    if (!gone) m_foldersInTheWay.push_back(Folded(relative) + "\\");
 }
 
 bool CCopyEngine::KeepUsersFile(const std::string& relative) {
@@ -415,7 +415,7 @@ void CCopyEngine::NoteRemoved(const std::string& relative) {
 void CCopyEngine::RemoveDropped(const StockTree& tree) {
     if (!m_previous.Usable()) return;
     const auto inFolderInTheWay = [this](const std::string& path) {
-        const std::string folded = FoldedPath(path);
+        const std::string folded = Folded(path);
         for (const std::string& folder : m_foldersInTheWay)
             if (folded.starts_with(folder)) return true;
         return false;
@@ -491,7 +491,7 @@ void CCopyEngine::RecordStockFiles(CDataset& dataset, const std::string& target)
         }
     };
     for (const RecordedFile& placed : m_stockFiles) {
-        handled.insert(FoldedPath(placed.path));
+        handled.insert(Folded(placed.path));
         RecordedFile file = placed;
         // As the file system tells it now; when it cannot be asked, as the copy put it there
         // (the medium's size and time, which the copy keeps).
@@ -508,13 +508,13 @@ void CCopyEngine::RecordStockFiles(CDataset& dataset, const std::string& target)
     // file that failed, or that the copy did not reach) stays recorded while it is unchanged,
     // and so do the folders it made.
     if (m_previous.Usable()) {
-        for (const std::string& removed : m_removedFiles) handled.insert(FoldedPath(removed));
+        for (const std::string& removed : m_removedFiles) handled.insert(Folded(removed));
         // A file pending in the journal of a run that did not finish, likewise.
         for (const std::vector<RecordedFile>* files : {&m_previous.Record().files, &m_previous.Record().pending})
             for (const RecordedFile& file : *files)
-                if (!handled.count(FoldedPath(file.path)) &&
+                if (!handled.count(Folded(file.path)) &&
                     CNewEdition::StillAsRecorded(m_stockDestination + file.path, file)) {
-                    handled.insert(FoldedPath(file.path));
+                    handled.insert(Folded(file.path));
                     noteFolders(file.path);
                     record.files.push_back(file);
                 }

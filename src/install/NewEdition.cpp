@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "base/PathText.h"
 #include "base/TextCase.h"
 #include "model/MediumLayout.h"
 #include "platform/Platform.h"
@@ -9,14 +10,9 @@
 namespace setup {
 namespace {
 
-std::string WithoutTrailingBackslash(std::string path) {
-    while (path.size() > 3 && path.back() == '\\') path.pop_back();
-    return path;
-}
-
 void CollectFiles(const StockFolder& folder, const std::string& prefix, std::unordered_set<std::string>& out) {
     for (const StockTreeEntry& entry : folder.entries) {
-        if (entry.kind == StockTreeEntry::Kind::kFile) out.insert(FoldedPath(prefix + entry.name));
+        if (entry.kind == StockTreeEntry::Kind::kFile) out.insert(Folded(prefix + entry.name));
         else if (entry.kind == StockTreeEntry::Kind::kFolder) CollectFiles(*entry.folder, prefix + entry.name + "\\", out);
     }
 }
@@ -42,12 +38,6 @@ bool BelowUnreadable(const StockFolder& root, const std::string& relative) {
 
 }  // namespace
 
-std::string FoldedPath(const std::string& relative) {
-    std::string folded = relative;
-    for (char& c : folded) c = UpperCase(c);
-    return folded;
-}
-
 void CNewEdition::Load(const std::string& section, const std::string& stockFolder) {
     m_usable = false;
     m_byName.clear();
@@ -64,25 +54,25 @@ void CNewEdition::Load(const std::string& section, const std::string& stockFolde
     if (!fs.SameDirectory(record.folder, m_folder)) return;
     if (record.identity && IdentityOf(m_folder) != record.identity) return;
     m_record = std::move(record);
-    for (const RecordedFile& file : m_record.files) m_byName[FoldedPath(file.path)].push_back(&file);
-    for (const RecordedFile& file : m_record.pending) m_byName[FoldedPath(file.path)].push_back(&file);
-    for (const std::string& folder : m_record.folders) m_folderNames.insert(FoldedPath(folder));
+    for (const RecordedFile& file : m_record.files) m_byName[Folded(file.path)].push_back(&file);
+    for (const RecordedFile& file : m_record.pending) m_byName[Folded(file.path)].push_back(&file);
+    for (const std::string& folder : m_record.folders) m_folderNames.insert(Folded(folder));
     m_usable = true;
 }
 
 const RecordedFile* CNewEdition::MatchingVersion(const std::string& relative) const {
     if (!m_usable) return nullptr;
-    const auto found = m_byName.find(FoldedPath(relative));
+    const auto found = m_byName.find(Folded(relative));
     if (found == m_byName.end()) return nullptr;
     for (const RecordedFile* file : found->second)
-        if (StillAsRecorded(m_folder + "\\" + relative, *file)) return file;
+        if (StillAsRecorded(JoinPath(m_folder, relative), *file)) return file;
     return nullptr;
 }
 
 const RecordedFile* CNewEdition::RecordedVersion(const std::string& relative, uint64_t size,
                                                       int64_t modified) const {
     if (!m_usable) return nullptr;
-    const auto found = m_byName.find(FoldedPath(relative));
+    const auto found = m_byName.find(Folded(relative));
     if (found == m_byName.end()) return nullptr;
     for (const RecordedFile* file : found->second)
         if (file->size == size && file->modified == modified) return file;
@@ -113,7 +103,7 @@ std::vector<const RecordedFile*> CNewEdition::Dropped(const StockTree& tree) con
     CollectFiles(tree.root, "", onMedium);
     for (const std::vector<RecordedFile>* files : {&m_record.files, &m_record.pending})
         for (const RecordedFile& file : *files)
-            if (!onMedium.count(FoldedPath(file.path)) && !BelowUnreadable(tree.root, file.path)) dropped.push_back(&file);
+            if (!onMedium.count(Folded(file.path)) && !BelowUnreadable(tree.root, file.path)) dropped.push_back(&file);
     return dropped;
 }
 
@@ -122,7 +112,7 @@ bool CNewEdition::PlainFoldersOnTheWay(const std::string& relative) const {
     std::string path = m_folder;
     size_t start = 0;
     for (size_t separator; (separator = relative.find('\\', start)) != std::string::npos; start = separator + 1) {
-        path.append(1, '\\').append(relative, start, separator - start);
+        path = JoinPath(path, std::string_view(relative).substr(start, separator - start));
         EntryStatus status;
         if (!fs.QueryEntry(path, status) || status.kind != EntryKind::kDirectory) return false;
     }
@@ -131,7 +121,7 @@ bool CNewEdition::PlainFoldersOnTheWay(const std::string& relative) const {
 
 bool CNewEdition::RemoveDropped(const RecordedFile& file, bool* changed) const {
     if (!m_usable || !IsInsidePath(file.path) || !PlainFoldersOnTheWay(file.path)) return false;
-    const std::string full = m_folder + "\\" + file.path;
+    const std::string full = JoinPath(m_folder, file.path);
     if (!StillAsRecorded(full, file)) return false;
     if (!ContentAsRecorded(full, file)) {
         if (changed) *changed = true;
@@ -141,7 +131,7 @@ bool CNewEdition::RemoveDropped(const RecordedFile& file, bool* changed) const {
 }
 
 bool CNewEdition::RecordsFolder(const std::string& relative) const {
-    return m_usable && m_folderNames.count(FoldedPath(relative)) != 0;
+    return m_usable && m_folderNames.count(Folded(relative)) != 0;
 }
 
 bool CNewEdition::PlanFolderRemoval(const std::string& path, const std::string& relative,
@@ -172,7 +162,7 @@ bool CNewEdition::PlanFolderRemoval(const std::string& path, const std::string& 
 bool CNewEdition::RemoveRecordedFolder(const std::string& relative, std::vector<std::string>& removed) const {
     if (!RecordsFolder(relative) || !IsInsidePath(relative) || !PlainFoldersOnTheWay(relative)) return false;
     IFileSystem& fs = *Sys().fs;
-    const std::string path = m_folder + "\\" + relative;
+    const std::string path = JoinPath(m_folder, relative);
     EntryStatus status;
     if (!fs.QueryEntry(path, status) || status.kind != EntryKind::kDirectory) return false;
     std::vector<std::pair<std::string, std::string>> files;

@@ -13,12 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/TextCase.h"
 #include "install/StockRecord.h"
 #include "model/StockTree.h"
 
 namespace setup {
-
-std::string FoldedPath(const std::string& relative);
 
 class CNewEdition {
 public:
@@ -35,7 +34,7 @@ public:
         return m_usable && (!m_record.files.empty() || !m_record.pending.empty() || !m_record.folders.empty());
     }
     // Whether the record (or a journal) names a file at relative, in any version.
-    bool Lists(const std::string& relative) const { return m_usable && m_byName.count(FoldedPath(relative)) != 0; }
+    bool Lists(const std::string& relative) const { return m_usable && m_byName.count(Folded(relative)) != 0; }
     // Whether the file at relative was recorded, or is pending, with this size and time.
     bool RecordedAs(const std::string& relative, uint64_t size, int64_t modified) const;
     // Whether the installed file at path is a plain file of the size and time recorded.
@@ -85,8 +84,5 @@ private:
     // folded relative path -> its recorded versions: the record's, a journal's pending one
     std::unordered_map<std::string, std::vector<const RecordedFile*>> m_byName;
 };
-
-// A relative path folded for comparison without regard to letter case.
-std::string FoldedPath(const std::string& relative);
 
 }  // namespace setup
