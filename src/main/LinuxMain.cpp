@@ -182,7 +182,7 @@ void ConfigureRun(setup::InstallRun& run) {
 
 int RunUnattended(const setup::SetupOptions& options) {
     RunLog log;
-    if (!log.Open(options, true)) return 1;
+    if (!log.Open(options, true)) return setup::kExitCannotStart;
     setup::headless::ProgressPrinter progress(isatty(STDERR_FILENO) != 0,
                                               [](const std::string& text) { Print(stderr, text); });
     setup::headless::UnattendedUi ui(&g_stopRequested);
@@ -210,7 +210,7 @@ int RunUnattended(const setup::SetupOptions& options) {
 // the status table on standard output.
 int RunUpkeep(const setup::SetupOptions& options) {
     RunLog log;
-    if (!log.Open(options, true)) return 1;
+    if (!log.Open(options, true)) return setup::kExitCannotStart;
     setup::headless::ProgressPrinter progress(isatty(STDERR_FILENO) != 0,
                                               [](const std::string& text) { Print(stderr, text); });
     setup::headless::UnattendedUi ui(&g_stopRequested);
@@ -232,7 +232,7 @@ int RunUpkeep(const setup::SetupOptions& options) {
 // when one is named.
 int RunCheck(const setup::SetupOptions& options) {
     RunLog log;
-    if (!log.Open(options, false)) return 1;
+    if (!log.Open(options, false)) return setup::kExitCannotStart;
     setup::headless::UnattendedUi ui;
     setup::headless::CancelledFolderDialog folders;
     LinuxPlatform operations;
@@ -243,7 +243,7 @@ int RunCheck(const setup::SetupOptions& options) {
     medium = setup::WithTrailingBackslash(std::move(medium));
     const setup::MediumCheckReport report = setup::RunMediumCheck(options, medium, log.Log());
     PrintResult(stdout, report.findings);
-    PrintResult(report.exitCode == 1 ? stderr : stdout, report.summary);
+    PrintResult(report.exitCode == setup::kExitCannotStart ? stderr : stdout, report.summary);
     return report.exitCode;
 }
 
@@ -252,7 +252,7 @@ int RunInTerminal(const TerminalText& terminal, const setup::SetupOptions* optio
         Complain(terminal,
                  "Das Setup läuft nur in einem Terminal: Standardeingabe und Standardausgabe müssen ein "
                  "Terminal sein.");
-        return 1;
+        return setup::kExitCannotStart;
     }
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col < setup::newtui::kMinScreenCols ||
@@ -261,25 +261,25 @@ int RunInTerminal(const TerminalText& terminal, const setup::SetupOptions* optio
                                std::to_string(size.ws_row) + " Zeichen). Das Setup braucht mindestens " +
                                std::to_string(setup::newtui::kMinScreenCols) + " × " +
                                std::to_string(setup::newtui::kMinScreenRows) + " Zeichen.");
-        return 1;
+        return setup::kExitCannotStart;
     }
     const char* term = std::getenv("TERM");
     if (!term || !*term || std::string(term) == "dumb") {
         Complain(terminal, "Das Terminal kann keine Fenster darstellen (TERM ist " +
                                std::string(term && *term ? term : "nicht gesetzt") + ").");
-        return 1;
+        return setup::kExitCannotStart;
     }
     RunLog log;
-    if (options && !log.Open(*options, false)) return 1;
+    if (options && !log.Open(*options, false)) return setup::kExitCannotStart;
     // The warning would only spoil the screen; the exit code still tells.
     if (options) log.Log().onFailure = nullptr;
     if (newtInit() != 0) {
         Complain(terminal, "Das Terminal lässt sich nicht einrichten.");
-        return 1;
+        return setup::kExitCannotStart;
     }
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) std::signal(signal, EndOnSignal);
     newtCls();
-    int code = 0;
+    int code = setup::kExitInstalled;
     {
         setup::newtui::NewtUserInterface ui(terminal);
         setup::newtui::NewtFolderDialog folders(ui);
@@ -325,7 +325,7 @@ int main(int argc, char** argv) {
     if (!options.problems.empty()) {
         for (const std::string& problem : options.problems) Print(stderr, "setup: " + setup::OneLine(problem) + "\n");
         Print(stderr, "setup: --help zeigt die Schalter.\n");
-        return 1;
+        return setup::kExitCannotStart;
     }
     return RunInTerminal(terminal, &options);
 }

@@ -203,7 +203,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         const setup::SetupOptions options = setup::ParseCommandLine(args, setup::CommandLineStyle::Windows);
         if (options.help) {
             ShowBox(setup::HelpText(setup::CommandLineStyle::Windows));
-            return 0;
+            return setup::kExitInstalled;
         }
         if (options.checkMedium) return RunCheck(options);
         return RunWithOptions(options);
@@ -216,5 +216,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     setup::CSetupApp app;
     app.InitInstance();
-    return 0;
+    return setup::kExitInstalled;
 }

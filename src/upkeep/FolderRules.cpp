@@ -74,4 +74,16 @@ std::string RefusalForFolder(const std::string& path, const StockRecord& record,
     return std::string();
 }
 
+std::string RepairRefusal(RecordRead read, bool registeredInPlace, const std::string& folder,
+                          const StockRecord& record, const std::function<std::vector<OtherStock>()>& others) {
+    if (registeredInPlace) return std::string();
+    if (read == RecordRead::kMissing)
+        return "keine Dateiliste (von einer älteren Version registriert); eine Reparatur schreibt keine Datei "
+               "hinein, eine neue Installation des Bestands behebt das";
+    if (read == RecordRead::kUnusable)
+        return "die Dateiliste ist nicht zu verwenden; eine neue Installation des Bestands behebt das";
+    if (folder.empty()) return "kein Ordner bekannt";
+    return RefusalForFolder(folder, record, others());
+}
+
 }  // namespace setup

@@ -1,6 +1,7 @@
 #pragma once
 // The rules a stock's folder must keep before remove or repair delete or write anything in
 // it. Folders are compared by identity (FolderIdentity), never as text.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,14 @@ std::string RefusalForFolder(const std::string& path, const StockRecord& record,
 // Whether a refusal says only that the folder could not be examined now (its status or
 // identity could not be read), not that a rule forbids it.
 bool RefusedForFailure(const std::string& refusal);
+
+// Why a repair must not write into a stock's folder; empty when it may. A repair writes
+// only into the folder its record proves to be the installation's (read is how reading
+// that record went, folder where the stock lies); a stock registered in place, or by an
+// older version where it lies on a medium, is only registered again. others is asked only
+// when the folder rules decide.
+std::string RepairRefusal(RecordRead read, bool registeredInPlace, const std::string& folder,
+                          const StockRecord& record, const std::function<std::vector<OtherStock>()>& others);
 
 // Whether path is a stock's folder on a medium.
 bool LiesInMedium(const std::string& path);

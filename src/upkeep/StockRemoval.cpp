@@ -359,4 +359,19 @@ private:
 
 RemovalEnd RemoveStock(const RemovalRequest& request, const RemovalNote& note) { return Removal(request, note).Run(); }
 
+std::string RemovalOutcome(RemovalEnd end, const std::string& name, const std::string& shown,
+                           const std::string& folder) {
+    switch (end) {
+        case RemovalEnd::kGone: return "Entfernt: " + shown + (folder.empty() ? "" : " (" + folder + ")");
+        case RemovalEnd::kNotRegistered: return "Nicht registriert: " + name;
+        case RemovalEnd::kFilesStay:
+            return "Entfernt: " + shown + ", aber der Ordner " + (folder.empty() ? name : folder) +
+                   " bleibt mit Dateien, die nicht von Setup stammen oder geändert wurden";
+        case RemovalEnd::kKeyStays:
+            return "Nicht entfernt: " + shown + " (der Registry-Schlüssel lässt sich nicht löschen)";
+        case RemovalEnd::kRecordUnreadable: return "Nicht entfernt: " + shown + " (die Dateiliste lässt sich nicht lesen)";
+    }
+    return std::string();
+}
+
 }  // namespace setup

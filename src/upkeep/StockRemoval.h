@@ -34,4 +34,9 @@ using RemovalNote = std::function<void(const std::string& text, bool problem)>;
 
 RemovalEnd RemoveStock(const RemovalRequest& request, const RemovalNote& note);
 
+// The line of a removal's summary about one stock: what went and what stays. name is the
+// stock as asked for, shown its maker's name (else name), folder its "Pfad" (may be empty).
+std::string RemovalOutcome(RemovalEnd end, const std::string& name, const std::string& shown,
+                           const std::string& folder);
+
 }  // namespace setup

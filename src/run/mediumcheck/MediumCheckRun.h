@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "model/SetupOptions.h"
+#include "run/ExitCode.h"
 #include "run/SetupLog.h"
 
 namespace setup {
 
 struct MediumCheckReport {
-    int exitCode = 0;
+    int exitCode = kExitInstalled;
     std::vector<std::string> findings;  // one line each
     std::vector<std::string> summary;   // one line each
 };

@@ -5,12 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/InstallScope.h"
-#include "drive/MeasureStock.h"
-#include "install/CopyEngine.h"
 #include "install/StockRecord.h"
-#include "support/FakeFileSystem.h"
-#include "support/MemoryRegistry.h"
+#include "support/AlphaInstallation.h"
 
 namespace setup::test {
 namespace {
@@ -26,24 +22,13 @@ public:
     void CopyNote(const std::string& line) override { notes.push_back(line); }
 };
 
-class UsersFile : public ::testing::Test {
+class UsersFile : public AlphaInstallation {
 protected:
-    UsersFile() {
-        scope.data.m_pEvents = &events;
-        scope.data.m_strSourceDir = "D:\\";
-        scope.data.SetTargetPath("C:\\Dorv");
-        fs.AddDirectory("C:\\");
-        fs.AddFile("D:\\Dorv\\Dorv_cbp.mdw", "database");
-        fs.AddFile("D:\\Dorv\\Alpha\\a.dat", "a");
-        fs.AddFile("D:\\Dorv\\Alpha\\Sub\\s1.dat", "s1");
-        scope.AddStock("Alpha", "Alpha", 1, true, 0);
-    }
+    UsersFile() { scope.data.m_pEvents = &events; }
 
     int Install() {
         events.notes.clear();
-        for (CDataset* stock : scope.data.m_datasets) MeasureStock(scope.data, *stock);
-        CCopyEngine engine(scope.page);
-        return engine.CopySelectedDatasets();
+        return AlphaInstallation::Install();
     }
 
     std::vector<std::string> Recorded() {
@@ -55,14 +40,6 @@ protected:
         return paths;
     }
 
-    std::string Content(const std::string& path) const {
-        const FakeFileSystem::Node* node = fs.Find(path);
-        return node && !node->directory ? node->data : std::string();
-    }
-
-    FakeFileSystem fs;
-    MemoryRegistry registry;
-    InstallScope scope{fs, registry};
     Events events;
 };
 

@@ -7,45 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "drive/MeasureStock.h"
-#include "install/CopyEngine.h"
 #include "install/StockRecord.h"
-#include "support/FakeFileSystem.h"
-#include "support/InstallScope.h"
-#include "support/MemoryRegistry.h"
+#include "support/AlphaInstallation.h"
 #include "upkeep/StockRemoval.h"
 
 namespace setup::test {
 namespace {
 
-// Stock Alpha of a medium in D:, installed into C:\Dorv.
-class StockRemovalTest : public ::testing::Test {
-protected:
-    StockRemovalTest() {
-        scope.data.m_strSourceDir = "D:\\";
-        scope.data.SetTargetPath("C:\\Dorv");
-        fs.AddDirectory("C:\\");
-        fs.AddFile("D:\\Dorv\\Dorv_cbp.mdw", "database");
-        fs.AddFile("D:\\Dorv\\Alpha\\a.dat", "a");
-        fs.AddFile("D:\\Dorv\\Alpha\\Sub\\s1.dat", "s1");
-        scope.AddStock("Alpha", "Alpha", 1, true, 0);
-    }
-
-    int Install() {
-        for (CDataset* stock : scope.data.m_datasets) MeasureStock(scope.data, *stock);
-        CCopyEngine engine(scope.page);
-        return engine.CopySelectedDatasets();
-    }
-
-    std::string Content(const std::string& path) const {
-        const FakeFileSystem::Node* node = fs.Find(path);
-        return node && !node->directory ? node->data : std::string();
-    }
-
-    FakeFileSystem fs;
-    MemoryRegistry registry;
-    InstallScope scope{fs, registry};
-};
+using StockRemovalTest = AlphaInstallation;
 
 // The target folder goes with the last stock and the database file when this installation
 // made it and nothing else is left in it.
