@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/PathText.h"
 #include "base/Utf8Text.h"
 #include "platform/newt/Keyboard.h"
 #include "platform/newt/TextWrap.h"
@@ -35,9 +36,7 @@ unsigned char Lower(unsigned char c) {
 
 // The last element of a path, or the drive ("C:") of a root.
 std::string DisplayName(const std::string& path) {
-    if (path.size() == 3 && path[1] == ':') return path.substr(0, 2);
-    const size_t slash = path.find_last_of('\\');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return path.size() == 3 && path[1] == ':' ? path.substr(0, 2) : NameOf(path);
 }
 
 }  // namespace

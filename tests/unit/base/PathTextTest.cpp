@@ -167,5 +167,22 @@ TEST(TextCase, FoldsWindows1252Letters) {
     EXPECT_EQ("NORHOLZ K\xDC" "CHEN", Folded("Norholz K\xFC" "chen"));
 }
 
+// Record file names are made from this hash: its values never change.
+TEST(TextCase, FoldedHashIsTheSameForEverySpellingAndStaysAsItWas) {
+    const struct {
+        const char* text;
+        uint64_t hash;
+    } cases[] = {
+        {"", 0xcbf29ce484222325ull},
+        {"GLASORA", 0x98e26bd215dfb1f2ull},
+        {"glasora", 0x98e26bd215dfb1f2ull},
+        {"GlAsOrA", 0x98e26bd215dfb1f2ull},
+        {"Norholz K\xFC" "chen", 0xea66dcdb8a833ceaull},
+        {"NORHOLZ K\xDC" "CHEN", 0xea66dcdb8a833ceaull},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.hash, FoldedHash(c.text)) << c.text;
+    EXPECT_NE(FoldedHash("Glasora"), FoldedHash("Glasora "));
+}
+
 }  // namespace
 }  // namespace setup
