@@ -136,15 +136,19 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
     return failures;
 }
 
-std::vector<RegistryFailure> RegisterSelectedDatasets() {
+std::vector<RegistryFailure> RegisterSelectedDatasets(
+    const std::function<void(const std::vector<RegistryFailure>&)>& lastChanges) {
     CConfigureWaitDlg wait;
     wait.DoModal();
     const std::vector<RegistryFailure>& failures = wait.Failures();
-    if (!failures.empty()) Sys().ui->ShowMessage(RegistryFailureMessage(failures));
     std::vector<std::string> sections;
     for (const RegistryFailure& failure : failures) sections.push_back(failure.section);
     // The registered stocks in Windows' list of installed programs, where there is one.
     AddSelectedToProgramList(sections);
+    if (lastChanges) lastChanges(failures);
+    // Nothing changes after this: the message below may wait for the user as long as it likes.
+    g_pSetupData->m_pEvents->ChangesDone();
+    if (!failures.empty()) Sys().ui->ShowMessage(RegistryFailureMessage(failures));
     g_pSetupData->m_pEvents->RegistryWritten(sections);
     return failures;
 }

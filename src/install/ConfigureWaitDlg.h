@@ -1,6 +1,7 @@
 #pragma once
 // The small wait box that writes one registry key per selected stock and closes itself.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,11 @@ private:
     std::vector<RegistryFailure> m_failures;
 };
 
-// Runs the wait box; when stocks could not be registered, reports them all in one message
-// once the box has closed, and tells the run's events which. Returns them.
-std::vector<RegistryFailure> RegisterSelectedDatasets();
+// Runs the wait box and puts the registered stocks in Windows' list; then lastChanges (the
+// caller's own last changes, given the stocks that could not be registered) and the run's
+// events hear ChangesDone. Only then, when stocks could not be registered, one message
+// reports them all, and the events are told which. Returns them.
+std::vector<RegistryFailure> RegisterSelectedDatasets(
+    const std::function<void(const std::vector<RegistryFailure>&)>& lastChanges = {});
 
 }  // namespace setup

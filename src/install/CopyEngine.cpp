@@ -149,6 +149,7 @@ int CCopyEngine::CopySelectedDatasets() {
     m_databaseRefused = false;
     if (!CopyOneFile(request, databaseSource, databaseDestination) &&
         !(m_databaseRefused = NoteRefusal(databaseDestination))) {
+        events.ChangesDone();
         ui.ShowMessage(kMsgDatabaseFailed);
         ui.EndWaitCursor();
         events.CopyEnded(COPY_ABORTED, false);
@@ -190,14 +191,20 @@ int CCopyEngine::CopySelectedDatasets() {
         m_journal = std::make_unique<CStockJournal>(dataset->m_strSection, StockDirectory(target, dataset->m_strSection));
         m_intents.clear();
         m_intentsSeen = m_intentsDurable = 0;
-        const bool emptied = tree && MediumStockEmptied(*tree);
-        dataset->m_bInstalledKept = emptied ? 1 : 0;
-        if (tree && !emptied) CollectIntents(tree->root, "");
-        bool walked = tree && (emptied || CopyTree(tree->root, sourceDirectory + "\\", destination, "", kStockCopyStatus));
+        // A folder whose record cannot be used, or cannot be checked, stays as it is: no
+        // file there can be told from a user's. Its record, journal and key stay too.
+        const bool inDoubt = m_previous.InDoubt();
+        const bool emptied = !inDoubt && tree && MediumStockEmptied(*tree);
+        dataset->m_bInstalledKept = emptied || inDoubt ? 1 : 0;
+        if (inDoubt) m_untouched.insert(Folded(dataset->m_strSection));
+        if (tree && !emptied && !inDoubt) CollectIntents(tree->root, "");
+        bool walked =
+            tree && (emptied || inDoubt || CopyTree(tree->root, sourceDirectory + "\\", destination, "", kStockCopyStatus));
         m_inFlight->FinishAll(finish);
-        if (emptied) ReportEmptiedStock(dataset->m_strSection, sourceDirectory);
+        if (inDoubt) ReportStockInDoubt(dataset->m_strSection, sourceDirectory);
+        else if (emptied) ReportEmptiedStock(dataset->m_strSection, sourceDirectory);
         else if (walked && !m_page.AbortRequested() && MayRemoveDropped(*tree)) RemoveDropped(*tree);
-        RecordStockFiles(*dataset, target);
+        if (!inDoubt) RecordStockFiles(*dataset, target);
         dataset->m_nCopyFailures = m_nFailedFiles - failedBefore;
         dataset->m_nCopiedFiles = m_nCopiedFiles - copiedBefore;
         dataset->m_nUnchangedFiles = m_nUnchangedFiles - unchangedBefore;
@@ -206,6 +213,8 @@ int CCopyEngine::CopySelectedDatasets() {
         if (m_journalFailed) return JournalFailed(dataset->m_strSection, m_journal->FileName());
         if (walked && m_page.AbortRequested()) walked = false;
         if (!walked) {
+            m_inFlight.reset();
+            events.ChangesDone();
             ui.ShowMessage(kMsgCopyAborted);
             ui.EndWaitCursor();
             events.CopyEnded(COPY_ABORTED, m_page.AbortRequested());
@@ -218,15 +227,18 @@ int CCopyEngine::CopySelectedDatasets() {
     events.CopyEnded(COPY_DONE, false);
     // Stocks that could not be registered are reported; the data are in place, so the
     // installation goes on to its last page either way.
-    const std::vector<RegistryFailure> failures = RegisterSelectedDatasets();
-    // A stock is installed once its record and its key are written: only then has its
-    // journal served. Until then a removal finds its files by the journal.
-    for (const CDataset* dataset : data.m_datasets) {
-        if (!dataset->m_bSelected || !IsOffered(*dataset) || !dataset->m_strRecordProblem.empty()) continue;
-        bool registered = true;
-        for (const RegistryFailure& failure : failures) registered = registered && failure.section != dataset->m_strSection;
-        if (registered) DeleteStockJournal(dataset->m_strSection);
-    }
+    RegisterSelectedDatasets([this, &data](const std::vector<RegistryFailure>& failures) {
+        // A stock is installed once its record and its key are written: only then has its
+        // journal served. Until then a removal finds its files by the journal.
+        for (const CDataset* dataset : data.m_datasets) {
+            if (!dataset->m_bSelected || !IsOffered(*dataset) || !dataset->m_strRecordProblem.empty()) continue;
+            if (m_untouched.count(Folded(dataset->m_strSection))) continue;
+            bool registered = true;
+            for (const RegistryFailure& failure : failures)
+                registered = registered && failure.section != dataset->m_strSection;
+            if (registered) DeleteStockJournal(dataset->m_strSection);
+        }
+    });
 
     ui.EndWaitCursor();
     return COPY_DONE;
@@ -295,8 +307,9 @@ bool CCopyEngine::CopyTree(const StockFolder& folder, const std::string& source,
                 }
                 MakeRoomForFile(job.relative);
                 // A user's file in the way stays, under another name; when it cannot, the
-                // new file is not copied over it.
-                if (!recorded && !KeepUsersFile(job.relative)) {
+                // new file is not copied over it. A file the journal of a stopped run names
+                // is the installation's only while it is what that run put there.
+                if ((!recorded || !m_previous.Owns(job.relative)) && !KeepUsersFile(job.relative)) {
                     job.userFileInTheWay = true;
                     g_pSetupData->m_pEvents->CopyNote(
                         "Datei des Benutzers lässt sich nicht umbenennen, die neue wird nicht kopiert: " + job.to);
@@ -350,6 +363,13 @@ bool CCopyEngine::MayRemoveDropped(const StockTree& tree) const {
     return tree.files > 0 && StockFolderComplete(tree.root);
 }
 
+void CCopyEngine::ReportStockInDoubt(const std::string& section, const std::string& sourceFolder) {
+    ++m_nFailedFiles;
+    Sys().ui->ShowMessage(m_previous.Doubt() + "\nDer installierte Datenbestand " + section + " bleibt, wie er ist.");
+    g_pSetupData->m_pEvents->CopyNote("Bestand " + section + " nicht angetastet: " + m_previous.Doubt());
+    g_pSetupData->m_pEvents->FileCopyFailed(sourceFolder);
+}
+
 void CCopyEngine::ReportEmptiedStock(const std::string& section, const std::string& sourceFolder) {
     ++m_nFailedFiles;
     Sys().ui->ShowMessage(EmptiedStockMessage(section, sourceFolder));
@@ -384,7 +404,7 @@ void CCopyEngine::MakeRoomForFile(const std::string& relative) {
 
 bool CCopyEngine::KeepUsersFile(const std::string& relative) {
     // Over a folder without the stock's record the new files replace what stands there.
-    if (!m_previous.ProvesInstallation() || m_previous.Lists(relative)) return true;
+    if (!m_previous.ProvesInstallation() || m_previous.Owns(relative)) return true;
     IFileSystem& fs = *Sys().fs;
     const std::string path = m_stockDestination + relative;
     EntryStatus status;
@@ -456,6 +476,7 @@ bool CCopyEngine::JournalNext() {
 int CCopyEngine::JournalFailed(const std::string& section, const std::string& journal) {
     m_inFlight.reset();
     g_pSetupData->m_pEvents->FileListWritten(section, false);
+    g_pSetupData->m_pEvents->ChangesDone();
     Sys().ui->ShowMessage(RecordProblem(journal) + "\nVorgang wird abgebrochen");
     Sys().ui->EndWaitCursor();
     g_pSetupData->m_pEvents->CopyEnded(COPY_ABORTED, false);

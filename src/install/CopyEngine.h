@@ -6,6 +6,7 @@
 // the files that are unchanged on both sides and removes those the medium no longer has.
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "install/NewEdition.h"
@@ -68,6 +69,9 @@ private:
     // true when it was.
     bool NoteRefusal(const std::string& destination);
     void ReportEmptiedStock(const std::string& section, const std::string& sourceFolder);
+    // Tells that a stock's folder stays as it is because its record cannot be used or the
+    // folder cannot be checked against it; counts as a failure.
+    void ReportStockInDoubt(const std::string& section, const std::string& sourceFolder);
     // Dropped files are removed only on a positive view of the medium: every folder of the
     // stock listed to its end, and at least one file in it.
     bool MayRemoveDropped(const StockTree& tree) const;
@@ -101,6 +105,8 @@ private:
 
     ICopyPage& m_page;
     std::unique_ptr<CFilesInFlight> m_inFlight;
+    // Folded sections of the stocks left untouched, whose journal stays.
+    std::unordered_set<std::string> m_untouched;
     CNewEdition m_previous;  // of the stock being copied
     bool m_copyAll = false;
     std::string m_stockDestination;        // the folder of the stock being copied, with a backslash

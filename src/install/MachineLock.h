@@ -19,12 +19,14 @@ inline constexpr char kLockedOutMessage[] =
 inline std::string LockedOutText(const std::string& refusal) { return refusal.empty() ? kLockedOutMessage : refusal; }
 
 // The plain wizard's listener: when the copy or the registration in place is about to
-// start, it takes the lock and keeps it until the wizard ends, so that a removal or a
-// second setup never works on the same stocks at the same time. When another run holds it,
-// the user is told and the page goes back; nothing is copied or registered.
+// start, it takes the lock and keeps it until the run's last change is made, so that a
+// removal or a second setup never works on the same stocks at the same time, and no
+// message or page after the changes waits for the user with it held. When another run
+// holds it, the user is told and the page goes back; nothing is copied or registered.
 class MachineLockHolder : public IRunEvents {
 public:
     bool InstallStarting(const CSetupData& data) override;
+    void ChangesDone() override { m_lock.reset(); }
 
 private:
     std::unique_ptr<IMachineLock> m_lock;

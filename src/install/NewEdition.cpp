@@ -1,5 +1,6 @@
 #include "install/NewEdition.h"
 
+#include <optional>
 #include <unordered_set>
 
 #include "base/PathText.h"
@@ -40,24 +41,57 @@ bool BelowUnreadable(const StockFolder& root, const std::string& relative) {
 
 void CNewEdition::Load(const std::string& section, const std::string& stockFolder) {
     m_usable = false;
+    m_doubt.clear();
     m_byName.clear();
+    m_recordNames.clear();
     m_folderNames.clear();
+    m_record = StockRecord{};
     m_folder = WithoutTrailingBackslash(stockFolder);
     std::string problem;
     StockRecord record;
-    if (ReadStockRecord(section, record, problem) != RecordRead::kRead) return;
-    if (record.kind != RecordKind::kInstalled || record.beingRemoved) return;
-    // The record must name this very folder, and the folder must be a folder, not a link.
+    const RecordRead read = ReadStockRecord(section, record, problem);
     IFileSystem& fs = *Sys().fs;
     EntryStatus status;
-    if (!fs.QueryEntry(m_folder, status) || status.kind != EntryKind::kDirectory) return;
-    if (!fs.SameDirectory(record.folder, m_folder)) return;
-    if (record.identity && IdentityOf(m_folder) != record.identity) return;
+    // A record file that is there but cannot be used (broken, not trusted, unreadable, its
+    // journal broken) proves nothing either way: the folder may hold the installation and
+    // a user's files. A folder in the record's place is no record.
+    if (read == RecordRead::kUnusable) {
+        const std::string path = StockRecordPath(fs.CommonDataDirectory(), section);
+        if (!fs.QueryEntry(path, status) || status.kind == EntryKind::kFile) m_doubt = problem;
+    }
+    if (read != RecordRead::kRead) return;
+    if (record.kind != RecordKind::kInstalled || record.beingRemoved) return;
+    // The record must name this very folder, and the folder must be a folder, not a link.
+    const std::string unchecked = "Der Ordner \"" + m_folder + "\" lässt sich nicht mit seiner Dateiliste vergleichen.";
+    if (!fs.QueryEntry(m_folder, status)) {
+        m_doubt = unchecked;
+        return;
+    }
+    if (status.kind != EntryKind::kDirectory) return;
+    // A folder of the recorded path that is not the recorded one is a check that failed,
+    // or a folder put in its place; either way its files cannot be told apart.
+    if (!fs.SameDirectory(record.folder, m_folder)) {
+        if (EqualsNoCase(WithoutTrailingBackslash(record.folder), m_folder)) m_doubt = unchecked;
+        return;
+    }
+    if (record.identity) {
+        const std::optional<FolderIdentity> identity = IdentityOf(m_folder);
+        if (!identity) m_doubt = unchecked;
+        if (identity != record.identity) return;
+    }
     m_record = std::move(record);
-    for (const RecordedFile& file : m_record.files) m_byName[Folded(file.path)].push_back(&file);
+    for (const RecordedFile& file : m_record.files) {
+        m_byName[Folded(file.path)].push_back(&file);
+        m_recordNames.insert(Folded(file.path));
+    }
     for (const RecordedFile& file : m_record.pending) m_byName[Folded(file.path)].push_back(&file);
     for (const std::string& folder : m_record.folders) m_folderNames.insert(Folded(folder));
     m_usable = true;
+}
+
+bool CNewEdition::Owns(const std::string& relative) const {
+    if (!m_usable) return false;
+    return m_recordNames.count(Folded(relative)) != 0 || MatchingVersion(relative) != nullptr;
 }
 
 const RecordedFile* CNewEdition::MatchingVersion(const std::string& relative) const {

@@ -24,6 +24,12 @@ public:
     // Reads the record of section; usable only when it names stockFolder.
     void Load(const std::string& section, const std::string& stockFolder);
     bool Usable() const { return m_usable; }
+    // Whether it cannot be told if the folder holds an earlier installation: a record of the
+    // stock is there but cannot be used, or the folder it names cannot be checked. Then no
+    // file there can be told from a user's, and nothing in the folder may be changed.
+    // doubt says why, naming the record or the folder.
+    bool InDoubt() const { return !m_doubt.empty(); }
+    const std::string& Doubt() const { return m_doubt; }
 
     // The recorded or pending version of the file at relative (any letter case) that the
     // installed file still is, by size and time; null when it is none of them.
@@ -35,6 +41,10 @@ public:
     }
     // Whether the record (or a journal) names a file at relative, in any version.
     bool Lists(const std::string& relative) const { return m_usable && m_byName.count(Folded(relative)) != 0; }
+    // Whether the file at relative is the installation's: the record names it, in any
+    // version, or a journal names it with the size and time the file there has. A journal
+    // names files before they are copied, so its name alone proves nothing.
+    bool Owns(const std::string& relative) const;
     // Whether the file at relative was recorded, or is pending, with this size and time.
     bool RecordedAs(const std::string& relative, uint64_t size, int64_t modified) const;
     // Whether the installed file at path is a plain file of the size and time recorded.
@@ -78,11 +88,13 @@ private:
                            std::vector<std::string>& folders) const;
 
     bool m_usable = false;
+    std::string m_doubt;
     std::string m_folder;  // the stock's folder, without a trailing backslash
     StockRecord m_record;
     std::unordered_set<std::string> m_folderNames;     // folded relative paths of its folders
     // folded relative path -> its recorded versions: the record's, a journal's pending one
     std::unordered_map<std::string, std::vector<const RecordedFile*>> m_byName;
+    std::unordered_set<std::string> m_recordNames;  // folded relative paths of the record's files
 };
 
 }  // namespace setup

@@ -58,6 +58,10 @@ public:
     // One line about the stocks' entries in Windows' list of installed programs (written,
     // or not and why), for the log.
     virtual void ProgramListNote(const std::string& /*line*/) {}
+    // The run's last change is made (files, records, registry, the program copy, Windows'
+    // list) after InstallStarting let it start: what follows only tells the user (messages,
+    // the last page). A lock taken for the run goes here, before anything waits for the user.
+    virtual void ChangesDone() {}
 };
 
 // Listens to nothing: the events of a plain run.

@@ -191,8 +191,12 @@ bool InstallRun::InstallStarting(const CSetupData& data) {
         Sys().ui->ShowMessage(LockedOutText(refusal));
         return false;
     }
-    // Nothing is installed when the answers asked for cannot be recorded.
-    return !m_options.saveAnswers || SaveAnswers(data);
+    // Nothing is installed when the answers asked for cannot be recorded; the user is told
+    // without the lock, which nothing needs any more.
+    if (!m_options.saveAnswers || SaveAnswers(data)) return true;
+    m_machineLock.reset();
+    Sys().ui->ShowMessage("Die Antwortdatei \"" + *m_options.saveAnswers + "\" konnte nicht geschrieben werden.");
+    return false;
 }
 
 void InstallRun::StockCopyStarting(const CDataset& dataset) {
@@ -283,7 +287,6 @@ bool InstallRun::SaveAnswers(const CSetupData& data) {
         return true;
     }
     m_answersNotSaved = true;
-    Sys().ui->ShowMessage("Die Antwortdatei \"" + path + "\" konnte nicht geschrieben werden.");
     return false;
 }
 

@@ -57,6 +57,7 @@ private:
     void RegistryWritten(const std::vector<std::string>& unregisteredSections) override;
     void ProgramListNote(const std::string& line) override { m_log.Line(line); }
     void CopyNote(const std::string& line) override { m_log.Line(line); }
+    void ChangesDone() override { m_machineLock.reset(); }
 
     bool PrepareAnswers();
     void RunWizard();
@@ -88,7 +89,7 @@ private:
     size_t m_stocksNotRegistered = 0;
     size_t m_recordsNotWritten = 0;  // records or journals of stocks
     std::vector<std::string> m_plan;
-    // Held from the start of the copy (or the registering in place) to the run's end.
+    // Held from the start of the copy (or the registering in place) to its last change.
     std::unique_ptr<IMachineLock> m_machineLock;
     bool m_lockedOut = false;
 };

@@ -2,7 +2,7 @@
 # Below the chosen folder SETUP.EXE writes and replaces only through plain folders and files:
 # a folder inside a stock, a stock's folder, the database file or a stock file replaced by a
 # link to a user's folder or file is refused (the file fails, exit 4), and nothing outside
-# the installation changes. Under Wine a Unix link looks like a plain folder or file; the
+# the installation changes; a repair mends nothing through a linked folder either. Under Wine a Unix link looks like a plain folder or file; the
 # opened handle's final path tells it.
 source "$(dirname "$0")/../scenario.sh"
 e2e_begin "$1"
@@ -37,6 +37,15 @@ rm -rf "$TARGET/Sanitaer/Waschtisch"
 ln -s "$USER_DIR/Waschtisch" "$TARGET/Sanitaer/Waschtisch"
 new_edition "linked folder" 1 4
 e2e_log_has 'Nicht kopiert: D:\Dorv\Glasora\Sanitaer\Waschtisch\wt60.dat'
+# A repair mends nothing through it either.
+cp -a "$USER_DIR" "$WINE_ENV_DIR/user-before"
+e2e_run_setup /REPAIR /VERYSILENT /STOCKS=Glasora '/LOG=C:\setup.log'
+e2e_expect_code 4 "/REPAIR of a linked folder"
+differences=$(diff -r "$WINE_ENV_DIR/user-before" "$USER_DIR") || e2e_fail "/REPAIR: the user's files changed: $differences"
+rm -rf "$WINE_ENV_DIR/user-before"
+e2e_log_texts | grep -qF 'Erneuert: C:\Planung\Dorv\Glasora\Sanitaer\Waschtisch' && e2e_fail "/REPAIR wrote through the link"
+e2e_log_texts | grep -q '^Nicht kopiert: ' || e2e_fail "/REPAIR: no file is reported as not copied"
+e2e_log_has 'Abgelehnt (Verknüpfung oder Ort außerhalb des Zielordners; dorthin wird nicht geschrieben): C:\Planung\Dorv\Glasora\Sanitaer\Waschtisch\wt60.dat'
 rm "$TARGET/Sanitaer/Waschtisch"
 
 # The database file.

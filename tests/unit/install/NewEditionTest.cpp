@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -162,9 +164,16 @@ TEST_P(NewEditionTest, CopyAllCopiesEveryFileAndStillRemovesDroppedOnes) {
     EXPECT_FALSE(fs.Find("C:\\Dorv\\Alpha\\dropped.dat"));
 }
 
-// Without a record that names this very folder, nothing is left and nothing removed.
-TEST_P(NewEditionTest, RecordOfAnotherFolderOrBrokenMeansAWholeCopy) {
-    for (const std::string record : {"DORV-Dateiliste 1\r\nOrdner=C:\\Anders\\Alpha\r\n", "kaputt"}) {
+// Without a record that names this very folder, nothing is left and nothing removed. A
+// record of another folder means a whole copy; a broken one proves nothing either way, so
+// the stock's folder stays as it is, named, and counts as not copied.
+TEST_P(NewEditionTest, RecordOfAnotherFolderMeansAWholeCopyABrokenOneLeavesTheFolder) {
+    struct Case {
+        std::string record;
+        bool wholeCopy;
+    };
+    for (const Case& c : {Case{"DORV-Dateiliste 1\r\nOrdner=C:\\Anders\\Alpha\r\n", true}, Case{"kaputt", false}}) {
+        const std::string& record = c.record;
         SCOPED_TRACE(record);
         ASSERT_EQ(COPY_DONE, Install());
         fs.AddFile("C:\\Anders\\Alpha\\x", "");
@@ -175,7 +184,19 @@ TEST_P(NewEditionTest, RecordOfAnotherFolderOrBrokenMeansAWholeCopy) {
         fs.Touch("C:\\Dorv\\Alpha\\dropped.dat", 1);
         fs.Remove("D:\\Dorv\\Alpha\\dropped.dat");
         ASSERT_EQ(COPY_DONE, Install());
-        EXPECT_THAT(fs.CopiedSources(), ::testing::Contains("D:\\Dorv\\Alpha\\same.dat"));
+        const std::vector<std::string> copied = fs.CopiedSources();
+        EXPECT_EQ(c.wholeCopy, std::count(copied.begin(), copied.end(), "D:\\Dorv\\Alpha\\same.dat") == 1)
+            << ::testing::PrintToString(copied);
+        const std::vector<std::string> happened = events.events;
+        EXPECT_EQ(c.wholeCopy ? 0 : 1, std::count(happened.begin(), happened.end(), "failed D:\\Dorv\\Alpha"))
+            << ::testing::PrintToString(happened);
+        if (!c.wholeCopy) {
+            EXPECT_TRUE(std::none_of(copied.begin(), copied.end(),
+                                     [](const std::string& from) { return from.starts_with("D:\\Dorv\\Alpha\\"); }))
+                << "copied into a folder whose record proves nothing";
+            // The broken record stays for whoever looks into it.
+            EXPECT_EQ(record, fs.Find("C:\\ProgramData\\Kelvaro\\Dateilisten\\Alpha.txt")->data.substr(0, record.size()));
+        }
         EXPECT_TRUE(fs.IsFile("C:\\Dorv\\Alpha\\dropped.dat")) << "removed on a record it cannot trust";
         fs.AddFile("D:\\Dorv\\Alpha\\dropped.dat", "dropped");
     }

@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "install/StockRecord.h"
 #include "support/AlphaInstallation.h"
 
@@ -93,6 +96,59 @@ TEST_F(UsersFile, ANewEditionKeepsTheUsersFileBesideItsOwn) {
         for (const std::string& path : Recorded()) EXPECT_EQ(std::string::npos, path.find(".benutzer")) << path;
         for (const char* suffix : {".benutzer", ".benutzer2", ".benutzer3"}) fs.Remove(std::string(kUsers) + suffix);
         fs.Remove(kUsers);
+    }
+}
+
+// A user's file is the program's only on the record's word: a journal of a stopped run names
+// files before they are copied, so it proves a file only while it is what that run put
+// there; and a record that is there but cannot be used proves nothing, so the stock's
+// folder stays as it is, named, and counts as not copied.
+TEST_F(UsersFile, AJournalOrARecordThatProvesNothingNeverMakesTheUsersFileTheProgramsOwn) {
+    const std::string recordPath = "C:\\ProgramData\\Kelvaro\\Dateilisten\\Alpha.txt";
+    const struct {
+        const char* name;
+        std::function<void(FakeFileSystem&)> arrange;
+        const char* keptAs;  // null: the user's file stays at its name and the folder as it was
+    } cases[] = {
+        {"a stopped run's journal names the file",
+         [](FakeFileSystem& files) {
+             const FakeFileSystem::Node* medium = files.Find("D:\\Dorv\\Alpha\\Sub\\neu.dat");
+             CStockJournal journal("Alpha", "C:\\Dorv\\Alpha");
+             ASSERT_TRUE(journal.Append({RecordedFile{"Sub\\neu.dat", medium->size, medium->modified, std::nullopt}}));
+         },
+         "C:\\Dorv\\Alpha\\Sub\\neu.dat.benutzer"},
+        {"the record is broken", [recordPath](FakeFileSystem& files) { files.AddFile(recordPath, "kaputt\r\n"); }, nullptr},
+        // Last: the failing read stays set.
+        {"the record cannot be read",
+         [recordPath](FakeFileSystem& files) { files.Fail(FakeFileSystem::Call::kOpen, recordPath); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs.Remove("C:\\Dorv");
+        fs.Remove("D:\\Dorv\\Alpha\\Sub\\neu.dat");
+        fs.AddFile("D:\\Dorv\\Alpha\\a.dat", "a");
+        fs.Remove(recordPath);
+        fs.Remove("C:\\ProgramData\\Kelvaro\\Dateilisten\\Alpha.journal");
+        ASSERT_EQ(COPY_DONE, Install());
+        fs.AddFile(kUsers, "eigen");
+        fs.AddFile("D:\\Dorv\\Alpha\\a.dat", "a, zweite Ausgabe");
+        fs.AddFile("D:\\Dorv\\Alpha\\Sub\\neu.dat", "neu");
+        c.arrange(fs);
+
+        EXPECT_EQ(COPY_DONE, Install());
+        if (c.keptAs) {
+            EXPECT_EQ("eigen", Content(c.keptAs));
+            EXPECT_EQ("neu", Content(kUsers));
+            EXPECT_EQ("a, zweite Ausgabe", Content("C:\\Dorv\\Alpha\\a.dat"));
+        } else {
+            EXPECT_EQ("eigen", Content(kUsers));
+            EXPECT_FALSE(fs.Find(std::string(kUsers) + ".benutzer"));
+            EXPECT_EQ("a", Content("C:\\Dorv\\Alpha\\a.dat")) << "copied into a folder whose record proves nothing";
+            ASSERT_EQ(1u, events.notes.size()) << ::testing::PrintToString(events.notes);
+            EXPECT_EQ(0u, events.notes[0].rfind("Bestand Alpha nicht angetastet: ", 0)) << events.notes[0];
+            EXPECT_NE(std::string::npos, events.notes[0].find(recordPath)) << events.notes[0];
+            EXPECT_EQ(1, scope.data.m_datasets.front()->m_nCopyFailures);
+        }
     }
 }
 

@@ -300,6 +300,65 @@ TEST_F(UnattendedRun, AnswersRecordedOnThePagesReplayOntoAFreshTarget) {
     EXPECT_TRUE(Logged("Antwortdatei gelesen: C:\\antworten.ini"));
 }
 
+// A run with switches that shows its pages holds the machine-wide lock for its changes
+// only: the finish page, and a message once nothing more is changed, wait for the user
+// without it, so that other runs go on meanwhile.
+TEST_F(UnattendedRun, PagesAndMessagesOfARunWithSwitchesWaitWithoutTheLock) {
+    const auto lockHeldHere = [this] {
+        std::string refusal;
+        return Fs().LockStocks(0, refusal) == nullptr;
+    };
+    struct Case {
+        const char* name;
+        Strings args;
+        bool reachesFinish;
+        Strings messages;
+        int code;
+    };
+    const Case cases[] = {
+        {"an installation to its finish page", {"--dir=C:\\Erster"}, true, {}, 0},
+        {"an answer file that cannot be written",
+         {"--dir=C:\\Zweiter", "--save-answers=C:\\fehlt\\a.ini"},
+         false,
+         {"Die Antwortdatei \"C:\\fehlt\\a.ini\" konnte nicht geschrieben werden.", kCancelledMessage},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Strings waitedWithTheLock;
+        const size_t messagesBefore = ui.Messages().size();
+        ui.onMessage = [&](const std::string& text) {
+            if (lockHeldHere()) waitedWithTheLock.push_back(text);
+        };
+        const auto next = [&](const char* caption) {
+            ui.On(caption, [&, caption](HeadlessDialogWindow& p) {
+                if (lockHeldHere()) waitedWithTheLock.push_back(caption);
+                p.Click(IDC_NEXT);
+            });
+        };
+        next(kWelcome);
+        next(kTargetPath);
+        next(kInstallType);
+        if (c.reachesFinish) next(kFinish);
+        else ui.On(kInstallType, [](HeadlessDialogWindow& p) { p.Click(IDCANCEL); });
+        int copiesWithTheLock = 0;
+        Fs().beforeCopy = [&](const test::RecordedCopy&) { copiesWithTheLock += lockHeldHere() ? 1 : 0; };
+        const SetupOptions options = ParseCommandLine(c.args, CommandLineStyle::Gnu);
+        MemoryLog file;
+        CSetupLog log(&file);
+        InstallRun run(options, log);
+        run.files = &answerFiles;
+        EXPECT_EQ(c.code, run.Run());
+        EXPECT_EQ(0, ui.StepsLeft());
+        EXPECT_TRUE(waitedWithTheLock.empty()) << ::testing::PrintToString(waitedWithTheLock);
+        EXPECT_EQ(c.messages, Strings(ui.Messages().begin() + static_cast<long>(messagesBefore), ui.Messages().end()));
+        EXPECT_EQ(c.reachesFinish, copiesWithTheLock > 0);
+        EXPECT_FALSE(lockHeldHere()) << "the lock outlived the run";
+        Fs().beforeCopy = nullptr;
+        ui.onMessage = nullptr;
+    }
+}
+
 TEST_F(UnattendedRun, CommandLineGoesBeforeTheAnswerFile) {
     std::ofstream(DriveC() / "a.ini", std::ios::binary) << "[setup]\r\nInPlace=1\r\nType=custom\r\nStocks=Glasora\r\n";
     EXPECT_EQ(0, Run({"--silent", "--load-answers=C:\\a.ini", "--dir=C:\\Ziel", "--type=complete"}));

@@ -307,7 +307,7 @@ TEST_F(WizardFlow, TooLittleSpaceGoesBackAndCopiesNothing) {
 
 // Another run that installs, repairs or removes holds the machine-wide lock: the copy does
 // not start, the user is told and is back on the page before. Once it is free, the copy
-// takes it and keeps it to the wizard's end.
+// takes it and keeps it while it copies; the finish page waits for the user without it.
 TEST_F(WizardFlow, TheCopyWaitsForTheMachineWideLock) {
     Fs().lockHeldElsewhere = true;
     Next(kWelcome);
@@ -318,12 +318,21 @@ TEST_F(WizardFlow, TheCopyWaitsForTheMachineWideLock) {
         Fs().lockHeldElsewhere = false;
         p.Click(IDC_NEXT);
     });
+    int copiesWithoutTheLock = 0;
+    int copies = 0;
+    Fs().beforeCopy = [&](const test::RecordedCopy&) {
+        std::string refusal;
+        ++copies;
+        if (Fs().LockStocks(0, refusal) != nullptr) ++copiesWithoutTheLock;
+    };
     ui.On(kFinish, [this](HeadlessDialogWindow& p) {
         std::string refusal;
-        EXPECT_EQ(nullptr, Fs().LockStocks(0, refusal)) << "the wizard let go of the lock before its end";
+        EXPECT_NE(nullptr, Fs().LockStocks(0, refusal)) << "the finish page waits with the lock held";
         p.Click(IDC_NEXT);
     });
     RunSetup();
+    EXPECT_GT(copies, 0);
+    EXPECT_EQ(0, copiesWithoutTheLock) << "the wizard copied without the lock";
     EXPECT_EQ((Strings{kLockedOutMessage}), ui.Messages());
     ExpectInstalled(kSampleStocks);
     EXPECT_EQ(kSampleStocks, RegisteredStocks());

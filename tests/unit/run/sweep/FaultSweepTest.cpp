@@ -58,6 +58,11 @@ const char kChanged[] = "C:\\Dorv\\Beta\\b2.dat";        // a recorded file the 
 // the repair copies it again its content is not the recorded one, so a removal keeps it.
 const char kEditedInPlace[] = "C:\\Dorv\\Gamma\\g1.dat";
 const char kEditedContent[] = "gamma ONE";
+// A file the user put where the second edition brings one of that name (the record does not
+// list it): the new edition keeps it beside the new file under the name below.
+const char kInTheWay[] = "C:\\Dorv\\Alpha\\Sub\\s2.dat";
+const char kInTheWayContent[] = "mein eigenes s2, nicht vom Medium";
+const char kKeptAs[] = "C:\\Dorv\\Alpha\\Sub\\s2.dat.benutzer";
 
 struct Stock {
     const char* section;
@@ -217,6 +222,7 @@ struct SweptRun {
     std::function<int(World&)> run;
     bool removes;
     bool plantsChanged = true;  // the world holds a recorded file the user changed
+    bool plantsInTheWay = false;  // and a file of the user's where the new edition puts one
 };
 
 void PlantUserFiles(World& world) {
@@ -240,9 +246,10 @@ std::vector<SweptRun> Runs() {
              PutMedium(w.files);
              w.Install();
              PlantUserFiles(w);
+             w.files.AddFile(kInTheWay, kInTheWayContent);
              PutSecondEdition(w.files);
          },
-         [](World& w) { return w.Install(); }, false},
+         [](World& w) { return w.Install(); }, false, true, true},
         {"Reparatur",
          [](World& w) {
              PutMedium(w.files);
@@ -318,7 +325,7 @@ public:
             for (const auto& [path, what] : installed) {
                 if (path.rfind(installedRoot + "\\", 0) != 0) continue;
                 const std::string relative = path.substr(installedRoot.size());
-                if (expected.count(relative) || IsUser(path)) continue;
+                if (expected.count(relative) || IsUser(path) || HoldsUsersBytes(what)) continue;
                 if (what == "dir" && IsAboveUserFile(path)) continue;
                 return "left over: " + path;
             }
@@ -345,7 +352,7 @@ public:
         const FakeFileSystem::Node* edited = m_world.files.Find(kEditedInPlace);
         const bool editKept = edited && !edited->directory && edited->data == kEditedContent;
         for (const auto& [path, what] : TreeOf(m_world.files, kTarget)) {
-            if (IsUser(path)) continue;
+            if (IsUser(path) || HoldsUsersBytes(what)) continue;
             if (what == "dir" && IsAboveUserFile(path)) continue;
             if (editKept && (path == Folded(kEditedInPlace) || Folded(kEditedInPlace).rfind(path + "\\", 0) == 0))
                 continue;
@@ -363,9 +370,27 @@ public:
         return {};
     }
 
+    // The bytes of the user's file in the new edition's way are still there, under its own
+    // name or under the kept one. Empty when so.
+    std::string UsersBytesLost() const {
+        if (!m_run.plantsInTheWay) return {};
+        for (const auto& [path, what] : TreeOf(m_world.files, kTarget))
+            if (HoldsUsersBytes(what)) return {};
+        return std::string("the user's file in the new edition's way is lost: ") + kInTheWay;
+    }
+
     // Deleting, overwriting, writing: only what the program may.
     std::vector<std::string> WrongChanges(const std::vector<FaultSchedule::Change>& changes) const {
         std::vector<std::string> wrong;
+        // The user's file in the new edition's way may be renamed; until it is, nothing is
+        // written over it or deletes it.
+        const auto inTheWay = m_before.find(Folded(kInTheWay));
+        bool usersBytesInTheWay = m_run.plantsInTheWay && inTheWay != m_before.end() && HoldsUsersBytes(inTheWay->second);
+        for (const FaultSchedule::Change& change : changes) {
+            if (!usersBytesInTheWay || !change.done || Folded(change.path) != Folded(kInTheWay)) continue;
+            if (change.what == "rename") usersBytesInTheWay = false;
+            else if (change.what != "reset") wrong.push_back(change.what + " of the user's file in the new edition's way: " + change.path);
+        }
         const Tree medium = TreeOf(m_world.files, "D:\\Dorv");
         std::set<std::string> madeByRun;
         for (const FaultSchedule::Change& change : changes) {
@@ -432,11 +457,17 @@ private:
         return what.substr(0, sizeEnd) + what.substr(timeEnd);
     }
     bool IsUser(const std::string& folded) const {
-        return folded == Folded(kAdded) || (m_run.plantsChanged && folded == Folded(kChanged));
+        return folded == Folded(kAdded) || (m_run.plantsChanged && folded == Folded(kChanged)) ||
+               (m_run.plantsInTheWay && folded == Folded(kKeptAs));
     }
     bool IsAboveUserFile(const std::string& folded) const {
         return Folded(kAdded).rfind(folded + "\\", 0) == 0 ||
                (m_run.plantsChanged && Folded(kChanged).rfind(folded + "\\", 0) == 0);
+    }
+    // A file of the tree ("file:<size>:<time>:<data>") holding the bytes of the user's file
+    // in the new edition's way.
+    bool HoldsUsersBytes(const std::string& what) const {
+        return m_run.plantsInTheWay && what.rfind("file:", 0) == 0 && what.ends_with(std::string(":") + kInTheWayContent);
     }
     static bool IsOwnTemporary(const std::string& folded) {
         const size_t name = folded.find_last_of('\\');
@@ -467,9 +498,10 @@ private:
         for (const RecordedFile& file : record.files) {
             const std::string path = installedRoot + "\\" + Folded(file.path);
             listed.insert("\\" + Folded(file.path));
+            const auto there = installed.find(path);
+            if (there != installed.end() && HoldsUsersBytes(there->second)) return "record lists the user's file " + path;
             // A file the user changed keeps the entry that tells it was changed.
             if (IsUser(path)) continue;
-            const auto there = installed.find(path);
             if (there == installed.end() ||
                 there->second.rfind("file:" + std::to_string(file.size) + ":" + std::to_string(file.modified) + ":", 0) != 0)
                 return "record lists " + path + " other than it is";
@@ -526,6 +558,10 @@ protected:
         const std::string differs = run.removes ? judge.RemovalIncomplete() : judge.InstalledDiffers(true);
         EXPECT_EQ(run.removes ? 4 : 0, baseline.code) << run.name;
         EXPECT_EQ("", differs) << run.name << " without faults";
+        if (run.plantsInTheWay) {
+            const FakeFileSystem::Node* kept = world.files.Find(kKeptAs);
+            EXPECT_TRUE(kept && kept->data == kInTheWayContent) << run.name << ": the user's file is not kept as " << kKeptAs;
+        }
         if (!run.removes) {
             EXPECT_EQ(0, world.Maintain(kVerifyAll)) << run.name;
         }
@@ -577,7 +613,7 @@ protected:
         if (thenRemove) {
             ++m_figures[run.name].stopsThenRemoved;
             // Whatever the killed run put there and is unchanged goes; the user's files stay.
-            const SweptRun removal{"remove", {}, {}, true, run.plantsChanged};
+            const SweptRun removal{"remove", {}, {}, true, run.plantsChanged, run.plantsInTheWay};
             Judge removeJudge(world, removal, TreeOf(world.files, "C:"));
             removeJudge.RememberRecords();
             removeJudge.TrustPutThere(faultedChanges);
@@ -585,6 +621,7 @@ protected:
             if (removed != 0 && removed != 2 && removed != 4) report("remove after the stop ends with " + std::to_string(removed));
             if (const std::string left = removeJudge.RemovalIncomplete(); !left.empty())
                 report("remove after the stop left " + left);
+            if (const std::string lost = removeJudge.UsersBytesLost(); !lost.empty()) report("remove after the stop: " + lost);
             return;
         }
         ++m_figures[run.name].faultedRuns[kind];
@@ -593,6 +630,7 @@ protected:
             report("harness: something changed after the stop");
 
         for (const std::string& wrong : judge.WrongChanges(faultedChanges)) report("deleting rules: " + wrong);
+        if (const std::string lost = judge.UsersBytesLost(); !lost.empty()) report(lost);
         const std::string after = run.removes ? judge.RemovalIncomplete() : judge.InstalledDiffers(true);
         if (kind != FaultKind::kStop && code == 0 && !after.empty()) report("exit 0 although " + after);
 
@@ -620,6 +658,7 @@ protected:
         } else {
             if (const std::string differs = judge.InstalledDiffers(true); !differs.empty())
                 report("after the rerun " + differs);
+            if (const std::string lost = judge.UsersBytesLost(); !lost.empty()) report("after the rerun " + lost);
             if (const int verify = world.Maintain(kVerifyAll); verify != 0)
                 report("verify after the rerun ends with " + std::to_string(verify));
         }
