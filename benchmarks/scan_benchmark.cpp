@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "drive/ScanDatasetSize.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "platform/posix/dospath/DosPath.h"
@@ -115,7 +116,7 @@ double TimeScan(setup::CSetupData& data, const Tree& tree) {
     int64_t size = 0;
     int32_t count = 0;
     const auto start = Clock::now();
-    const bool found = data.ScanDatasetSize(pattern, size, count);
+    const bool found = ScanDatasetSize(data, pattern, size, count);
     const double seconds = Seconds(start);
     if (!found || count != tree.files || size < static_cast<int64_t>(tree.bytes)) {
         std::fprintf(stderr, "scan of %s went wrong: %d of %d files, %lld bytes\n", pattern.c_str(), count,

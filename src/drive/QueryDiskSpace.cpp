@@ -1,9 +1,11 @@
 // Measures the target drive: its cluster size and the free-space text of Setup32.dll.
 // The method depends on the Windows family and version.
+#include "drive/QueryDiskSpace.h"
+
 #include <string>
 
-#include "model/SetupData.h"
 #include "drive/DrivePath.h"
+#include "model/SetupData.h"
 #include "platform/Platform.h"
 
 namespace setup {
@@ -95,7 +97,7 @@ bool QueryClusterSize(const std::string& root, uint32_t& clusterSize) {
 
 }  // namespace
 
-bool CSetupData::QueryDiskSpace(std::string root) {
+bool QueryDiskSpace(CSetupData& data, std::string root) {
     const VersionFlags flags = QueryVersionFlags();
     std::string libraryText;
 
@@ -104,10 +106,10 @@ bool CSetupData::QueryDiskSpace(std::string root) {
         if (!FetchLibraryText(root, libraryText)) return false;
         uint32_t clusterSize = 0;
         if (QueryClusterSize(root, clusterSize)) {
-            m_nClusterSize = static_cast<int32_t>(clusterSize);
+            data.m_nClusterSize = static_cast<int32_t>(clusterSize);
         } else {
             Sys().ui->ShowMessage(kMsgClusterFallback);
-            m_nClusterSize = kNtClusterFallback;
+            data.m_nClusterSize = kNtClusterFallback;
         }
     } else if (!flags.useFat32Query && !flags.winNT) {
         // Win32s and early Windows 95: the drive query gives the cluster size only.
@@ -116,19 +118,19 @@ bool CSetupData::QueryDiskSpace(std::string root) {
             Sys().ui->ShowMessage(kMsgDiskQueryFailed);
             return false;
         }
-        m_nClusterSize = static_cast<int32_t>(clusterSize);
+        data.m_nClusterSize = static_cast<int32_t>(clusterSize);
     } else if (flags.useFat32Query) {
         // Windows 95 family from build 1001: cluster size from VWIN32 first, then the text.
         // A refused root (a network share) gives a cluster size of 0.
         CDrivePath drivePath;
         drivePath.SetRoot(root);
-        m_nClusterSize = static_cast<int32_t>(drivePath.GetClusterSize());
+        data.m_nClusterSize = static_cast<int32_t>(drivePath.GetClusterSize());
         if (!FetchLibraryText(root, libraryText)) return false;
     }
     // NT before 4: nothing is measured.
 
     if (flags.useFat32Query) {
-        m_strFreeSpace = libraryText;
+        data.m_strFreeSpace = libraryText;
         return true;
     }
     Sys().ui->ShowMessage(flags.winNT ? kMsgNt351 : kMsgWin32s);

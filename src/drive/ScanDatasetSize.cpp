@@ -1,10 +1,10 @@
 // Size of one stock's directory tree on the target drive, every file rounded to clusters.
-#include <string>
+#include "drive/ScanDatasetSize.h"
 
 #include "model/CopyThreads.h"
-#include "drive/MeasureStock.h"
-#include "model/StockTreeWalk.h"
+#include "model/MediumLayout.h"
 #include "model/SetupData.h"
+#include "model/StockTreeWalk.h"
 
 namespace setup {
 namespace {
@@ -14,19 +14,41 @@ namespace {
 // measurement itself assumes when its device call fails, and it keeps the division safe.
 constexpr int64_t kFallbackClusterSize = 32768;
 
-}  // namespace
-
-std::shared_ptr<const StockTree> ScanStockTree(CSetupData& data, const std::string& pattern, int64_t& size,
-                                               int32_t& count) {
-    std::shared_ptr<const StockTree> tree = WalkStockTreeOf(pattern, CopyThreads(data));
-    if (!tree) return nullptr;
-    const int64_t cluster = data.m_nClusterSize > 0 ? data.m_nClusterSize : kFallbackClusterSize;
-    SumStockFolder(tree->root, cluster, size, count);
-    return tree;
+// Every file of folder adds its length rounded to clusterSize (the clusters it fills plus
+// one more) to size and one to count, in 64 bits, so that files and stocks of 2 GiB and
+// more are counted right.
+void AddFolder(const StockFolder& folder, int64_t clusterSize, int64_t& size, int32_t& count) {
+    for (const StockTreeEntry& entry : folder.entries) {
+        switch (entry.kind) {
+            case StockTreeEntry::Kind::kFile:
+                size += (static_cast<int64_t>(entry.size) / clusterSize + 1) * clusterSize;
+                ++count;
+                break;
+            case StockTreeEntry::Kind::kFolder: AddFolder(*entry.folder, clusterSize, size, count); break;
+            case StockTreeEntry::Kind::kUnreadableFolder: break;  // adds nothing, like an empty one
+        }
+    }
 }
 
-bool CSetupData::ScanDatasetSize(std::string pattern, int64_t& size, int32_t& count) {
-    return ScanStockTree(*this, pattern, size, count) != nullptr;
+}  // namespace
+
+bool ScanDatasetSize(CSetupData& data, std::string pattern, int64_t& size, int32_t& count,
+                     std::shared_ptr<const StockTree>* tree) {
+    std::shared_ptr<const StockTree> found = WalkStockTreeOf(pattern, CopyThreads(data));
+    if (tree) *tree = found;
+    if (!found) return false;
+    const int64_t cluster = data.m_nClusterSize > 0 ? data.m_nClusterSize : kFallbackClusterSize;
+    AddFolder(found->root, cluster, size, count);
+    return true;
+}
+
+bool ScanDatasetSize(CSetupData& data, CDataset& dataset) {
+    dataset.m_nSize = 0;
+    dataset.m_nFileCount = 0;
+    ScanDatasetSize(data, StockPattern(data.m_strSourceDir, dataset.m_strSection), dataset.m_nSize,
+                    dataset.m_nFileCount, &dataset.m_pTree);
+    dataset.m_nSize /= 1024;  // bytes to kilobytes, rounded down
+    return dataset.m_pTree != nullptr;
 }
 
 }  // namespace setup

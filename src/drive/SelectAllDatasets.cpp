@@ -2,7 +2,7 @@
 // searched is measured and selected.
 #include "drive/SelectAllDatasets.h"
 
-#include "drive/MeasureStock.h"
+#include "drive/ScanDatasetSize.h"
 #include "model/MediumLayout.h"
 #include "model/SetupData.h"
 
@@ -13,7 +13,7 @@ void SelectAllDatasets() {
     for (CDataset* dataset : data.m_datasets) {
         if (!IsOffered(*dataset)) continue;  // nothing to install: left untouched
         // A missing directory leaves the selection as it was, with size and count 0.
-        if (MeasureStock(data, *dataset)) dataset->m_bSelected = 1;
+        if (ScanDatasetSize(data, *dataset)) dataset->m_bSelected = 1;
     }
 }
 

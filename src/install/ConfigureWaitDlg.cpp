@@ -54,10 +54,14 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
     std::vector<bool> inPlaceNew;
     if (g_bRegisterInPlace) {
         // The records there already, by one listing of their folder.
+        // A listing that broke off proves no record new: then none is taken back on failure.
         std::unordered_set<std::string> existing;
+        bool listed = true;
         const std::string common = Sys().fs->CommonDataDirectory();
-        if (auto search = common.empty() ? nullptr : Sys().fs->FindFirst(StockRecordDirectory(common) + "\\*.*"))
+        if (auto search = common.empty() ? nullptr : Sys().fs->FindFirst(StockRecordDirectory(common) + "\\*.*")) {
             for (FindEntry entry; search->Next(entry);) existing.insert(Folded(entry.fullPath));
+            listed = search->Complete();
+        }
         for (const CDataset* dataset : data.m_datasets) {
             if (!dataset->m_bSelected) continue;
             StockRecord& record = inPlace.emplace_back();
@@ -65,7 +69,7 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
             record.kind = RecordKind::kInPlace;
             record.folder = StockDirectory(data.m_szTargetPath, dataset->m_strSection);
             record.identity = IdentityOf(record.folder);
-            inPlaceNew.push_back(!existing.count(Folded(StockRecordPath(common, record.section))));
+            inPlaceNew.push_back(listed && !existing.count(Folded(StockRecordPath(common, record.section))));
         }
     }
     const std::vector<bool> inPlaceWritten = WriteStockRecords(inPlace);

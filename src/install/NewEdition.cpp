@@ -5,6 +5,7 @@
 
 #include "base/PathText.h"
 #include "base/TextCase.h"
+#include "model/FolderListing.h"
 #include "model/MediumLayout.h"
 #include "platform/Platform.h"
 
@@ -172,13 +173,8 @@ bool CNewEdition::PlanFolderRemoval(const std::string& path, const std::string& 
                                          std::vector<std::pair<std::string, std::string>>& files,
                                          std::vector<std::string>& folders) const {
     folders.push_back(path);
-    std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(path + kAllEntries);
-    if (!search) return false;
     std::vector<FindEntry> entries;
-    for (FindEntry entry; search->Next(entry);)
-        if (!entry.isDots) entries.push_back(entry);
-    if (!search->Complete()) return false;
-    search.reset();
+    if (ListFolderEntries(*Sys().fs, path + kAllEntries, entries) != FolderListing::kWhole) return false;
     for (const FindEntry& entry : entries) {
         const std::string below = relative + "\\" + entry.name;
         if (entry.isLink || entry.isDirectoryLink || entry.isOther) return false;

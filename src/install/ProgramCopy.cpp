@@ -1,11 +1,11 @@
 #include "install/ProgramCopy.h"
 
-#include <charconv>
 #include <memory>
 
 #include "base/PathText.h"
 #include "base/TextCase.h"
 #include "install/ProgramListEntry.h"
+#include "install/RecordFile.h"
 #include "platform/Platform.h"
 #include "platform/ProgramName.h"
 
@@ -14,26 +14,12 @@ namespace setup {
 namespace {
 
 const char kHeader[] = "DORV-Programmkopie 1";
-const char kFolderKey[] = "Ordner=";
-const char kMadeKey[] = "Angelegt=";
-const char kFileKey[] = "Datei=";
-constexpr size_t kMaxRecordBytes = 64 * 1024;
 
 // The record lies in a folder of its own, made like the stocks' records: writable only by
 // administrators and the system.
-std::string RecordDirectory(const std::string& commonData) {
-    std::string path = commonData;
-    if (!path.empty() && path.back() != '\\') path += '\\';
-    return path + "Kelvaro\\Programmkopie";
-}
+std::string RecordDirectory(const std::string& commonData) { return RecordFolder(commonData, "Programmkopie"); }
 
 std::string RecordPath(const std::string& commonData) { return RecordDirectory(commonData) + "\\Setup.txt"; }
-
-template <typename Number>
-bool ParseNumber(std::string_view text, Number& number) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    return error == std::errc() && end == text.data() + text.size() && !text.empty();
-}
 
 bool IsProgramFile(const std::string& name) {
     return EqualsNoCase(name, kProgramFileName) || EqualsNoCase(name, kLibraryFileName);
@@ -45,26 +31,15 @@ bool ReadRecord(ProgramCopyRecord& record, const ProgramNote& note) {
     const std::string common = fs.CommonDataDirectory();
     if (common.empty()) return false;
     const std::string path = RecordPath(common);
-    EntryStatus status;
-    if (!fs.QueryEntry(path, status) || status.kind == EntryKind::kMissing) return false;
-    if (status.kind == EntryKind::kFile && !fs.IsTrustedRecordFile(path)) {
+    std::string text;
+    const RecordFileRead read = ReadTrustedRecordFile(path, text);
+    if (read == RecordFileRead::kMissing || read == RecordFileRead::kNotExamined) return false;
+    if (read == RecordFileRead::kNotTrusted) {
         note("Der Aufzeichnung der Programmkopie \"" + path + "\" wird nicht vertraut (nicht vom Administrator "
              "oder für andere beschreibbar).");
         return false;
     }
-    std::unique_ptr<IFileReader> reader = status.kind == EntryKind::kFile ? fs.OpenForReading(path) : nullptr;
-    std::string text;
-    bool tooLong = false;
-    if (reader) {
-        for (char byte; reader->ReadByte(byte);) {
-            if (text.size() == kMaxRecordBytes) {
-                tooLong = true;
-                break;
-            }
-            text += byte;
-        }
-    }
-    if (!reader || tooLong || !ParseProgramCopyRecord(text, record)) {
+    if (read != RecordFileRead::kRead || !ParseProgramCopyRecord(text, record)) {
         note("Die Aufzeichnung der Programmkopie \"" + path + "\" ist nicht zu verwenden.");
         return false;
     }
@@ -74,17 +49,16 @@ bool ReadRecord(ProgramCopyRecord& record, const ProgramNote& note) {
 bool WriteRecord(const ProgramCopyRecord& record) {
     IFileSystem& fs = *Sys().fs;
     const std::string common = fs.CommonDataDirectory();
-    return !common.empty() && fs.MakeRecordDirectory(RecordDirectory(common)) &&
-           fs.ReplaceWholeFile(RecordPath(common), FormatProgramCopyRecord(record));
+    return !common.empty() && WriteRecordFile(RecordDirectory(common), RecordPath(common), FormatProgramCopyRecord(record));
 }
 
-ProgramFile* Recorded(ProgramCopyRecord& record, const std::string& name) {
-    for (ProgramFile& file : record.files)
+RecordedFile* Recorded(ProgramCopyRecord& record, const std::string& name) {
+    for (RecordedFile& file : record.files)
         if (EqualsNoCase(file.path, name)) return &file;
     return nullptr;
 }
 
-bool Unchanged(const EntryStatus& status, const ProgramFile* listed) {
+bool Unchanged(const EntryStatus& status, const RecordedFile* listed) {
     return listed && status.kind == EntryKind::kFile && status.size == listed->size &&
            status.modified == listed->modified;
 }
@@ -102,23 +76,17 @@ bool CopyFile(const std::string& from, const std::string& to) {
 }  // namespace
 
 std::string FormatProgramCopyRecord(const ProgramCopyRecord& record) {
-    std::string text = std::string(kHeader) + "\r\n" + kFolderKey + record.folder + "\r\n";
-    for (const std::string& made : record.madeFolders) text += kMadeKey + made + "\r\n";
-    for (const ProgramFile& file : record.files)
-        text += kFileKey + std::to_string(file.size) + "\t" + std::to_string(file.modified) + "\t" + file.path + "\r\n";
+    std::string text = KeyLine(kHeader, "") + KeyLine(kFolderKey, record.folder);
+    for (const std::string& made : record.madeFolders) text += KeyLine(kMadeKey, made);
+    for (const RecordedFile& file : record.files) text += FileLine(kFileKey, file);
     return text;
 }
 
 bool ParseProgramCopyRecord(const std::string& text, ProgramCopyRecord& record) {
     record = ProgramCopyRecord();
-    size_t start = 0;
+    RecordLines lines(text);
     bool first = true;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (std::string_view line; lines.Next(line);) {
         if (first) {
             if (line != kHeader) return false;
             first = false;
@@ -126,18 +94,12 @@ bool ParseProgramCopyRecord(const std::string& text, ProgramCopyRecord& record) 
             if (!record.folder.empty()) return false;
             record.folder = line.substr(sizeof kFolderKey - 1);
         } else if (line.starts_with(kMadeKey)) {
-            record.madeFolders.push_back(line.substr(sizeof kMadeKey - 1));
+            record.madeFolders.emplace_back(line.substr(sizeof kMadeKey - 1));
         } else if (line.starts_with(kFileKey)) {
-            const std::string_view rest = std::string_view(line).substr(sizeof kFileKey - 1);
-            const size_t tab1 = rest.find('\t');
-            const size_t tab2 = tab1 == std::string_view::npos ? tab1 : rest.find('\t', tab1 + 1);
-            ProgramFile file;
-            if (tab2 == std::string_view::npos || !ParseNumber(rest.substr(0, tab1), file.size) ||
-                !ParseNumber(rest.substr(tab1 + 1, tab2 - tab1 - 1), file.modified))
+            RecordedFile file;
+            // Only the program's own two files, directly in its folder, and no fingerprint.
+            if (!ParseFileLine(line.substr(sizeof kFileKey - 1), file) || file.fingerprint || !IsProgramFile(file.path))
                 return false;
-            file.path = std::string(rest.substr(tab2 + 1));
-            // Only the program's own two files, directly in its folder.
-            if (!IsProgramFile(file.path)) return false;
             record.files.push_back(file);
         } else if (!line.empty()) {
             return false;
@@ -197,7 +159,7 @@ std::optional<std::string> EnsureProgramCopy(const ProgramNote& note) {
     for (const char* name : {kProgramFileName, kLibraryFileName}) {
         const std::string from = sourceDir + name;
         const std::string to = folder + "\\" + name;
-        ProgramFile* listed = Recorded(record, name);
+        RecordedFile* listed = Recorded(record, name);
         if (!fs.QueryEntry(to, status)) status.kind = EntryKind::kOther;
         bool copy = status.kind == EntryKind::kMissing;
         if (status.kind == EntryKind::kFile) {
@@ -229,7 +191,7 @@ std::optional<std::string> EnsureProgramCopy(const ProgramNote& note) {
             note("Programmkopie geschrieben: " + to);
         }
         if (!listed) {
-            record.files.push_back(ProgramFile{name, status.size, status.modified});
+            record.files.push_back(RecordedFile{name, status.size, status.modified});
             changed = true;
         } else if (listed->size != status.size || listed->modified != status.modified) {
             listed->size = status.size;
@@ -274,7 +236,7 @@ void RemoveProgramCopyWhenUnused(const ProgramNote& note) {
     }
     bool allGone = true;
     bool later = false;
-    for (const ProgramFile& file : record.files) {
+    for (const RecordedFile& file : record.files) {
         const std::string path = record.folder + "\\" + file.path;
         if (!fs.QueryEntry(path, status)) status.kind = EntryKind::kOther;
         if (status.kind == EntryKind::kMissing) continue;

@@ -13,19 +13,14 @@
 #include <string>
 #include <vector>
 
-namespace setup {
+#include "install/RecordFile.h"
 
-// One file of the copy as put there.
-struct ProgramFile {
-    std::string path;  // its name in the copy's folder
-    uint64_t size = 0;
-    int64_t modified = 0;  // seconds since 1970
-};
+namespace setup {
 
 struct ProgramCopyRecord {
     std::string folder;
     std::vector<std::string> madeFolders;  // outermost first
-    std::vector<ProgramFile> files;         // names relative to folder
+    std::vector<RecordedFile> files;        // each file of the copy as put there: its name in folder
 };
 
 std::string FormatProgramCopyRecord(const ProgramCopyRecord& record);

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/Fingerprint.h"
+#include "install/RecordFile.h"
 #include "platform/FileSystem.h"
 
 namespace setup {
@@ -56,15 +56,6 @@ long DeleteStockKey(const std::string& section);
 enum class RecordKind {
     kInstalled,  // copied by the program into folder
     kInPlace,    // registered where it lies: nothing of it was put there by the program
-};
-
-struct RecordedFile {
-    std::string path;  // of a stock's file: relative to the stock's folder; of the database: full
-    uint64_t size = 0;
-    int64_t modified = 0;  // seconds since 1970
-    // Of the content the copy put there; none in a record of an earlier version, and for a
-    // file whose content the run did not read.
-    std::optional<Fingerprint> fingerprint = std::nullopt;
 };
 
 struct StockRecord {
@@ -132,6 +123,9 @@ bool ParseStockJournal(const std::string& text, StockJournal& journal, bool& com
 
 // Whether a relative path stays inside the folder it is relative to.
 bool IsInsidePath(const std::string& relative);
+// Adds the folders that hold a relative path to folders, each once (letter case ignored),
+// outermost first: the folders an older record or a journal proves the program made.
+void AddFoldersOf(std::vector<std::string>& folders, const std::string& relative);
 
 // The record of section through the file system in force.
 // A journal beside the record is read with it: its files are the record's pending ones, and
@@ -176,8 +170,14 @@ bool DeleteStockJournal(const std::string& section);
 bool MarkStockRecordBeingRemoved(StockRecord& record);
 // Deletes it, and its journal; true when both are gone.
 bool DeleteStockRecord(const std::string& section);
-// The sections of every readable, trusted record or journal, in the folder's order.
-std::vector<std::string> ListStockRecords();
+// The sections of every readable, trusted record or journal, in the folder's order;
+// complete is false when the records folder is there but could not be listed to its end
+// (then a stock may be missing from sections).
+struct StockRecordList {
+    std::vector<std::string> sections;
+    bool complete = true;
+};
+StockRecordList ListStockRecords();
 
 // The stock's folder's identity now, for a new record; empty when it cannot be asked.
 std::optional<FolderIdentity> IdentityOf(const std::string& folder);

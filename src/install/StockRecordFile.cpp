@@ -7,11 +7,6 @@ namespace setup {
 
 namespace {
 
-// Larger than any record a medium can give; a bigger file is no record of ours.
-constexpr size_t kMaxRecordBytes = 64u * 1024 * 1024;
-
-bool HasLineBreak(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
-
 // A record whose texts would break its lines is never written.
 bool Writable(const StockRecord& record) {
     if (HasLineBreak(record.section) || HasLineBreak(record.folder)) return false;
@@ -28,43 +23,22 @@ bool Writable(const StockRecord& record) {
 // the file system, not a verdict on the file).
 RecordRead ReadTrustedText(const std::string& path, const char* what, std::string& text, std::string& problem,
                            bool& unreadable) {
-    IFileSystem& fs = *Sys().fs;
-    EntryStatus status;
-    if (!fs.QueryEntry(path, status)) {
-        problem = std::string(what) + " \"" + path + "\" lässt sich nicht prüfen.";
-        unreadable = true;
-        return RecordRead::kUnusable;
+    const RecordFileRead read = ReadTrustedRecordFile(path, text);
+    const std::string named = std::string(what) + " \"" + path + "\" ";
+    if (IsReadFailure(read)) unreadable = true;
+    switch (read) {
+        case RecordFileRead::kRead: return RecordRead::kRead;
+        case RecordFileRead::kMissing: return RecordRead::kMissing;
+        case RecordFileRead::kNotExamined: problem = named + "lässt sich nicht prüfen."; break;
+        case RecordFileRead::kNotAFile: problem = named + "ist keine Datei."; break;
+        case RecordFileRead::kNotTrusted:
+            problem = named + "gehört nicht dem Administrator oder ist für andere beschreibbar; ihr wird nicht vertraut.";
+            break;
+        case RecordFileRead::kNotOpened: problem = named + "lässt sich nicht lesen."; break;
+        case RecordFileRead::kTooLarge: problem = named + "ist zu groß."; break;
+        case RecordFileRead::kCutShort: problem = named + "lässt sich nicht ganz lesen."; break;
     }
-    if (status.kind == EntryKind::kMissing) return RecordRead::kMissing;
-    if (status.kind != EntryKind::kFile) {
-        problem = std::string(what) + " \"" + path + "\" ist keine Datei.";
-        return RecordRead::kUnusable;
-    }
-    if (!fs.IsTrustedRecordFile(path)) {
-        problem = std::string(what) + " \"" + path + "\" gehört nicht dem Administrator oder ist für andere beschreibbar; ihr wird nicht vertraut.";
-        return RecordRead::kUnusable;
-    }
-    std::unique_ptr<IFileReader> reader = fs.OpenForReading(path);
-    if (!reader) {
-        problem = std::string(what) + " \"" + path + "\" lässt sich nicht lesen.";
-        unreadable = true;
-        return RecordRead::kUnusable;
-    }
-    text.clear();
-    for (char byte; reader->ReadByte(byte);) {
-        if (text.size() == kMaxRecordBytes) {
-            problem = std::string(what) + " \"" + path + "\" ist zu groß.";
-            return RecordRead::kUnusable;
-        }
-        text += byte;
-    }
-    // A read that ends before the length the file had is no end of the file.
-    if (text.size() != status.size) {
-        problem = std::string(what) + " \"" + path + "\" lässt sich nicht ganz lesen.";
-        unreadable = true;
-        return RecordRead::kUnusable;
-    }
-    return RecordRead::kRead;
+    return RecordRead::kUnusable;
 }
 
 RecordRead ReadRecordFile(const std::string& path, StockRecord& record, std::string& problem, bool& unreadable) {
@@ -93,15 +67,6 @@ RecordRead ReadJournalFile(const std::string& path, StockJournal& journal, bool&
     return RecordRead::kRead;
 }
 
-void AddFolders(std::vector<std::string>& folders, const std::string& relative) {
-    for (size_t end = relative.find('\\'); end != std::string::npos; end = relative.find('\\', end + 1)) {
-        const std::string folder = relative.substr(0, end);
-        bool known = false;
-        for (const std::string& each : folders) known = known || EqualsNoCase(each, folder);
-        if (!known) folders.push_back(folder);
-    }
-}
-
 // The journal's files become the record's pending ones; a journal of another folder (or
 // of no record) stands for the whole record: the last run was installing there.
 void MergeJournal(StockRecord& record, bool recordRead, StockJournal& journal) {
@@ -117,7 +82,7 @@ void MergeJournal(StockRecord& record, bool recordRead, StockJournal& journal) {
     record.unfinished = true;
     record.pending = std::move(journal.files);
     record.pendingDatabase = journal.database;
-    for (const RecordedFile& file : record.pending) AddFolders(record.folders, file.path);
+    for (const RecordedFile& file : record.pending) AddFoldersOf(record.folders, file.path);
 }
 
 bool DeleteIfThere(const std::string& path) {
@@ -168,8 +133,7 @@ bool WriteStockRecord(const StockRecord& record) {
     IFileSystem& fs = *Sys().fs;
     const std::string common = fs.CommonDataDirectory();
     if (common.empty() || !Writable(record)) return false;
-    if (!fs.MakeRecordDirectory(StockRecordDirectory(common))) return false;
-    return fs.ReplaceWholeFile(StockRecordPath(common, record.section), FormatStockRecord(record));
+    return WriteRecordFile(StockRecordDirectory(common), StockRecordPath(common, record.section), FormatStockRecord(record));
 }
 
 std::vector<bool> WriteStockRecords(const std::vector<StockRecord>& records) {
@@ -256,13 +220,19 @@ bool DeleteStockRecord(const std::string& section) {
     return DeleteIfThere(StockRecordPath(common, section)) && DeleteIfThere(StockJournalPath(common, section));
 }
 
-std::vector<std::string> ListStockRecords() {
-    std::vector<std::string> sections;
+StockRecordList ListStockRecords() {
+    StockRecordList list;
+    std::vector<std::string>& sections = list.sections;
     IFileSystem& fs = *Sys().fs;
     const std::string common = fs.CommonDataDirectory();
-    if (common.empty()) return sections;
+    if (common.empty()) return list;
     std::unique_ptr<IDirectorySearch> search = fs.FindFirst(StockRecordDirectory(common) + "\\*.*");
-    if (!search) return sections;
+    if (!search) {
+        // No folder means no record; a folder that cannot be searched tells nothing.
+        EntryStatus status;
+        list.complete = fs.QueryEntry(StockRecordDirectory(common), status) && status.kind == EntryKind::kMissing;
+        return list;
+    }
     const auto endsWith = [](const std::string& name, const std::string& end) {
         return name.size() > end.size() && EqualsNoCase(name.substr(name.size() - end.size()), end);
     };
@@ -270,6 +240,7 @@ std::vector<std::string> ListStockRecords() {
     for (FindEntry entry; search->Next(entry);)
         if (!entry.isDirectory && !entry.isLink && (endsWith(entry.name, ".txt") || endsWith(entry.name, ".journal")))
             paths.push_back(entry.fullPath);
+    list.complete = search->Complete();
     search.reset();
     for (const std::string& path : paths) {
         std::string section;
@@ -292,7 +263,7 @@ std::vector<std::string> ListStockRecords() {
         for (const std::string& each : sections) known = known || EqualsNoCase(each, section);
         if (!known) sections.push_back(section);
     }
-    return sections;
+    return list;
 }
 
 std::optional<FolderIdentity> IdentityOf(const std::string& folder) {

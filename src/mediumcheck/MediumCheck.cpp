@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "base/TextCase.h"
-#include "drive/StockWalk.h"
 #include "install/CopyPathBuffer.h"
+#include "model/FolderListing.h"
 #include "model/MediumLayout.h"
 #include "platform/Platform.h"
 #include "mediumcheck/CatalogueCheck.h"
@@ -17,9 +17,6 @@ namespace setup {
 
 namespace {
 
-// The walk adds cluster-rounded sizes as the wizard does; the check counts disc sectors
-// itself, so any cluster size serves.
-constexpr int64_t kWalkClusterSize = 4096;
 // CreateDirectoryA takes no path longer than this: MAX_PATH less room for an 8.3 name.
 constexpr size_t kMaxDirectoryPath = 247;
 constexpr size_t kMaxFilePath = CCopyPathBuffer::kMaxPath;
@@ -28,9 +25,7 @@ constexpr size_t kMaxFilePath = CCopyPathBuffer::kMaxPath;
 uint64_t DiscBytesOf(const std::string& sourceDir, const std::string& directory) {
     std::vector<MediumFinding> ignored;
     StockTreeCheck tree(sourceDir, directory + "\\", ignored);
-    int64_t size = 0;
-    int32_t count = 0;
-    WalkStockTree(directory + kAllEntries, kWalkClusterSize, size, count, &tree);
+    WalkStockTreeOf(directory + kAllEntries, 1, &tree);
     return tree.DiscBytes();
 }
 
@@ -67,9 +62,8 @@ MediumVerdict MediumCheck::Run() {
         const std::string& section = stock->m_strSection;
         const std::string folder = MediumDataDirectory(m_sourceDir) + "\\" + section;
         StockTreeCheck tree(m_sourceDir, folder + "\\", m_findings);
-        int64_t size = 0;
-        int32_t count = 0;
-        if (!WalkStockTree(StockPattern(m_sourceDir, section), kWalkClusterSize, size, count, &tree)) {
+        const std::unique_ptr<StockTree> walked = WalkStockTreeOf(StockPattern(m_sourceDir, section), 1, &tree);
+        if (!walked) {
             if (IsDirectory(folder))
                 ReportFolderNotSearched(m_sourceDir, folder, m_findings);
             else
@@ -78,6 +72,7 @@ MediumVerdict MediumCheck::Run() {
                                       "bietet den Bestand nicht an und installiert ihn nicht"});
             continue;
         }
+        const int32_t count = walked->files;
         if (count == 0)
             m_findings.push_back({FindingKind::kStockEmpty, Severity::kWarning, "Der Ordner enthält keine Datei",
                                   OnMedium(m_sourceDir, folder),
@@ -105,16 +100,15 @@ MediumVerdict MediumCheck::Run() {
 void MediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionNames) {
     const std::string data = MediumDataDirectory(m_sourceDir);
     bool database = false;
-    std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(data + kAllEntries);
-    if (!search && IsDirectory(data)) {
+    std::vector<FindEntry> entries;
+    const FolderListing listing = ListFolderEntries(*Sys().fs, data + kAllEntries, entries);
+    if (listing == FolderListing::kNotSearched && IsDirectory(data)) {
         ReportFolderNotSearched(m_sourceDir, data, m_findings);
         database = true;  // not known to be missing
     }
-    if (search) {
+    if (listing != FolderListing::kNotSearched) {
         m_discBytes += kSectorBytes;
-        FindEntry entry;
-        while (search->Next(entry)) {
-            if (entry.isDots) continue;
+        for (const FindEntry& entry : entries) {
             const std::string where = OnMedium(m_sourceDir, entry.fullPath);
             if (entry.isLink)
                 m_findings.push_back({FindingKind::kLink, Severity::kError,
@@ -152,7 +146,7 @@ void MediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionName
             if (!entry.isDirectoryLink) m_discBytes += DiscBytesOf(m_sourceDir, entry.fullPath);
         }
         // A listing that failed part-way may have hidden the database file.
-        if (!search->Complete()) {
+        if (listing == FolderListing::kPartWay) {
             ReportFolderNotSearched(m_sourceDir, data, m_findings);
             database = true;  // not known to be missing
         }
@@ -165,10 +159,10 @@ void MediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionName
 }
 
 void MediumCheck::CheckRoot() {
-    if (std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(m_sourceDir + "*.*")) {
-        FindEntry entry;
-        while (search->Next(entry)) {
-            if (entry.isDots) continue;
+    std::vector<FindEntry> entries;
+    const FolderListing listing = ListFolderEntries(*Sys().fs, m_sourceDir + "*.*", entries);
+    if (listing != FolderListing::kNotSearched) {
+        for (const FindEntry& entry : entries) {
             if (!entry.isDirectory) {
                 m_discBytes += SectorsOf(entry.size) * kSectorBytes;
                 CheckFileReadable(m_sourceDir, entry, m_findings);
@@ -176,7 +170,7 @@ void MediumCheck::CheckRoot() {
                 m_discBytes += DiscBytesOf(m_sourceDir, entry.fullPath);
         }
         // The medium's root itself, named by its full path.
-        if (!search->Complete())
+        if (listing == FolderListing::kPartWay)
             ReportFolderNotSearched(m_sourceDir, m_sourceDir.substr(0, m_sourceDir.size() - 1), m_findings);
     }
     CheckReadme(m_sourceDir, m_findings);

@@ -8,6 +8,7 @@
 #include "model/CatalogueNames.h"
 #include "mediumcheck/DiscSizes.h"
 #include "mediumcheck/MediumFile.h"
+#include "model/FolderListing.h"
 #include "model/MediumLayout.h"
 #include "platform/Platform.h"
 
@@ -67,12 +68,11 @@ void StockTreeCheck::DirectoryLeft() {
 // Rare: two names of the folder may differ only in letter case. The folder is listed again
 // and its names compared for real.
 void StockTreeCheck::CheckLetterCase(const Folder& folder) {
-    std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(folder.pattern);
-    if (!search) return;
+    std::vector<FindEntry> entries;
+    const FolderListing listing = ListFolderEntries(*Sys().fs, folder.pattern, entries);
+    if (listing == FolderListing::kNotSearched) return;
     std::unordered_map<std::string, std::string> seen;
-    FindEntry entry;
-    while (search->Next(entry)) {
-        if (entry.isDots) continue;
+    for (const FindEntry& entry : entries) {
         const auto [first, inserted] = seen.emplace(Folded(entry.name), entry.name);
         if (!inserted)
             m_findings.push_back({FindingKind::kNamesDifferInCase, Severity::kError,
@@ -82,7 +82,7 @@ void StockTreeCheck::CheckLetterCase(const Folder& folder) {
                                   "kopiert beide an dieselbe Stelle: eins überschreibt das andere"});
     }
     // Listed once to its end by the walk, but not this time: the folder is named, not passed.
-    if (!search->Complete())
+    if (listing == FolderListing::kPartWay)
         ReportFolderNotSearched(m_sourceDir, folder.pattern.substr(0, folder.pattern.size() - (sizeof kAllEntries - 1)),
                                 m_findings);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "drive/StockWalk.h"
+#include "model/StockTreeWalk.h"
 #include "mediumcheck/MediumFinding.h"
 
 namespace setup {

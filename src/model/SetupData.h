@@ -48,8 +48,6 @@ public:
     IRunEvents* m_pEvents = &NoRunEvents();
 
     bool ReadSetupIni();
-    bool QueryDiskSpace(std::string root);
-    bool ScanDatasetSize(std::string pattern, int64_t& size, int32_t& count);
 
     // Destroys every record, head first, and empties the list.
     void DestroyDatasets();

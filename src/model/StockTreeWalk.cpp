@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/WorkerPool.h"
+#include "model/FolderListing.h"
 #include "model/MediumLayout.h"
 #include "platform/Platform.h"
 
@@ -12,41 +13,44 @@ namespace {
 
 class TreeWalk {
 public:
-    TreeWalk(IFileSystem& fs, int threads) : m_fs(fs), m_pool(threads) {}
+    TreeWalk(IFileSystem& fs, int threads, IStockWalkWatcher* watcher)
+        : m_fs(fs), m_pool(watcher ? 1 : threads), m_watcher(watcher) {}
 
     // Lists one folder completely (only then are its entries' places fixed), then walks its
     // subfolders: with one thread at once, in order, so the searches run depth first as in
     // a plain walk; with more, each on a worker. False, with the folder left empty and none
-    // of its subfolders walked, when its listing failed part-way.
-    bool List(std::unique_ptr<IDirectorySearch> search, StockFolder& folder) {
+    // of its subfolders walked, when it cannot be searched or its listing failed part-way.
+    bool List(const std::string& pattern, StockFolder& folder) {
+        std::vector<FindEntry> found;  // every entry, links included
+        const FolderListing listing = ListFolderEntries(m_fs, pattern, found);
+        if (listing == FolderListing::kNotSearched) return false;
+        const bool complete = listing == FolderListing::kWhole;
         std::vector<std::string> patterns;
-        FindEntry found;
-        while (search->Next(found)) {
-            if (found.isDots || found.isDirectoryLink) continue;
+        for (const FindEntry& each : found) {
+            if (!complete || each.isDirectoryLink) continue;
             StockTreeEntry& entry = folder.entries.emplace_back();
-            entry.name = found.name;
-            if (!found.isDirectory) {
-                entry.size = found.size;
-                entry.modified = found.modified;
-                entry.attributes = found.attributes;
+            entry.name = each.name;
+            if (!each.isDirectory) {
+                entry.size = each.size;
+                entry.modified = each.modified;
+                entry.attributes = each.attributes;
                 continue;
             }
             entry.kind = StockTreeEntry::Kind::kFolder;
             entry.folder = std::make_unique<StockFolder>();
-            patterns.push_back(found.fullPath + kAllEntries);
+            patterns.push_back(each.fullPath + kAllEntries);
         }
-        const bool complete = search->Complete();
-        search.reset();
-        if (!complete) {
-            folder.entries.clear();
-            return false;
+        if (m_watcher) {
+            Tell(pattern, found, complete, folder, patterns);
+            return complete;
         }
+        if (!complete) return false;
         size_t next = 0;
         for (StockTreeEntry& entry : folder.entries) {
             if (entry.kind != StockTreeEntry::Kind::kFolder) continue;
-            std::string pattern = std::move(patterns[next++]);
+            std::string sub = std::move(patterns[next++]);
             StockTreeEntry* place = &entry;
-            m_pool.Post([this, pattern = std::move(pattern), place] { Walk(pattern, *place); });
+            m_pool.Post([this, sub = std::move(sub), place] { Walk(sub, *place); });
         }
         return true;
     }
@@ -57,34 +61,60 @@ private:
     // A folder that cannot be opened, or whose listing fails part-way, is unreadable: what
     // was listed of it is not kept, so that nothing takes a part for the whole.
     void Walk(const std::string& pattern, StockTreeEntry& entry) {
-        std::unique_ptr<IDirectorySearch> search = m_fs.FindFirst(pattern);
-        if (search && List(std::move(search), *entry.folder)) return;
+        if (List(pattern, *entry.folder)) return;
         entry.kind = StockTreeEntry::Kind::kUnreadableFolder;
         entry.folder.reset();
     }
 
+    // Shows the watcher a folder listed (to its end or not): its entries in the order found,
+    // each subfolder walked right after its entry when the folder was listed to its end.
+    void Tell(const std::string& pattern, const std::vector<FindEntry>& seen, bool complete, StockFolder& folder,
+              const std::vector<std::string>& patterns) {
+        m_watcher->DirectoryEntered(pattern);
+        auto entry = folder.entries.begin();
+        size_t next = 0;
+        for (const FindEntry& found : seen) {
+            m_watcher->Entry(found);
+            if (!complete || found.isDirectoryLink) continue;
+            if (found.isDirectory) {
+                Walk(patterns[next++], *entry);
+                if (entry->kind == StockTreeEntry::Kind::kUnreadableFolder) m_watcher->DirectoryNotSearched(found);
+            }
+            ++entry;
+        }
+        m_watcher->DirectoryLeft();
+    }
+
     IFileSystem& m_fs;
     CWorkerPool m_pool;
+    IStockWalkWatcher* m_watcher;
 };
+
+// The files of a folder and of the folders below it that were listed.
+int32_t FilesIn(const StockFolder& folder) {
+    int32_t files = 0;
+    for (const StockTreeEntry& entry : folder.entries) {
+        if (entry.kind == StockTreeEntry::Kind::kFile) ++files;
+        if (entry.kind == StockTreeEntry::Kind::kFolder) files += FilesIn(*entry.folder);
+    }
+    return files;
+}
 
 }  // namespace
 
-std::unique_ptr<StockTree> WalkStockTreeOf(const std::string& pattern, int threads) {
+std::unique_ptr<StockTree> WalkStockTreeOf(const std::string& pattern, int threads, IStockWalkWatcher* watcher) {
     IFileSystem& fs = *Sys().fs;
-    std::unique_ptr<IDirectorySearch> search = fs.FindFirst(pattern);
-    if (!search) return nullptr;
     auto tree = std::make_unique<StockTree>();
     const size_t separator = pattern.find_last_of("\\/");
     tree->directory = separator == std::string::npos ? std::string() : pattern.substr(0, separator);
     {
-        TreeWalk walk(fs, threads);
+        TreeWalk walk(fs, threads, watcher);
         // A stock's folder whose listing fails part-way is as unreadable as one that cannot
         // be opened.
-        if (!walk.List(std::move(search), tree->root)) return nullptr;
+        if (!walk.List(pattern, tree->root)) return nullptr;
         walk.Wait();
     }
-    int64_t ignored = 0;
-    SumStockFolder(tree->root, 1, ignored, tree->files);
+    tree->files = FilesIn(tree->root);
     return tree;
 }
 
@@ -94,19 +124,6 @@ bool StockFolderComplete(const StockFolder& folder) {
         if (entry.kind == StockTreeEntry::Kind::kFolder && !StockFolderComplete(*entry.folder)) return false;
     }
     return true;
-}
-
-void SumStockFolder(const StockFolder& folder, int64_t clusterSize, int64_t& size, int32_t& count) {
-    for (const StockTreeEntry& entry : folder.entries) {
-        switch (entry.kind) {
-            case StockTreeEntry::Kind::kFile:
-                size += (static_cast<int64_t>(entry.size) / clusterSize + 1) * clusterSize;
-                ++count;
-                break;
-            case StockTreeEntry::Kind::kFolder: SumStockFolder(*entry.folder, clusterSize, size, count); break;
-            case StockTreeEntry::Kind::kUnreadableFolder: break;  // adds nothing, like an empty one
-        }
-    }
 }
 
 }  // namespace setup

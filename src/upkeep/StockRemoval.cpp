@@ -6,6 +6,7 @@
 
 #include "base/PathText.h"
 #include "base/TextCase.h"
+#include "model/FolderListing.h"
 #include "model/MediumLayout.h"
 #include "platform/Platform.h"
 
@@ -27,19 +28,16 @@ public:
     bool Clean(const std::string& folder, const std::string& relative) {
         // What a killed run of this program left here is no user's file.
         Sys().fs->RemoveStaleTemporaries(folder);
-        std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(folder + kAllEntries);
-        if (!search) {
+        std::vector<FindEntry> entries;
+        const FolderListing listing = ListFolderEntries(*Sys().fs, folder + kAllEntries, entries);
+        if (listing == FolderListing::kNotSearched) {
             Fails(relative.empty() ? folder : relative, "Ordner nicht lesbar");
             return false;
         }
-        std::vector<FindEntry> entries;
-        for (FindEntry entry; search->Next(entry);)
-            if (!entry.isDots) entries.push_back(entry);
         // What a listing that failed part-way showed is deleted by the same rules, but the
         // folder is never taken for empty: it stays, and a later removal finishes it.
-        bool empty = search->Complete();
+        bool empty = listing == FolderListing::kWhole;
         if (!empty) Fails(relative.empty() ? folder : relative, "Ordner nicht vollständig lesbar");
-        search.reset();
         for (const FindEntry& entry : entries) {
             const std::string path = relative + entry.name;
             if (entry.isDirectoryLink) {

@@ -13,6 +13,8 @@ namespace {
 
 const char kUnfinishedRemoval[] = "Entfernen nicht abgeschlossen";
 const char kKeyMissing[] = "Schlüssel fehlt";
+const char kRecordsIncomplete[] =
+    "Der Ordner der Dateilisten ist nicht vollständig lesbar: Datenbestände ohne Schlüssel fehlen vielleicht in dieser Liste.";
 // The journal of an installation is there: the run that put the stock's files in place
 // did not finish (it was stopped, or its record could not be written).
 const char kUnfinishedInstall[] = "Installation nicht abgeschlossen";
@@ -65,7 +67,8 @@ std::vector<std::string> StatusTable(const std::vector<RegisteredStock>& stocks,
     // Stocks whose key is gone and whose trusted record is left: a removal stopped after the
     // key went, an installation stopped before it was written (its journal is left), or a
     // key deleted by other hands. /REMOVE removes each by its record.
-    for (const std::string& section : ListStockRecords()) {
+    const StockRecordList records = ListStockRecords();
+    for (const std::string& section : records.sections) {
         bool registered = false;
         for (const RegisteredStock& stock : stocks) registered = registered || EqualsNoCase(stock.section, section);
         StockRecord record;
@@ -77,6 +80,8 @@ std::vector<std::string> StatusTable(const std::vector<RegisteredStock>& stocks,
                                                             FolderStateText(FolderStateOf(record.folder));
         table.push_back(TableRow({section, "", "", record.folder, state, mediumText(section, nullptr)}));
     }
+    // A listing that broke off proves nothing about the stocks it did not reach.
+    if (!records.complete) table.push_back(kRecordsIncomplete);
     return table;
 }
 

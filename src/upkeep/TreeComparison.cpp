@@ -8,25 +8,26 @@
 #include "base/PathText.h"
 #include "base/TextCase.h"
 #include "base/WorkerPool.h"
+#include "model/FolderListing.h"
 #include "model/MediumLayout.h"
+#include "model/StockTreeWalk.h"
 #include "platform/Platform.h"
 
 namespace setup {
 
 namespace {
 
-// The entries of a folder by their name without regard to case; false when it cannot be
-// listed, or its listing failed part-way.
+// The entries of an installed folder by their name without regard to case, links and
+// everything else included; false when it cannot be listed, or its listing failed part-way.
 bool ListFolder(const std::string& folder, std::map<std::string, FindEntry>& entries,
                 std::vector<std::string>& order) {
-    std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(folder + kAllEntries);
-    if (!search) return false;
-    for (FindEntry entry; search->Next(entry);) {
-        if (entry.isDots) continue;
+    std::vector<FindEntry> found;
+    const FolderListing listing = ListFolderEntries(*Sys().fs, folder + kAllEntries, found);
+    for (FindEntry& entry : found) {
         order.push_back(entry.name);
-        entries.emplace(Folded(entry.name), entry);
+        entries.emplace(Folded(entry.name), std::move(entry));
     }
-    return search->Complete();
+    return listing == FolderListing::kWhole;
 }
 
 // The entries of a folder of the medium's tree, as a search would give them.
@@ -55,10 +56,10 @@ public:
     Comparison& operator=(const Comparison&) = delete;
 
     // installedPresent: whether the installed folder exists as a folder. tree: the medium's
-    // folder as the scan found it (null when it is to be listed, or could not be).
+    // folder as the walk found it (null when it could not be listed to its end).
     ComparisonEnd Folder(const std::string& medium, const std::string& installed, const std::string& relative,
-                         bool installedPresent, const StockFolder* tree, bool fromTree) {
-        const ComparisonEnd end = Walk(medium, installed, relative, installedPresent, tree, fromTree);
+                         bool installedPresent, const StockFolder* tree) {
+        const ComparisonEnd end = Walk(medium, installed, relative, installedPresent, tree);
         FinishAll();
         return end;
     }
@@ -83,16 +84,12 @@ private:
     };
 
     ComparisonEnd Walk(const std::string& medium, const std::string& installed, const std::string& relative,
-                       bool installedPresent, const StockFolder* tree, bool fromTree) {
+                       bool installedPresent, const StockFolder* tree) {
         std::map<std::string, FindEntry> mediumEntries;
         std::vector<std::string> mediumOrder;
         std::map<std::string, const StockFolder*> subfolders;
-        if (fromTree) {
-            if (!tree) return ComparisonEnd::kMediumUnreadable;
-            ListTreeFolder(*tree, medium, mediumEntries, mediumOrder, subfolders);
-        } else if (!ListFolder(medium, mediumEntries, mediumOrder)) {
-            return ComparisonEnd::kMediumUnreadable;
-        }
+        if (!tree) return ComparisonEnd::kMediumUnreadable;
+        ListTreeFolder(*tree, medium, mediumEntries, mediumOrder, subfolders);
         std::map<std::string, FindEntry> installedEntries;
         std::vector<std::string> installedOrder;
         // An installed folder that is there but cannot be listed to its end is unreadable:
@@ -113,7 +110,7 @@ private:
                 if (other && !present) m_out.push_back({path + "\\", Difference::kNotAFile});
                 const auto sub = subfolders.find(Folded(name));
                 const ComparisonEnd end = Walk(entry.fullPath, installed + "\\" + entry.name, path + "\\", present,
-                                               sub == subfolders.end() ? nullptr : sub->second, fromTree);
+                                               sub == subfolders.end() ? nullptr : sub->second);
                 if (end == ComparisonEnd::kStopped) return end;
                 // Nothing below it could be compared: a fault, never silence.
                 if (end == ComparisonEnd::kMediumUnreadable) m_out.push_back({path + "\\", Difference::kMediumUnreadable});
@@ -203,9 +200,15 @@ ComparisonEnd CompareTrees(const std::string& medium, const std::string& install
     const bool present = Sys().fs->QueryEntry(installed, status) && status.kind == EntryKind::kDirectory;
     const size_t from = differences.size();
     Comparison comparison(hooks, differences);
-    const bool fromTree = hooks.mediumTree != nullptr;
-    const ComparisonEnd end = comparison.Folder(medium, installed, "", present,
-                                                fromTree ? &hooks.mediumTree->root : nullptr, fromTree);
+    // The medium's stock as the one walk of a stock's tree finds it, the size scan's own
+    // when it is handed in.
+    std::unique_ptr<StockTree> walked;
+    const StockTree* tree = hooks.mediumTree;
+    if (!tree) {
+        walked = WalkStockTreeOf(medium + kAllEntries, hooks.threads);
+        tree = walked.get();
+    }
+    const ComparisonEnd end = comparison.Folder(medium, installed, "", present, tree ? &tree->root : nullptr);
     comparison.Compact(from);
     return end;
 }

@@ -38,7 +38,7 @@ struct ComparisonHooks {
     // After it: one step of progress. Called in the medium's order.
     std::function<void()> afterFile;
     // The medium's tree as the size scan found it; the medium's folders are then not
-    // listed again. Null: they are listed here.
+    // listed again. Null: the medium's stock is walked here, by the same walk.
     const StockTree* mediumTree = nullptr;
     // Files compared at once (byte for byte, each on a worker); the differences come in the
     // same order whatever the number.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/Kilobytes.h"
-#include "drive/MeasureStock.h"
+#include "drive/ScanDatasetSize.h"
 #include "install/CopySpace.h"
 #include "model/MediumLayout.h"
 #include "model/SetupData.h"
@@ -57,7 +57,7 @@ void CDatasetSelectPage::FillList() {
         const std::string label = dataset->m_strShortName;
         if (!IsOffered(*dataset)) continue;
         dataset->m_bSelected = 0;
-        if (MeasureStock(*g_pSetupData, *dataset)) window.ListInsertItem(IDC_DATASET_LIST, i, label);
+        if (ScanDatasetSize(*g_pSetupData, *dataset)) window.ListInsertItem(IDC_DATASET_LIST, i, label);
         // The row shows what ticking it adds to the total: for a stock installed in the
         // target before, what its new edition's copy adds.
         if (g_bRegisterInPlace) {

@@ -1,5 +1,6 @@
 #include "wizard/TargetPathPage.h"
 
+#include "drive/QueryDiskSpace.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "wizard/FolderBrowser.h"
@@ -74,7 +75,7 @@ void CTargetPathPage::OnNext() {
     const std::string target = g_pSetupData->m_szTargetPath;
     std::string root = target.substr(0, 2);
     root += '/';
-    g_pSetupData->QueryDiskSpace(root);
+    QueryDiskSpace(*g_pSetupData, root);
 
     CInstallTypePage next;
     const int result = RunNext(next);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "drive/MeasureStock.h"
+#include "drive/ScanDatasetSize.h"
 #include "install/CopyEngine.h"
 #include "support/FakeFileSystem.h"
 #include "support/InstallScope.h"
@@ -28,7 +28,7 @@ protected:
 
     // Measures the stocks and copies them, as the wizard does; the copy's result.
     int Install() {
-        for (CDataset* stock : scope.data.m_datasets) MeasureStock(scope.data, *stock);
+        for (CDataset* stock : scope.data.m_datasets) ScanDatasetSize(scope.data, *stock);
         CCopyEngine engine(scope.page);
         return engine.CopySelectedDatasets();
     }

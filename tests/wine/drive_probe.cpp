@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "drive/QueryDiskSpace.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "platform/win32/Win32SystemInfo.h"
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
                     static_cast<unsigned>(version.platformId));
     std::fflush(stdout);
     setup::CSetupData data;
-    const bool result = data.QueryDiskSpace(argc > 1 ? argv[1] : "C:/");
+    const bool result = QueryDiskSpace(data, argc > 1 ? argv[1] : "C:/");
     std::printf("result=%d\ncluster=%d\nfreespace=%s\n", result ? 1 : 0, static_cast<int>(data.m_nClusterSize),
                 data.m_strFreeSpace.c_str());
     std::fflush(stdout);

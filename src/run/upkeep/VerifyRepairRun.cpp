@@ -8,7 +8,7 @@
 
 #include "base/PathText.h"
 #include "base/TextCase.h"
-#include "drive/MeasureStock.h"
+#include "drive/ScanDatasetSize.h"
 #include "install/ConfigureWaitDlg.h"
 #include "install/CopyEngine.h"
 #include "install/NewEdition.h"
@@ -202,8 +202,8 @@ void UpkeepRun::CompareFolder(StockCheck& check, bool repair, CheckProgressDlg& 
     int32_t files = 0;
     int64_t size = 0;
     // One walk of the medium's stock: it counts the files and is what the comparison uses.
-    const std::shared_ptr<const StockTree> tree =
-        ScanStockTree(*m_pData, StockPattern(m_pData->m_strSourceDir, check.offered.m_strSection), size, files);
+    std::shared_ptr<const StockTree> tree;
+    ScanDatasetSize(*m_pData, StockPattern(m_pData->m_strSourceDir, check.offered.m_strSection), size, files, &tree);
     m_log.Line((repair ? "Repariere" : "Prüfe") + std::string(" Bestand ") + section + " in " + check.folder + " (" +
                std::to_string(files) + " Dateien)");
     ComparisonHooks hooks = PageHooks(onStockStarting, section, files, page);
@@ -448,7 +448,7 @@ void UpkeepRun::CheckProgramListEntry(const CDataset& offered, const std::string
     if (folder.empty()) return;
     int32_t files = 0;
     int64_t bytes = 0;
-    m_pData->ScanDatasetSize(StockPattern(m_pData->m_strSourceDir, section), bytes, files);
+    ScanDatasetSize(*m_pData, StockPattern(m_pData->m_strSourceDir, section), bytes, files);
     AddToProgramList({EntryStock{section, offered.m_strShortName, folder, (bytes + 1023) / 1024}},
                      [this](const std::string& line) { m_log.Line(line); });
     // As at an installation, the stock is repaired all the same; the message says what is

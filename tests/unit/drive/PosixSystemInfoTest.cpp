@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/RecordingUi.h"
+#include "drive/QueryDiskSpace.h"
 #include "model/SetupData.h"
 #include "platform/posix/dospath/DosPath.h"
 #include "platform/posix/files/PosixSystemInfo.h"
@@ -107,7 +108,7 @@ TEST(PosixSystemInfo, MeasuresTheDriveAsACurrentNt) {
 
     uint64_t fragment = 0;
     const uint64_t before = StatFreeK(directory, &fragment);
-    EXPECT_TRUE(data.QueryDiskSpace("Z:/"));
+    EXPECT_TRUE(QueryDiskSpace(data, "Z:/"));
     const uint64_t after = StatFreeK(directory);
 
     EXPECT_TRUE(ui.messages.empty());

@@ -5,6 +5,7 @@
 
 #include "support/FakeSystemInfo.h"
 #include "support/RecordingUi.h"
+#include "drive/QueryDiskSpace.h"
 #include "model/SetupData.h"
 
 namespace setup {
@@ -144,7 +145,7 @@ TEST_P(QueryDiskSpaceTest, MessagesFieldsAndResult) {
     data.m_strFreeSpace = kEarlierText;
 
     const std::string root = (c.faults & kNetworkRoot) ? "\\\\/" : "C:/";
-    const bool result = data.QueryDiskSpace(root);
+    const bool result = QueryDiskSpace(data, root);
 
     EXPECT_EQ(c.messages, ui.messages);
     EXPECT_EQ(c.cluster, data.m_nClusterSize);
@@ -188,7 +189,7 @@ TEST(QueryDiskSpace, CurrentWindowsMeasuresAsNt4PlusWithOrWithoutTheVersionLie) 
         system.version = answer;
         ScopedPlatform platform({.ui = &ui, .system = &system});
         CSetupData data;
-        EXPECT_TRUE(data.QueryDiskSpace("C:/"));
+        EXPECT_TRUE(QueryDiskSpace(data, "C:/"));
         EXPECT_TRUE(ui.messages.empty());
         EXPECT_EQ(kDiskCluster, data.m_nClusterSize);
         EXPECT_EQ("version load export text disk", Joined(system.calls));
@@ -201,13 +202,13 @@ TEST(QueryDiskSpace, SecondRunOnAnotherDriveRenewsBothFieldsAndLoadsAgain) {
     ScopedPlatform platform({.ui = &ui, .system = &system});
     CSetupData data;
 
-    ASSERT_TRUE(data.QueryDiskSpace("C:/"));
+    ASSERT_TRUE(QueryDiskSpace(data, "C:/"));
     EXPECT_EQ(kDiskCluster, data.m_nClusterSize);
     EXPECT_EQ("500 K frei", data.m_strFreeSpace);
 
     system.sectorsPerCluster = 64;
     system.libraryText = "42 K frei";
-    ASSERT_TRUE(data.QueryDiskSpace("D:/"));
+    ASSERT_TRUE(QueryDiskSpace(data, "D:/"));
     EXPECT_EQ(64 * 512, data.m_nClusterSize);
     EXPECT_EQ("42 K frei", data.m_strFreeSpace);
     EXPECT_EQ("D:/", system.libraryRoot);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "drive/ScanDatasetSize.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "support/FakeFileSystem.h"
@@ -22,7 +23,7 @@ protected:
     int64_t size = 0;
     int32_t count = 0;
 
-    bool Scan() { return data.ScanDatasetSize(kPattern, size, count); }
+    bool Scan() { return ScanDatasetSize(data, kPattern, size, count); }
 };
 
 TEST_F(ScanDatasetSizeTest, EveryFileTakesTheClustersItFillsPlusOne) {
@@ -74,7 +75,7 @@ TEST_F(ScanDatasetSizeTest, NestedDirectoriesAddOnlyTheirFiles) {
         fs.log.clear();
         size = 0;
         count = 0;
-        EXPECT_TRUE(scanning.ScanDatasetSize(kPattern, size, count));
+        EXPECT_TRUE(ScanDatasetSize(scanning, kPattern, size, count));
         EXPECT_EQ(20480, size);
         EXPECT_EQ(10, count);
         std::vector<std::string> searched;

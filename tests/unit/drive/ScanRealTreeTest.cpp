@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "drive/ScanDatasetSize.h"
 #include "model/SetupData.h"
 #include "platform/Platform.h"
 #include "platform/posix/dospath/DosPath.h"
@@ -37,7 +38,7 @@ protected:
     }
     bool Scan(const fs::path& relative = {}) {
         const fs::path directory = relative.empty() ? root : root / relative;
-        return data.ScanDatasetSize(posix::ToDosPath(directory.string()) + "\\*.*", size, count);
+        return ScanDatasetSize(data, posix::ToDosPath(directory.string()) + "\\*.*", size, count);
     }
 };
 

@@ -138,6 +138,28 @@ TEST_F(ConfigureWaitDlgTest, StockWhoseKeyCannotBeCreatedIsSkippedAndTheRestGoOn
     EXPECT_EQ(0, scope.ui.WaitCursorCount());
 }
 
+// A stock registered in place whose key cannot be written takes back the record this run
+// made, never one an earlier run made (the failed key is the double's decoy, left open): a listing of the records that broke off proves no
+// record new, so none is taken back.
+TEST_F(ConfigureWaitDlgTest, AnInPlaceRecordIsTakenBackOnlyWhenTheListingProvedItNew) {
+    const std::string record = files.commonDataPath + "\\Kelvaro\\Dateilisten\\Gesperrt.txt";
+    g_bRegisterInPlace = 1;
+    scope.AddStock("Gesperrt", "G", 1, true, 1);
+    files.AddDirectory("C:\\Dorv\\Gesperrt");
+    scope.reg.faults["create " + kBase + "Gesperrt"] = kRegAccessDenied;
+    CConfigureWaitDlg().DoModal();
+    EXPECT_FALSE(files.Find(record)) << "the record this run made stays without its key";
+
+    scope.reg.faults.clear();
+    CConfigureWaitDlg().DoModal();
+    ASSERT_TRUE(files.Find(record));
+    scope.reg.faults["create " + kBase + "Gesperrt"] = kRegAccessDenied;
+    files.FailListingAfter(files.commonDataPath + "\\Kelvaro\\Dateilisten", 0);
+    CConfigureWaitDlg().DoModal();
+    g_bRegisterInPlace = 0;
+    EXPECT_TRUE(files.Find(record)) << "an earlier run's record deleted on a broken-off listing";
+}
+
 // Any failed call makes its stock a failure with the first failed call's result; the calls
 // and their order stay as without a failure, and the other stocks are registered.
 TEST_F(ConfigureWaitDlgTest, EveryFailedCallMakesItsStockAFailure) {

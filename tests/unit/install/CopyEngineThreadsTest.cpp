@@ -9,7 +9,7 @@
 #include <set>
 
 #include "support/InstallScope.h"
-#include "drive/MeasureStock.h"
+#include "drive/ScanDatasetSize.h"
 #include "install/CopyEngine.h"
 #include "install/StockRecord.h"
 #include "support/FakeFileSystem.h"
@@ -90,7 +90,7 @@ Outcome RunWith(int threads, const Fault& fault, std::function<void(FakeFileSyst
     if (fault.beforeScan) fault.beforeScan(fs);
     for (const char* section : {"Alpha", "Beta", "Gamma"}) {
         CDataset& stock = scope.AddStock(section, section, 1, true, 0);
-        EXPECT_TRUE(MeasureStock(scope.data, stock));
+        EXPECT_TRUE(ScanDatasetSize(scope.data, stock));
     }
     fault.arrange(fs);
     if (during) during(fs, scope.page);
@@ -178,7 +178,7 @@ TEST_P(CopyEngineThreads, UnreadableFolderOfTheMediumIsReportedInItsPlace) {
     MakeMedium(fs);
     fs.Fail(FakeFileSystem::Call::kFind, "D:\\Dorv\\Alpha\\Sub\\*.*");
     CDataset& alpha = scope.AddStock("Alpha", "Alpha", 1, true, 0);
-    ASSERT_TRUE(MeasureStock(scope.data, alpha));
+    ASSERT_TRUE(ScanDatasetSize(scope.data, alpha));
     EXPECT_EQ(7, alpha.m_nFileCount) << "the scan's figures: the unreadable folder adds nothing";
     CCopyEngine engine(scope.page);
     EXPECT_EQ(COPY_DONE, engine.CopySelectedDatasets());

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/InstallScope.h"
-#include "drive/MeasureStock.h"
+#include "drive/ScanDatasetSize.h"
 #include "install/CopyEngine.h"
 #include "install/StockRecord.h"
 #include "support/FakeFileSystem.h"
@@ -49,7 +49,7 @@ protected:
         events.events.clear();
         fs.copies.clear();
         CDataset& alpha = *scope.data.m_datasets.front();
-        EXPECT_TRUE(MeasureStock(scope.data, alpha));
+        EXPECT_TRUE(ScanDatasetSize(scope.data, alpha));
         CCopyEngine engine(scope.page);
         return engine.CopySelectedDatasets();
     }

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "support/InstallScope.h"
-#include "drive/MeasureStock.h"
+#include "drive/ScanDatasetSize.h"
 #include "install/CopyEngine.h"
 #include "install/StockRecord.h"
 #include "support/FakeFileSystem.h"
@@ -62,7 +62,7 @@ protected:
         deletedBefore = fs.PathsOf(FakeFileSystem::Call::kDelete).size();
         messagesBefore = scope.ui.Messages().size();
         scope.reg.log.clear();
-        for (CDataset* stock : scope.data.m_datasets) MeasureStock(scope.data, *stock);
+        for (CDataset* stock : scope.data.m_datasets) ScanDatasetSize(scope.data, *stock);
         CCopyEngine engine(scope.page);
         return engine.CopySelectedDatasets();
     }
@@ -235,7 +235,7 @@ TEST_P(NewEditionView, AnEntryOfAnotherKindMakesRoomOnlyWhenItIsTheInstallations
         CDataset& alpha = run.AddStock("Alpha", "Alpha", 1, true, 0);
         const auto install = [&] {
             seen.events.clear();
-            MeasureStock(run.data, alpha);
+            ScanDatasetSize(run.data, alpha);
             CCopyEngine engine(run.page);
             return engine.CopySelectedDatasets();
         };

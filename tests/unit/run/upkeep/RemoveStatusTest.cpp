@@ -242,6 +242,19 @@ TEST_F(UpkeepTest, StatusListsAStockWhoseKeyIsGoneByItsRecord) {
     EXPECT_TRUE(files.Find("C:\\Dorv\\Alpha\\a1.dat"));
 }
 
+// A records folder whose listing breaks off is said so: the stocks it did not reach are
+// not silently left out of the table.
+TEST_F(UpkeepTest, StatusSaysWhenTheRecordsFolderCannotBeListedToItsEnd) {
+    Install();
+    ASSERT_EQ(0, registry.DeleteKey(kKeyAlpha));
+    files.FailListingAfter("C:\\ProgramData\\Kelvaro\\Dateilisten", 0);
+    EXPECT_EQ(0, Run("/STATUS /VERYSILENT"));
+    EXPECT_THAT(table, ElementsAre("Abschnitt\tHerstellername\tBestandsnummer\tPfad\tZustand\tMedium",
+                                   "Beta\tBE\t22\tC:\\Dorv\\Beta\tOrdner vorhanden\tgleiche Bestandsnummer",
+                                   "Der Ordner der Dateilisten ist nicht vollständig lesbar: Datenbestände ohne "
+                                   "Schlüssel fehlen vielleicht in dieser Liste."));
+}
+
 TEST_F(UpkeepTest, StatusWithoutAnyStockIsAHeaderAlone) {
     EXPECT_EQ(0, Run("/STATUS /VERYSILENT"));
     EXPECT_EQ(1u, table.size());
