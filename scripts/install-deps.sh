@@ -9,7 +9,7 @@ LINUX_PACKAGES=(cmake ninja-build g++ pkg-config libnewt-dev libxxhash-dev)
 PACKAGES=(
   "${LINUX_PACKAGES[@]}" python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libfuse3-dev fuse3 rsync
+  libfuse3-dev fuse3 rsync xxhash
   clang libclang-rt-14-dev
   tmux ccache
   mingw-w64

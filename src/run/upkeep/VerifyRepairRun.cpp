@@ -252,11 +252,12 @@ std::string DateText(int64_t seconds) {
 }
 
 // Files in flight for reading the installed folder: as the command line says, else by what
-// reading there costs.
+// reading there costs. The folder is one the program wrote, so a seeking one is a rotating
+// disk, never a disc: a disk takes several reads at once and orders them itself (from a cold
+// cache 4 at once took a third of the time of one at a time), so it gets a local disk's number.
 int ThreadsFor(const std::string& folder, const CopySettings& settings) {
     if (settings.threads) return *settings.threads;
     switch (Sys().fs->SourceKindOf(folder)) {
-        case SourceKind::kSeeking: return kThreadsSeeking;
         case SourceKind::kNetwork: return kThreadsNetwork;
         default: return kThreadsLocal;
     }

@@ -47,14 +47,15 @@ constexpr size_t kCompareBlock = 128 * 1024;
 // A regular file opened for reading, never through a link at its last component.
 class ReadFd {
 public:
-    explicit ReadFd(const std::optional<std::string>& hostPath) {
-        if (!hostPath) return;
-        m_fd = open(hostPath->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
-        struct stat st {};
-        if (m_fd >= 0 && (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-            close(m_fd);
-            m_fd = -1;
-        }
+    // The path as given is opened first: a file that is there under its exact name costs
+    // no look-up beyond the open. Only when it is not is its name matched without regard
+    // to case.
+    explicit ReadFd(const std::string& dosPath) {
+        const std::optional<std::string> exact = ExactHostPath(std::string_view(dosPath));
+        if (exact && OpenHost(*exact)) return;
+        if (exact && errno != ENOENT && errno != ENOTDIR) return;
+        const std::optional<std::string> host = ToHostPath(dosPath);
+        if (host && (!exact || *host != *exact)) OpenHost(*host);
     }
     ~ReadFd() {
         if (m_fd >= 0) close(m_fd);
@@ -63,11 +64,13 @@ public:
     ReadFd& operator=(const ReadFd&) = delete;
     bool Open() const { return m_fd >= 0; }
     int Fd() const { return m_fd; }
-    // Fills the block as far as the file goes; false on a read error.
-    bool Fill(char* block, size_t& filled) {
+    // The file's status as it was opened.
+    const struct stat& Status() const { return m_status; }
+    // Fills the block with up to want bytes, as far as the file goes; false on a read error.
+    bool Fill(char* block, size_t& filled, size_t want = kCompareBlock) {
         filled = 0;
-        while (filled < kCompareBlock) {
-            const ssize_t n = read(m_fd, block + filled, kCompareBlock - filled);
+        while (filled < want) {
+            const ssize_t n = read(m_fd, block + filled, want - filled);
             if (n == 0) break;
             if (n < 0) {
                 if (errno == EINTR) continue;
@@ -79,7 +82,18 @@ public:
     }
 
 private:
+    bool OpenHost(const std::string& path) {
+        m_fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
+        if (m_fd < 0) return false;
+        if (fstat(m_fd, &m_status) == 0 && S_ISREG(m_status.st_mode)) return true;
+        close(m_fd);
+        m_fd = -1;
+        errno = EINVAL;  // there, but no regular file: not looked up again
+        return false;
+    }
+
     int m_fd = -1;
+    struct stat m_status {};
 };
 
 }  // namespace
@@ -238,9 +252,9 @@ bool PosixFileSystem::RemoveEmptyDirectory(const std::string& path) {
 
 int PosixFileSystem::CompareFiles(const std::string& first, const std::string& second) {
     m_lastStatus.reset();
-    ReadFd a(ToHostPath(first));
+    ReadFd a(first);
     if (!a.Open()) return kFirstUnreadable;
-    ReadFd b(ToHostPath(second));
+    ReadFd b(second);
     if (!b.Open()) return kSecondUnreadable;
     // The two blocks are made once per thread: a comparison of many small files would
     // otherwise spend more time preparing buffers than reading.
@@ -260,24 +274,28 @@ int PosixFileSystem::CompareFiles(const std::string& first, const std::string& s
 
 bool PosixFileSystem::FingerprintFile(const std::string& path, Fingerprint& fingerprint) {
     m_lastStatus.reset();
-    ReadFd file(ToHostPath(path));
-    struct stat opened {};
-    if (!file.Open() || fstat(file.Fd(), &opened) != 0) return false;
+    ReadFd file(path);
+    if (!file.Open()) return false;
+    const struct stat& opened = file.Status();
     thread_local std::unique_ptr<char[]> block;
     if (!block) block.reset(new char[kCompareBlock]);
+    // Exactly the length it had when opened is read: the status asked at the end tells
+    // whether it grew meanwhile, so no read is spent on finding the end.
+    const auto length = static_cast<uint64_t>(opened.st_size);
+    uint64_t read = 0;
     CFingerprinter fingerprinter;
-    off_t read = 0;
-    for (;;) {
+    while (read < length) {
         size_t filled = 0;
-        if (!file.Fill(block.get(), filled)) return false;
+        if (!file.Fill(block.get(), filled, static_cast<size_t>(std::min<uint64_t>(kCompareBlock, length - read))))
+            return false;
+        if (filled == 0) break;
         fingerprinter.Update(block.get(), filled);
-        read += static_cast<off_t>(filled);
-        if (filled < kCompareBlock) break;
+        read += filled;
     }
     // Only the whole file as it was opened has a fingerprint: one cut short, grown or
     // rewritten while it was read counts as not read.
     struct stat now {};
-    if (read != opened.st_size || fstat(file.Fd(), &now) != 0 || now.st_size != opened.st_size ||
+    if (read != length || fstat(file.Fd(), &now) != 0 || now.st_size != opened.st_size ||
         now.st_mtim.tv_sec != opened.st_mtim.tv_sec || now.st_mtim.tv_nsec != opened.st_mtim.tv_nsec)
         return false;
     fingerprint = fingerprinter.Result();
