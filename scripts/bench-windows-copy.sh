@@ -20,6 +20,9 @@
 # SETUP_BENCH_DELAY_MS (2) ms as a share does, freshly mounted for each run so that its
 # request counts (status / open / folder open / folder read) are the run's own.
 # SETUP_BENCH_PLACES ("disk share") and SETUP_BENCH_ONLY (the names above) choose a part.
+# With SETUP_BENCH_SERVER_COUNT=1, after the timed rounds each installer runs once more on the
+# local disk, untimed, under a Wine server that traces its requests, and the requests of the
+# whole run are printed (all, and those to the mount manager), with the run checked as before.
 #
 # The Windows build is the one the Wine tests drive (tests/e2e/wine-env.sh: 32-bit where the
 # machine runs 32-bit programs, otherwise the 64-bit build under wine64), or the one in
@@ -295,6 +298,32 @@ for place in $places; do
     done
   done
 done
+
+# The Wine server's requests of one run of each installer on the local disk: the server is
+# restarted with its trace for the run and again without it afterwards.
+if [ "${SETUP_BENCH_SERVER_COUNT:-}" = 1 ]; then
+  for name in $only; do
+    clear_state
+    wine_env_map_drive d "$medium"
+    timeout 20 "$WINESERVER" -k >/dev/null 2>&1 || true
+    timeout 20 "$WINESERVER" -w >/dev/null 2>&1 || true
+    "$WINESERVER" -f -d1 2>"$work/server.trace" &
+    server_pid=$!
+    sleep 1  # its socket is there before the run's first request
+    rc=0
+    "run_$name" >"$work/run.out" 2>&1 || rc=$?
+    timeout 20 "$WINESERVER" -k >/dev/null 2>&1 || true
+    wait "$server_pid" 2>/dev/null || true
+    "$WINESERVER" -p
+    [ "$rc" = 0 ] || fail "$name on the disk, traced: exit code $rc"
+    check "$name" || fail "$name on the disk, traced, failed its check"
+    # A request's line names it with its arguments; its reply's line repeats the name with "() = ".
+    requests=$(grep '^[0-9a-f]*: [a-z_]*(' "$work/server.trace" | grep -vc ') = ' || true)
+    mount_manager=$(grep -c 'open_file_object( .*MountPointManager' "$work/server.trace" || true)
+    say "disk, traced: $name $requests Wine server requests ($(awk -v r="$requests" -v n="$files" 'BEGIN { printf "%.1f", r / n }') a file), $mount_manager opens of the mount manager"
+    rm -f "$work/server.trace"
+  done
+fi
 
 # The table: median time, SETUP.EXE's ratio to the peer (median of the rounds' ratios), median
 # request counts.

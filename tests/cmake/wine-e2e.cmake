@@ -50,9 +50,9 @@ if(DEFINED SETUP_WINDOWS_BUILD_DIR)
 
   # Probes with checks of their own: the drive measurement with the real Setup32.dll (free
   # space and cluster size of C: against the host, the VWIN32 call as Windows 98, a missing
-  # library), the copy engine with the wait box and the real registry, and the file copy onto
-  # a full drive.
-  foreach(probe IN ITEMS drive engine copy)
+  # library), the copy engine with the wait box and the real registry, the file copy onto
+  # a full drive, and the changes below a confining folder with Unix links planted in it.
+  foreach(probe IN ITEMS drive engine copy confined)
     add_wine_test(wine_${probe}_probe bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/wine/${probe}-probe.sh ${e2e_build})
   endforeach()
 endif()

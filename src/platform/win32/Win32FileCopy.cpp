@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "base/PathText.h"
+#include "base/TextCase.h"
 #include "platform/win32/Win32ConfinedFolder.h"
+#include "platform/win32/Win32HandleAttributes.h"
 #include "platform/win32/Win32StaleTempFiles.h"
 #include "platform/win32/Win32TemporaryName.h"
 
@@ -17,6 +19,8 @@ constexpr DWORD kBlock = 1 << 20;
 // What a copy by the system carries over from its source.
 constexpr DWORD kCarriedAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+// The most folders one copy makes on the way to its destination.
+constexpr unsigned kMostFoldersMade = 128;
 // Attributes with which an existing file refuses to be replaced.
 constexpr DWORD kGuardingAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
@@ -56,24 +60,6 @@ bool LengthAndTime(HANDLE file, SourceState& state) {
     if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return false;
     state.size = (static_cast<uint64_t>(high) << 32) | low;
     return GetFileTime(file, nullptr, nullptr, &state.written) != 0;
-}
-
-// The attributes of the open file: through its basic information where Windows has that call
-// (Vista and later), else through the whole file information.
-bool AttributesOf(HANDLE file, DWORD& attributes) {
-    using Query = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
-    static const Query query = reinterpret_cast<Query>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFileInformationByHandleEx")));
-    if (query) {
-        FILE_BASIC_INFO basic{};
-        if (!query(file, FileBasicInfo, &basic, sizeof basic)) return false;
-        attributes = basic.FileAttributes;
-        return true;
-    }
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info)) return false;
-    attributes = info.dwFileAttributes;
-    return true;
 }
 
 // Length of the root of a path, which is never made: "C:\" or "\\server\share\".
@@ -219,16 +205,27 @@ bool CopyWholeFile(const char* from, const char* to, const CopyProgress& progres
                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!in.Open()) return false;
     SourceState opened;
-    if (!AttributesOf(in.Get(), opened.attributes) || (opened.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+    if (!AttributesOfOpen(in.Get(), opened.attributes) || (opened.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
         !LengthAndTime(in.Get(), opened))
         return false;
     DWORD attributes = opened.attributes & kCarriedAttributes;
     if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
 
     // The destination's folders are held from here until the file is in place: none of them
-    // can turn into a link in between.
+    // can turn into a link in between. A missing one is made in the held folder above it,
+    // then held and checked in turn.
     CConfinedFolder held;
-    if (!held.Hold(ParentOf(to)) || !held.PlainFile(to)) return false;
+    const std::string folder = ParentOf(to);
+    if (!held.Hold(folder)) return false;
+    for (unsigned made = 0; !held.Complete() && made < kMostFoldersMade; ++made) {
+        const std::string missing = held.Missing();
+        if (CreateDirectoryA(missing.c_str(), nullptr)) NoteFreshFolder(missing);
+        else if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+        if (!held.Hold(folder)) return false;
+        // Still missing after all (a dangling link): the temporary file's creation fails.
+        if (!held.Complete() && EqualsNoCase(held.Missing(), missing)) break;
+    }
+    if (!held.PlainFile(to)) return false;
     std::string temporary;
     const DWORD access = RenameCall() ? GENERIC_WRITE | DELETE : GENERIC_WRITE;
     Handle out(CreateTemporary(to, attributes, access, temporary));

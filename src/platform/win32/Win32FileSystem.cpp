@@ -230,13 +230,19 @@ bool Win32FileSystem::DeleteOneFile(const std::string& path) {
 }
 
 bool Win32FileSystem::RenameWithoutReplacing(const std::string& from, const std::string& to) {
+    // What is renamed may be a folder held for the copies.
+    LetGoOfCheckedFolders();
     CConfinedFolder held;
     if (!held.Hold(ParentOf(from)) || !held.PlainFile(from)) return false;
     // Without MOVEFILE_REPLACE_EXISTING the move fails when anything has the name.
     return MoveFileExA(from.c_str(), to.c_str(), 0) != 0;
 }
 
-bool Win32FileSystem::RemoveEmptyDirectory(const std::string& path) { return RemoveDirectoryA(path.c_str()) != 0; }
+bool Win32FileSystem::RemoveEmptyDirectory(const std::string& path) {
+    // A folder held for the copies could not be removed.
+    LetGoOfCheckedFolders();
+    return RemoveDirectoryA(path.c_str()) != 0;
+}
 
 int Win32FileSystem::CompareFiles(const std::string& first, const std::string& second) {
     FileHandle a(first);

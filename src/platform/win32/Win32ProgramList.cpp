@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "base/PathText.h"
+#include "platform/win32/Win32ConfinedFolder.h"
 
 namespace setup::win32 {
 
@@ -88,6 +89,8 @@ RemovalTime Win32ProgramList::RemoveFile(const std::string& path) {
 }
 
 RemovalTime Win32ProgramList::RemoveFolder(const std::string& path, bool afterRestart) {
+    // The copies may hold it (a target chosen above the program's folder).
+    LetGoOfCheckedFolders();
     if (RemoveDirectoryA(path.c_str())) return RemovalTime::kNow;
     // Windows deletes a folder at its start only when it is empty by then.
     if (afterRestart && MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
