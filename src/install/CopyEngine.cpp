@@ -149,6 +149,7 @@ int CCopyEngine::CopySelectedDatasets() {
     m_databaseRefused = false;
     if (!CopyOneFile(request, databaseSource, databaseDestination) &&
         !(m_databaseRefused = NoteRefusal(databaseDestination))) {
+        fs.ConfineChangesTo(target);  // lets go of the folders held open for the copy
         events.ChangesDone();
         ui.ShowMessage(kMsgDatabaseFailed);
         ui.EndWaitCursor();
@@ -214,6 +215,7 @@ int CCopyEngine::CopySelectedDatasets() {
         if (walked && m_page.AbortRequested()) walked = false;
         if (!walked) {
             m_inFlight.reset();
+            fs.ConfineChangesTo(target);
             events.ChangesDone();
             ui.ShowMessage(kMsgCopyAborted);
             ui.EndWaitCursor();
@@ -223,6 +225,9 @@ int CCopyEngine::CopySelectedDatasets() {
         ui.RestoreWaitCursor();
     }
     m_inFlight.reset();
+    // The folders held open for the copy are let go: while the last page waits, other
+    // programs may rename or remove them.
+    fs.ConfineChangesTo(target);
 
     events.CopyEnded(COPY_DONE, false);
     // Stocks that could not be registered are reported; the data are in place, so the
@@ -475,6 +480,7 @@ bool CCopyEngine::JournalNext() {
 
 int CCopyEngine::JournalFailed(const std::string& section, const std::string& journal) {
     m_inFlight.reset();
+    Sys().fs->ConfineChangesTo(g_pSetupData->m_szTargetPath);
     g_pSetupData->m_pEvents->FileListWritten(section, false);
     g_pSetupData->m_pEvents->ChangesDone();
     Sys().ui->ShowMessage(RecordProblem(journal) + "\nVorgang wird abgebrochen");
