@@ -172,7 +172,8 @@ double TimeEngine(const std::string& stock, int files, const std::string& runNam
     bench::MessageKeepingUi ui;
     setup::posix::PosixFileSystem fileSystem;
     NullRegistry registry;
-    setup::ScopedPlatform platform({.ui = &ui, .fs = &fileSystem, .registry = &registry});
+    setup::ScopedPlatform platform(
+        {.ui = &ui, .fs = &fileSystem, .registry = &registry, .records = &fileSystem, .locks = &fileSystem, .queries = &fileSystem});
     setup::CSetupData data;
     setup::g_pSetupData = &data;
     data.m_strSourceDir = "M:\\";
@@ -187,7 +188,7 @@ double TimeEngine(const std::string& stock, int files, const std::string& runNam
     data.m_datasets.push_back(dataset);
 
     HeadlessPage page;
-    setup::CCopyEngine engine(page);
+    setup::CCopyEngine engine(page, fileSystem);
     const auto start = Clock::now();
     const int code = engine.CopySelectedDatasets();
     const double seconds = Seconds(start);

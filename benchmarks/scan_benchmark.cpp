@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(medium.bytes));
 
     setup::posix::PosixFileSystem fileSystem;
-    setup::ScopedPlatform platform({.fs = &fileSystem});
+    setup::ScopedPlatform platform(
+        {.fs = &fileSystem, .records = &fileSystem, .locks = &fileSystem, .queries = &fileSystem});
     setup::CSetupData data;
     data.m_nClusterSize = kClusterSize;
 

@@ -118,7 +118,8 @@ double TimeComparison(long long& bytesRead) {
     std::vector<setup::FileDifference> differences;
     const long long before = BytesRead();
     const auto start = Clock::now();
-    const setup::ComparisonEnd end = setup::CompareTrees("M:\\Dorv\\Bench", "T:\\Dorv\\Bench", {}, differences);
+    const setup::ComparisonEnd end =
+        setup::CompareTrees(*setup::Sys().fs, "M:\\Dorv\\Bench", "T:\\Dorv\\Bench", {}, differences);
     const double seconds = Seconds(start);
     bytesRead = BytesRead() - before;
     if (end != setup::ComparisonEnd::kDone || !differences.empty()) {
@@ -148,7 +149,8 @@ int main(int argc, char** argv) {
     bench::MessageKeepingUi ui;
     setup::posix::PosixFileSystem fileSystem;
     NullRegistry registry;
-    const setup::ScopedPlatform platform({.ui = &ui, .fs = &fileSystem, .registry = &registry});
+    const setup::ScopedPlatform platform(
+        {.ui = &ui, .fs = &fileSystem, .registry = &registry, .records = &fileSystem, .locks = &fileSystem, .queries = &fileSystem});
     setup::CSetupData data;
     setup::g_pSetupData = &data;
     data.m_strSourceDir = "M:\\";
@@ -162,7 +164,7 @@ int main(int argc, char** argv) {
     data.m_datasets.push_back(dataset);
     Page page;
     const long long copyBefore = BytesRead();
-    if (setup::CCopyEngine(page).CopySelectedDatasets() != setup::COPY_DONE) {
+    if (setup::CCopyEngine(page, fileSystem).CopySelectedDatasets() != setup::COPY_DONE) {
         std::fprintf(stderr, "the copy failed\n");
         return 1;
     }

@@ -57,7 +57,7 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
         // A listing that broke off proves no record new: then none is taken back on failure.
         std::unordered_set<std::string> existing;
         bool listed = true;
-        const std::string common = Sys().fs->CommonDataDirectory();
+        const std::string common = Sys().records->CommonDataDirectory();
         if (auto search = common.empty() ? nullptr : Sys().fs->FindFirst(StockRecordDirectory(common) + "\\*.*")) {
             for (FindEntry entry; search->Next(entry);) existing.insert(Folded(entry.fullPath));
             listed = search->Complete();

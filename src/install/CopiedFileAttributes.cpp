@@ -14,7 +14,8 @@ void FinishCopiedFile(IFileSystem& fs, const std::string& to, bool copied, std::
         case AttributeWork::kNone: break;
         case AttributeWork::kReset: fs.ResetAttributes(to); break;
         case AttributeWork::kResetIfThere:
-            if (fs.FileExists(to)) fs.ResetAttributes(to);
+            if (EntryStatus there; fs.QueryEntry(to, there) && there.kind != EntryKind::kMissing)
+                fs.ResetAttributes(to);
             break;
     }
 }

@@ -28,9 +28,6 @@ std::string RecordProblem(const std::string& file) {
     return "Die Dateiliste \"" + file + "\" kann nicht geschrieben werden.";
 }
 
-// Silent, replace without asking, create missing directories without asking.
-constexpr unsigned kCopyFlags = kFofSilent | kFofNoConfirmation | kFofNoConfirmMkdir;
-
 std::string FileFailedMessage(const std::string& sourcePath) {
     return "Kopieren der Datei \"" + sourcePath + "\" fehlgeschlagen!\nVorgang wird fortgeführt.";
 }
@@ -49,49 +46,33 @@ bool HoldsFiles(const StockFolder& folder) {
     return false;
 }
 
-// The copy request every copy of this page uses; only the two paths change per file.
-CopyRequest NewCopyRequest(const ICopyPage& page) {
-    CopyRequest request;
-    request.owner = page.OwnerWindow();
-    request.func = kFoCopy;
-    request.flags = kCopyFlags;
-    return request;
-}
-
 // Copies one file. A path longer than its 260-byte buffer allows fails the copy without
 // calling the file system: the path is never cut, so no other file can be hit.
-bool CopyOneFile(CopyRequest& request, const std::string& from, const std::string& to) {
+bool CopyOneFile(IFileSystem& fs, const std::string& from, const std::string& to, Fingerprint* fingerprint) {
     CCopyPathBuffer source;
     CCopyPathBuffer destination;
     const bool sourceFits = source.Set(from);
     const bool destinationFits = destination.Set(to);
-    request.from = source.Data();
-    request.to = destination.Data();
-    const bool copied = sourceFits && destinationFits && Sys().fs->CopyOneFile(request);
-    request.from = nullptr;
-    request.to = nullptr;
-    return copied;
+    return sourceFits && destinationFits && fs.CopyOneFile(from, to, fingerprint);
 }
 
 }  // namespace
 
-bool CopyStockFile(const ICopyPage& page, const std::string& from, const std::string& to, Fingerprint* fingerprint) {
-    CopyRequest request = NewCopyRequest(page);
-    request.fingerprint = fingerprint;
-    const bool copied = CopyOneFile(request, from, to);
+bool CopyStockFile(IFileSystem& fs, const std::string& from, const std::string& to, Fingerprint* fingerprint) {
+    const bool copied = CopyOneFile(fs, from, to, fingerprint);
     // Whatever the copy did, a file that is there afterwards is made writable; the source's
     // attributes are not known here.
-    FinishCopiedFile(*Sys().fs, to, copied, std::nullopt);
+    FinishCopiedFile(fs, to, copied, std::nullopt);
     return copied;
 }
 
-CCopyEngine::CCopyEngine(ICopyPage& page) : m_page(page) {}
+CCopyEngine::CCopyEngine(ICopyPage& page, IFileSystem& fs) : m_page(page), m_fs(fs), m_previous(fs) {}
 
 CCopyEngine::~CCopyEngine() = default;
 
 int CCopyEngine::CopySelectedDatasets() {
     IUserInterface& ui = *Sys().ui;
-    IFileSystem& fs = *Sys().fs;
+    IFileSystem& fs = m_fs;
     CSetupData& data = *g_pSetupData;
     IRunEvents& events = *data.m_pEvents;
 
@@ -118,12 +99,11 @@ int CCopyEngine::CopySelectedDatasets() {
     events.CopyThreadsChosen(threads, data.m_strCopyThreadsReason);
     m_copyAll = data.m_copySettings.copyAll;
     m_journalFailed = false;
-    m_inFlight = std::make_unique<CFilesInFlight>(threads, m_page.OwnerWindow(), [&ui] {
+    m_inFlight = std::make_unique<CFilesInFlight>(fs, threads, [&ui] {
         ui.PumpMessages();
         ui.RestoreWaitCursor();
     });
 
-    CopyRequest request = NewCopyRequest(m_page);
     const std::string target = data.m_szTargetPath;
     const std::string databaseSource = DatabaseFile(data.m_strSourceDir);
     EntryStatus targetBefore;
@@ -147,7 +127,7 @@ int CCopyEngine::CopySelectedDatasets() {
     // The database file keeps the attributes the copy gives it and is not counted on the bar.
     // One that stands behind a link fails alone, as a stock's file would.
     m_databaseRefused = false;
-    if (!CopyOneFile(request, databaseSource, databaseDestination) &&
+    if (!CopyOneFile(fs, databaseSource, databaseDestination, nullptr) &&
         !(m_databaseRefused = NoteRefusal(databaseDestination))) {
         fs.ConfineChangesTo(target);  // lets go of the folders held open for the copy
         events.ChangesDone();
@@ -252,7 +232,7 @@ int CCopyEngine::CopySelectedDatasets() {
 bool CCopyEngine::CopyTree(const StockFolder& folder, const std::string& source, const std::string& destination,
                            const std::string& relative, const std::string& statusPrefix) {
     IUserInterface& ui = *Sys().ui;
-    IFileSystem& fs = *Sys().fs;
+    IFileSystem& fs = m_fs;
     const auto finish = [this](const FileCopyJob& job) { Finish(job); };
 
     ui.RestoreWaitCursor();
@@ -355,7 +335,7 @@ void CCopyEngine::Finish(const FileCopyJob& job) {
 }
 
 bool CCopyEngine::NoteRefusal(const std::string& destination) {
-    const std::string refusal = Sys().fs->ChangeRefusal(destination);
+    const std::string refusal = m_fs.ChangeRefusal(destination);
     if (!refusal.empty()) g_pSetupData->m_pEvents->CopyNote(refusal);
     return !refusal.empty();
 }
@@ -382,7 +362,7 @@ void CCopyEngine::ReportEmptiedStock(const std::string& section, const std::stri
 }
 
 bool CCopyEngine::PlaceFolder(const std::string& destination, const std::string& relative) {
-    IFileSystem& fs = *Sys().fs;
+    IFileSystem& fs = m_fs;
     if (fs.MakeDirectory(destination)) return true;
     const std::string path = destination.substr(0, destination.size() - 1);
     EntryStatus status;
@@ -399,7 +379,7 @@ bool CCopyEngine::PlaceFolder(const std::string& destination, const std::string&
 void CCopyEngine::MakeRoomForFile(const std::string& relative) {
     if (!m_previous.RecordsFolder(relative)) return;
     EntryStatus status;
-    if (!Sys().fs->QueryEntry(m_stockDestination + relative, status) || status.kind != EntryKind::kDirectory) return;
+    if (!m_fs.QueryEntry(m_stockDestination + relative, status) || status.kind != EntryKind::kDirectory) return;
     std::vector<std::string> removed;
     const bool gone = m_previous.RemoveRecordedFolder(relative, removed);
     for (const std::string& file : removed) NoteRemoved(file);
@@ -410,7 +390,7 @@ void CCopyEngine::MakeRoomForFile(const std::string& relative) {
 bool CCopyEngine::KeepUsersFile(const std::string& relative) {
     // Over a folder without the stock's record the new files replace what stands there.
     if (!m_previous.ProvesInstallation() || m_previous.Owns(relative)) return true;
-    IFileSystem& fs = *Sys().fs;
+    IFileSystem& fs = m_fs;
     const std::string path = m_stockDestination + relative;
     EntryStatus status;
     if (!fs.QueryEntry(path, status)) return false;
@@ -480,7 +460,7 @@ bool CCopyEngine::JournalNext() {
 
 int CCopyEngine::JournalFailed(const std::string& section, const std::string& journal) {
     m_inFlight.reset();
-    Sys().fs->ConfineChangesTo(g_pSetupData->m_szTargetPath);
+    m_fs.ConfineChangesTo(g_pSetupData->m_szTargetPath);
     g_pSetupData->m_pEvents->FileListWritten(section, false);
     g_pSetupData->m_pEvents->ChangesDone();
     Sys().ui->ShowMessage(RecordProblem(journal) + "\nVorgang wird abgebrochen");
@@ -491,7 +471,7 @@ int CCopyEngine::JournalFailed(const std::string& section, const std::string& jo
 
 void CCopyEngine::RecordStockFiles(CDataset& dataset, const std::string& target) {
     const std::string& section = dataset.m_strSection;
-    IFileSystem& fs = *Sys().fs;
+    IFileSystem& fs = m_fs;
     StockRecord record;
     record.section = section;
     record.kind = RecordKind::kInstalled;
@@ -540,7 +520,7 @@ void CCopyEngine::RecordStockFiles(CDataset& dataset, const std::string& target)
         for (const std::vector<RecordedFile>* files : {&m_previous.Record().files, &m_previous.Record().pending})
             for (const RecordedFile& file : *files)
                 if (!handled.count(Folded(file.path)) &&
-                    CNewEdition::StillAsRecorded(m_stockDestination + file.path, file)) {
+                    CNewEdition::StillAsRecorded(m_fs, m_stockDestination + file.path, file)) {
                     handled.insert(Folded(file.path));
                     noteFolders(file.path);
                     record.files.push_back(file);

@@ -37,11 +37,11 @@ public:
     virtual WindowHandle OwnerWindow() const = 0;  // the page's parent window
 };
 
-// Copies one file of a stock as the engine does, with the page's copy request: never a
-// truncated file under the destination's name, an existing one replaced, missing folders
-// made; afterwards a destination that exists is made writable. True when copied.
-// fingerprint, when given, is set to that of the bytes copied.
-bool CopyStockFile(const ICopyPage& page, const std::string& from, const std::string& to,
+// Copies one file of a stock as the engine does, through fs: never a truncated file under
+// the destination's name, an existing one replaced, missing folders made; afterwards a
+// destination that exists is made writable. True when copied. fingerprint, when given, is
+// set to that of the bytes copied.
+bool CopyStockFile(IFileSystem& fs, const std::string& from, const std::string& to,
                    Fingerprint* fingerprint = nullptr);
 
 class CFilesInFlight;
@@ -50,7 +50,8 @@ struct FileCopyJob;
 
 class CCopyEngine {
 public:
-    explicit CCopyEngine(ICopyPage& page);
+    // page: where the copy shows its progress; fs: what it reads and writes.
+    CCopyEngine(ICopyPage& page, IFileSystem& fs);
     ~CCopyEngine();
 
     // One of COPY_DONE, COPY_ABORTED, COPY_NOTHING_SELECTED, COPY_NOT_STARTED.
@@ -104,6 +105,7 @@ private:
     int JournalFailed(const std::string& section, const std::string& journal);
 
     ICopyPage& m_page;
+    IFileSystem& m_fs;
     std::unique_ptr<CFilesInFlight> m_inFlight;
     // Folded sections of the stocks left untouched, whose journal stays.
     std::unordered_set<std::string> m_untouched;

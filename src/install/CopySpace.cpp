@@ -112,7 +112,7 @@ void MeasureCopySpace(CSetupData& data, CDataset& dataset, const std::string& ta
     const std::string pattern = StockPattern(data.m_strSourceDir, dataset.m_strSection);
     if (!EqualsNoCase(tree->directory, pattern.substr(0, pattern.size() - (sizeof kAllEntries - 1)))) return;
     const std::string folder = StockDirectory(target, dataset.m_strSection);
-    CNewEdition previous;
+    CNewEdition previous(*Sys().fs);
     previous.Load(dataset.m_strSection, folder);
     if (!previous.Usable()) return;
     const int64_t bytes =

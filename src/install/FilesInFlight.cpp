@@ -2,20 +2,17 @@
 
 #include "install/CopiedFileAttributes.h"
 #include "install/CopyPathBuffer.h"
-#include "platform/Platform.h"
 
 namespace setup {
 namespace {
 
-// Silent, replace without asking, create missing directories without asking.
-constexpr unsigned kCopyFlags = kFofSilent | kFofNoConfirmation | kFofNoConfirmMkdir;
 // How long the caller waits for a worker before it lets the page take its messages.
 constexpr std::chrono::milliseconds kPumpInterval(40);
 
 }  // namespace
 
-CFilesInFlight::CFilesInFlight(int threads, WindowHandle owner, std::function<void()> pump)
-    : m_fs(*Sys().fs), m_owner(owner), m_pump(std::move(pump)), m_pool(threads) {}
+CFilesInFlight::CFilesInFlight(IFileSystem& fs, int threads, std::function<void()> pump)
+    : m_fs(fs), m_pump(std::move(pump)), m_pool(threads) {}
 
 CFilesInFlight::~CFilesInFlight() { m_pool.WaitIdle(); }
 
@@ -74,15 +71,8 @@ void CFilesInFlight::Run(FileCopyJob& job) const {
     CCopyPathBuffer source;
     CCopyPathBuffer destination;
     const bool fits = source.Set(job.from) && destination.Set(job.to);
-    CopyRequest request;
-    request.owner = m_owner;
-    request.func = kFoCopy;
-    request.flags = kCopyFlags;
-    request.from = source.Data();
-    request.to = destination.Data();
     Fingerprint fingerprint;
-    request.fingerprint = &fingerprint;
-    const bool copied = fits && m_fs.CopyOneFile(request);
+    const bool copied = fits && m_fs.CopyOneFile(job.from, job.to, &fingerprint);
     if (copied) job.fingerprint = fingerprint;
     // Whatever the copy did, a file there afterwards is made writable: asked about only when
     // the source had an attribute to reset or the copy failed.

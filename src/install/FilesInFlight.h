@@ -43,9 +43,9 @@ struct FileCopyJob {
 
 class CFilesInFlight {
 public:
-    // threads: files in flight. owner: the window named in every copy request. pump: called
+    // fs: the file system the workers copy with. threads: files in flight. pump: called
     // while the caller waits for a worker, to keep the page alive.
-    CFilesInFlight(int threads, WindowHandle owner, std::function<void()> pump);
+    CFilesInFlight(IFileSystem& fs, int threads, std::function<void()> pump);
     ~CFilesInFlight();  // waits for the files in hand
     CFilesInFlight(const CFilesInFlight&) = delete;
     CFilesInFlight& operator=(const CFilesInFlight&) = delete;
@@ -63,7 +63,6 @@ private:
     void Run(FileCopyJob& job) const;
 
     IFileSystem& m_fs;
-    WindowHandle m_owner;
     std::function<void()> m_pump;
     std::deque<FileCopyJob> m_jobs;  // in the order started; a deque keeps their places
     CWorkerPool m_pool;

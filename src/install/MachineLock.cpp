@@ -6,7 +6,7 @@ namespace setup {
 
 bool MachineLockHolder::InstallStarting(const CSetupData&) {
     std::string refusal;
-    if (!m_lock) m_lock = Sys().fs->LockStocks(kMachineLockWaitMilliseconds, refusal);
+    if (!m_lock) m_lock = m_locks.LockStocks(kMachineLockWaitMilliseconds, refusal);
     if (m_lock) return true;
     Sys().ui->ShowMessage(LockedOutText(refusal));
     return false;

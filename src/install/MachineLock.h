@@ -1,12 +1,12 @@
 #pragma once
 // The machine-wide lock of the runs that install, repair or remove stocks
-// (IFileSystem::LockStocks): how long a run waits for another, what it says then, and the
+// (IMachineLocks::LockStocks): how long a run waits for another, what it says then, and the
 // wizard's holder of it.
 #include <memory>
 #include <string>
 
 #include "model/RunEvents.h"
-#include "platform/FileSystem.h"
+#include "platform/MachineLocks.h"
 
 namespace setup {
 
@@ -25,10 +25,14 @@ inline std::string LockedOutText(const std::string& refusal) { return refusal.em
 // holds it, the user is told and the page goes back; nothing is copied or registered.
 class MachineLockHolder : public IRunEvents {
 public:
+    // locks: where the lock is had.
+    explicit MachineLockHolder(IMachineLocks& locks) : m_locks(locks) {}
+
     bool InstallStarting(const CSetupData& data) override;
     void ChangesDone() override { m_lock.reset(); }
 
 private:
+    IMachineLocks& m_locks;
     std::unique_ptr<IMachineLock> m_lock;
 };
 

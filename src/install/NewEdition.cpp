@@ -51,13 +51,13 @@ void CNewEdition::Load(const std::string& section, const std::string& stockFolde
     std::string problem;
     StockRecord record;
     const RecordRead read = ReadStockRecord(section, record, problem);
-    IFileSystem& fs = *Sys().fs;
+    IFileSystem& fs = m_fs;
     EntryStatus status;
     // A record file that is there but cannot be used (broken, not trusted, unreadable, its
     // journal broken) proves nothing either way: the folder may hold the installation and
     // a user's files. A folder in the record's place is no record.
     if (read == RecordRead::kUnusable) {
-        const std::string path = StockRecordPath(fs.CommonDataDirectory(), section);
+        const std::string path = StockRecordPath(Sys().records->CommonDataDirectory(), section);
         if (!fs.QueryEntry(path, status) || status.kind == EntryKind::kFile) m_doubt = problem;
     }
     if (read != RecordRead::kRead) return;
@@ -100,7 +100,7 @@ const RecordedFile* CNewEdition::MatchingVersion(const std::string& relative) co
     const auto found = m_byName.find(Folded(relative));
     if (found == m_byName.end()) return nullptr;
     for (const RecordedFile* file : found->second)
-        if (StillAsRecorded(JoinPath(m_folder, relative), *file)) return file;
+        if (StillAsRecorded(m_fs, JoinPath(m_folder, relative), *file)) return file;
     return nullptr;
 }
 
@@ -118,17 +118,17 @@ bool CNewEdition::RecordedAs(const std::string& relative, uint64_t size, int64_t
     return RecordedVersion(relative, size, modified) != nullptr;
 }
 
-bool CNewEdition::StillAsRecorded(const std::string& path, const RecordedFile& recorded) {
+bool CNewEdition::StillAsRecorded(IFileSystem& fs, const std::string& path, const RecordedFile& recorded) {
     EntryStatus status;
-    return Sys().fs->QueryEntry(path, status) && status.kind == EntryKind::kFile && status.size == recorded.size &&
+    return fs.QueryEntry(path, status) && status.kind == EntryKind::kFile && status.size == recorded.size &&
            status.modified == recorded.modified;
 }
 
-bool CNewEdition::ContentAsRecorded(const std::string& path, const RecordedFile& recorded) {
-    if (!StillAsRecorded(path, recorded)) return false;
+bool CNewEdition::ContentAsRecorded(IFileSystem& fs, const std::string& path, const RecordedFile& recorded) {
+    if (!StillAsRecorded(fs, path, recorded)) return false;
     if (!recorded.fingerprint) return true;
     Fingerprint now;
-    return Sys().fs->FingerprintFile(path, now) && now == *recorded.fingerprint;
+    return fs.FingerprintFile(path, now) && now == *recorded.fingerprint;
 }
 
 std::vector<const RecordedFile*> CNewEdition::Dropped(const StockTree& tree) const {
@@ -143,7 +143,7 @@ std::vector<const RecordedFile*> CNewEdition::Dropped(const StockTree& tree) con
 }
 
 bool CNewEdition::PlainFoldersOnTheWay(const std::string& relative) const {
-    IFileSystem& fs = *Sys().fs;
+    IFileSystem& fs = m_fs;
     std::string path = m_folder;
     size_t start = 0;
     for (size_t separator; (separator = relative.find('\\', start)) != std::string::npos; start = separator + 1) {
@@ -157,12 +157,12 @@ bool CNewEdition::PlainFoldersOnTheWay(const std::string& relative) const {
 bool CNewEdition::RemoveDropped(const RecordedFile& file, bool* changed) const {
     if (!m_usable || !IsInsidePath(file.path) || !PlainFoldersOnTheWay(file.path)) return false;
     const std::string full = JoinPath(m_folder, file.path);
-    if (!StillAsRecorded(full, file)) return false;
-    if (!ContentAsRecorded(full, file)) {
+    if (!StillAsRecorded(m_fs, full, file)) return false;
+    if (!ContentAsRecorded(m_fs, full, file)) {
         if (changed) *changed = true;
         return false;
     }
-    return Sys().fs->DeleteOneFile(full);
+    return m_fs.DeleteOneFile(full);
 }
 
 bool CNewEdition::RecordsFolder(const std::string& relative) const {
@@ -174,7 +174,7 @@ bool CNewEdition::PlanFolderRemoval(const std::string& path, const std::string& 
                                          std::vector<std::string>& folders) const {
     folders.push_back(path);
     std::vector<FindEntry> entries;
-    if (ListFolderEntries(*Sys().fs, path + kAllEntries, entries) != FolderListing::kWhole) return false;
+    if (ListFolderEntries(m_fs, path + kAllEntries, entries) != FolderListing::kWhole) return false;
     for (const FindEntry& entry : entries) {
         const std::string below = relative + "\\" + entry.name;
         if (entry.isLink || entry.isDirectoryLink || entry.isOther) return false;
@@ -183,7 +183,7 @@ bool CNewEdition::PlanFolderRemoval(const std::string& path, const std::string& 
             continue;
         }
         const RecordedFile* version = MatchingVersion(below);
-        if (!version || !ContentAsRecorded(entry.fullPath, *version)) return false;
+        if (!version || !ContentAsRecorded(m_fs, entry.fullPath, *version)) return false;
         files.emplace_back(entry.fullPath, below);
     }
     return true;
@@ -191,7 +191,7 @@ bool CNewEdition::PlanFolderRemoval(const std::string& path, const std::string& 
 
 bool CNewEdition::RemoveRecordedFolder(const std::string& relative, std::vector<std::string>& removed) const {
     if (!RecordsFolder(relative) || !IsInsidePath(relative) || !PlainFoldersOnTheWay(relative)) return false;
-    IFileSystem& fs = *Sys().fs;
+    IFileSystem& fs = m_fs;
     const std::string path = JoinPath(m_folder, relative);
     EntryStatus status;
     if (!fs.QueryEntry(path, status) || status.kind != EntryKind::kDirectory) return false;

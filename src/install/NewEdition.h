@@ -15,12 +15,16 @@
 
 #include "base/TextCase.h"
 #include "install/StockRecord.h"
+#include "platform/FileSystem.h"
 #include "model/StockTree.h"
 
 namespace setup {
 
 class CNewEdition {
 public:
+    // fs: where the installed files are looked at and removed.
+    explicit CNewEdition(IFileSystem& fs) : m_fs(fs) {}
+
     // Reads the record of section; usable only when it names stockFolder.
     void Load(const std::string& section, const std::string& stockFolder);
     bool Usable() const { return m_usable; }
@@ -48,11 +52,11 @@ public:
     // Whether the file at relative was recorded, or is pending, with this size and time.
     bool RecordedAs(const std::string& relative, uint64_t size, int64_t modified) const;
     // Whether the installed file at path is a plain file of the size and time recorded.
-    static bool StillAsRecorded(const std::string& path, const RecordedFile& recorded);
+    static bool StillAsRecorded(IFileSystem& fs, const std::string& path, const RecordedFile& recorded);
     // Whether it is still as recorded and, where the record keeps its fingerprint, still has
     // that content: only a file of the recorded size and time is read. A file that cannot
     // be read counts as changed.
-    static bool ContentAsRecorded(const std::string& path, const RecordedFile& recorded);
+    static bool ContentAsRecorded(IFileSystem& fs, const std::string& path, const RecordedFile& recorded);
     // The recorded or pending version of the file at relative with this size and time; null
     // when there is none.
     const RecordedFile* RecordedVersion(const std::string& relative, uint64_t size, int64_t modified) const;
@@ -87,6 +91,7 @@ private:
                            std::vector<std::pair<std::string, std::string>>& files,
                            std::vector<std::string>& folders) const;
 
+    IFileSystem& m_fs;
     bool m_usable = false;
     std::string m_doubt;
     std::string m_folder;  // the stock's folder, without a trailing backslash

@@ -27,12 +27,11 @@ bool IsProgramFile(const std::string& name) {
 
 // The record below the common data folder; false when there is none or it cannot be used.
 bool ReadRecord(ProgramCopyRecord& record, const ProgramNote& note) {
-    IFileSystem& fs = *Sys().fs;
-    const std::string common = fs.CommonDataDirectory();
+    const std::string common = Sys().records->CommonDataDirectory();
     if (common.empty()) return false;
     const std::string path = RecordPath(common);
     std::string text;
-    const RecordFileRead read = ReadTrustedRecordFile(path, text);
+    const RecordFileRead read = ReadTrustedRecordFile(*Sys().fs, *Sys().records, path, text);
     if (read == RecordFileRead::kMissing || read == RecordFileRead::kNotExamined) return false;
     if (read == RecordFileRead::kNotTrusted) {
         note("Der Aufzeichnung der Programmkopie \"" + path + "\" wird nicht vertraut (nicht vom Administrator "
@@ -47,9 +46,9 @@ bool ReadRecord(ProgramCopyRecord& record, const ProgramNote& note) {
 }
 
 bool WriteRecord(const ProgramCopyRecord& record) {
-    IFileSystem& fs = *Sys().fs;
-    const std::string common = fs.CommonDataDirectory();
-    return !common.empty() && WriteRecordFile(RecordDirectory(common), RecordPath(common), FormatProgramCopyRecord(record));
+    const std::string common = Sys().records->CommonDataDirectory();
+    return !common.empty() && WriteRecordFile(*Sys().fs, *Sys().records, RecordDirectory(common), RecordPath(common),
+                                              FormatProgramCopyRecord(record));
 }
 
 RecordedFile* Recorded(ProgramCopyRecord& record, const std::string& name) {
@@ -63,15 +62,7 @@ bool Unchanged(const EntryStatus& status, const RecordedFile* listed) {
            status.modified == listed->modified;
 }
 
-bool CopyFile(const std::string& from, const std::string& to) {
-    const std::string source = from + '\0';
-    const std::string target = to + '\0';
-    CopyRequest request;
-    request.from = source.c_str();
-    request.to = target.c_str();
-    request.flags = kFofSilent | kFofNoConfirmation | kFofNoConfirmMkdir;
-    return Sys().fs->CopyOneFile(request);
-}
+bool CopyFile(const std::string& from, const std::string& to) { return Sys().fs->CopyOneFile(from, to, nullptr); }
 
 }  // namespace
 
@@ -122,7 +113,7 @@ std::optional<std::string> EnsureProgramCopy(const ProgramNote& note) {
         return std::nullopt;
     }
     const std::string program = folder + "\\" + kProgramFileName;
-    const std::string sourceDir = SourceDirectoryOf(fs.ModuleFileName());
+    const std::string sourceDir = SourceDirectoryOf(Sys().queries->ModuleFileName());
     // Started from the copy itself: it is in place.
     if (fs.SameDirectory(WithoutTrailingBackslash(sourceDir), folder)) return program;
 
@@ -227,7 +218,7 @@ void RemoveProgramCopyWhenUnused(const ProgramNote& note) {
     }
     if (status.kind == EntryKind::kMissing) {
         // Gone already: the record has nothing left to prove.
-        fs.DeleteOneFile(RecordPath(fs.CommonDataDirectory()));
+        fs.DeleteOneFile(RecordPath(Sys().records->CommonDataDirectory()));
         return;
     }
     if (status.kind != EntryKind::kDirectory || !fs.SameDirectory(record.folder, folder)) {
@@ -271,14 +262,14 @@ void RemoveProgramCopyWhenUnused(const ProgramNote& note) {
                                           : "Ordner " + each + " wird beim nächsten Start von Windows entfernt");
     }
     if (!later) {
-        fs.DeleteOneFile(RecordPath(fs.CommonDataDirectory()));
+        fs.DeleteOneFile(RecordPath(Sys().records->CommonDataDirectory()));
         return;
     }
     // What waits for the next start may not happen (a new copy put there before it keeps the
     // folders): the record keeps the folders the program made, without files, so that they
     // go with whichever copy goes last; once they are gone, the next run drops the record.
     record.files.clear();
-    if (!WriteRecord(record)) fs.DeleteOneFile(RecordPath(fs.CommonDataDirectory()));
+    if (!WriteRecord(record)) fs.DeleteOneFile(RecordPath(Sys().records->CommonDataDirectory()));
 }
 
 }  // namespace setup

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "base/PathText.h"
-#include "platform/Platform.h"
 
 namespace setup {
 
@@ -82,20 +81,17 @@ bool RecordLines::Next(std::string_view& line) {
     return true;
 }
 
-RecordFileRead ReadTrustedRecordFile(const std::string& path, std::string& text) {
-    IFileSystem& fs = *Sys().fs;
+RecordFileRead ReadTrustedRecordFile(IFileSystem& fs, IRecordStore& records, const std::string& path,
+                                     std::string& text) {
     text.clear();
     EntryStatus status;
     if (!fs.QueryEntry(path, status)) return RecordFileRead::kNotExamined;
     if (status.kind == EntryKind::kMissing) return RecordFileRead::kMissing;
     if (status.kind != EntryKind::kFile) return RecordFileRead::kNotAFile;
-    if (!fs.IsTrustedRecordFile(path)) return RecordFileRead::kNotTrusted;
-    std::unique_ptr<IFileReader> reader = fs.OpenForReading(path);
-    if (!reader) return RecordFileRead::kNotOpened;
-    for (char byte; reader->ReadByte(byte);) {
-        if (text.size() == kMaxRecordFileBytes) return RecordFileRead::kTooLarge;
-        text += byte;
-    }
+    if (!records.IsTrustedRecordFile(path)) return RecordFileRead::kNotTrusted;
+    const ReadResult read = fs.ReadWholeFile(path, kMaxRecordFileBytes, text);
+    if (read == ReadResult::kCannotOpen) return RecordFileRead::kNotOpened;
+    if (read == ReadResult::kTooLarge) return RecordFileRead::kTooLarge;
     // A read that ends before the length the file had is no end of the file.
     if (text.size() != status.size) return RecordFileRead::kCutShort;
     return RecordFileRead::kRead;
@@ -106,9 +102,9 @@ bool IsReadFailure(RecordFileRead read) {
            read == RecordFileRead::kCutShort;
 }
 
-bool WriteRecordFile(const std::string& folder, const std::string& path, const std::string& text) {
-    IFileSystem& fs = *Sys().fs;
-    return fs.MakeRecordDirectory(folder) && fs.ReplaceWholeFile(path, text);
+bool WriteRecordFile(IFileSystem& fs, IRecordStore& records, const std::string& folder, const std::string& path,
+                     const std::string& text) {
+    return records.MakeRecordDirectory(folder) && fs.ReplaceWholeFile(path, text);
 }
 
 }  // namespace setup

@@ -13,6 +13,8 @@
 #include <string_view>
 
 #include "base/Fingerprint.h"
+#include "platform/FileSystem.h"
+#include "platform/RecordStore.h"
 
 namespace setup {
 
@@ -88,14 +90,16 @@ enum class RecordFileRead {
     kTooLarge,     // larger than kMaxRecordFileBytes
     kCutShort,     // its read ended before the length the file has
 };
-// Reads the text of a record file through the file system in force, only when it is a
-// plain file the program may trust, whole and no larger than kMaxRecordFileBytes.
-RecordFileRead ReadTrustedRecordFile(const std::string& path, std::string& text);
+// Reads the text of a record file through fs, only when it is a plain file the record store
+// trusts, whole and no larger than kMaxRecordFileBytes.
+RecordFileRead ReadTrustedRecordFile(IFileSystem& fs, IRecordStore& records, const std::string& path,
+                                     std::string& text);
 // Whether the outcome is a failure of the file system rather than a verdict on the file.
 bool IsReadFailure(RecordFileRead read);
 
-// Writes a record file as a whole (never half), making its folder (protected like every
-// record folder) when missing.
-bool WriteRecordFile(const std::string& folder, const std::string& path, const std::string& text);
+// Writes a record file through fs as a whole (never half), the record store making its
+// folder (protected like every record folder) when missing.
+bool WriteRecordFile(IFileSystem& fs, IRecordStore& records, const std::string& folder, const std::string& path,
+                     const std::string& text);
 
 }  // namespace setup

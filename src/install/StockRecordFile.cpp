@@ -23,7 +23,7 @@ bool Writable(const StockRecord& record) {
 // the file system, not a verdict on the file).
 RecordRead ReadTrustedText(const std::string& path, const char* what, std::string& text, std::string& problem,
                            bool& unreadable) {
-    const RecordFileRead read = ReadTrustedRecordFile(path, text);
+    const RecordFileRead read = ReadTrustedRecordFile(*Sys().fs, *Sys().records, path, text);
     const std::string named = std::string(what) + " \"" + path + "\" ";
     if (IsReadFailure(read)) unreadable = true;
     switch (read) {
@@ -100,7 +100,7 @@ RecordRead ReadStockRecord(const std::string& section, StockRecord& record, std:
     record = StockRecord{};
     bool failed = false;
     if (unreadable) *unreadable = false;
-    const std::string common = Sys().fs->CommonDataDirectory();
+    const std::string common = Sys().records->CommonDataDirectory();
     if (common.empty()) return RecordRead::kMissing;
     const std::string path = StockRecordPath(common, section);
     const RecordRead read = ReadRecordFile(path, record, problem, failed);
@@ -130,17 +130,18 @@ RecordRead ReadStockRecord(const std::string& section, StockRecord& record, std:
 }
 
 bool WriteStockRecord(const StockRecord& record) {
-    IFileSystem& fs = *Sys().fs;
-    const std::string common = fs.CommonDataDirectory();
+    const std::string common = Sys().records->CommonDataDirectory();
     if (common.empty() || !Writable(record)) return false;
-    return WriteRecordFile(StockRecordDirectory(common), StockRecordPath(common, record.section), FormatStockRecord(record));
+    return WriteRecordFile(*Sys().fs, *Sys().records, StockRecordDirectory(common), StockRecordPath(common, record.section),
+                           FormatStockRecord(record));
 }
 
 std::vector<bool> WriteStockRecords(const std::vector<StockRecord>& records) {
     IFileSystem& fs = *Sys().fs;
     std::vector<bool> written(records.size(), false);
-    const std::string common = fs.CommonDataDirectory();
-    if (records.empty() || common.empty() || !fs.MakeRecordDirectory(StockRecordDirectory(common))) return written;
+    const std::string common = Sys().records->CommonDataDirectory();
+    if (records.empty() || common.empty() || !Sys().records->MakeRecordDirectory(StockRecordDirectory(common)))
+        return written;
     std::vector<IFileSystem::WholeFile> files;
     std::vector<size_t> of;  // the record of each file
     for (size_t i = 0; i < records.size(); ++i) {
@@ -154,12 +155,12 @@ std::vector<bool> WriteStockRecords(const std::vector<StockRecord>& records) {
 }
 
 std::string StockRecordFileName(const std::string& section) {
-    return StockRecordPath(Sys().fs->CommonDataDirectory(), section);
+    return StockRecordPath(Sys().records->CommonDataDirectory(), section);
 }
 
 bool CStockJournal::Append(const std::vector<RecordedFile>& files, const std::optional<RecordedFile>& database) {
     IFileSystem& fs = *Sys().fs;
-    const std::string common = fs.CommonDataDirectory();
+    const std::string common = Sys().records->CommonDataDirectory();
     if (common.empty() || HasLineBreak(m_section) || HasLineBreak(m_folder)) return false;
     for (const RecordedFile& file : files)
         if (HasLineBreak(file.path)) return false;
@@ -168,7 +169,7 @@ bool CStockJournal::Append(const std::vector<RecordedFile>& files, const std::op
     std::string text;
     bool replace = false;
     if (!m_begun) {
-        if (!fs.MakeRecordDirectory(StockRecordDirectory(common))) return false;
+        if (!Sys().records->MakeRecordDirectory(StockRecordDirectory(common))) return false;
         StockJournal existing;
         bool complete = true;
         std::string problem;
@@ -200,10 +201,12 @@ bool CStockJournal::Append(const std::vector<RecordedFile>& files, const std::op
     return ok;
 }
 
-std::string CStockJournal::FileName() const { return StockJournalPath(Sys().fs->CommonDataDirectory(), m_section); }
+std::string CStockJournal::FileName() const {
+    return StockJournalPath(Sys().records->CommonDataDirectory(), m_section);
+}
 
 bool DeleteStockJournal(const std::string& section) {
-    const std::string common = Sys().fs->CommonDataDirectory();
+    const std::string common = Sys().records->CommonDataDirectory();
     return common.empty() || DeleteIfThere(StockJournalPath(common, section));
 }
 
@@ -213,8 +216,7 @@ bool MarkStockRecordBeingRemoved(StockRecord& record) {
 }
 
 bool DeleteStockRecord(const std::string& section) {
-    IFileSystem& fs = *Sys().fs;
-    const std::string common = fs.CommonDataDirectory();
+    const std::string common = Sys().records->CommonDataDirectory();
     if (common.empty()) return true;
     // The record first: a journal left alone still names what may be in place.
     return DeleteIfThere(StockRecordPath(common, section)) && DeleteIfThere(StockJournalPath(common, section));
@@ -224,7 +226,7 @@ StockRecordList ListStockRecords() {
     StockRecordList list;
     std::vector<std::string>& sections = list.sections;
     IFileSystem& fs = *Sys().fs;
-    const std::string common = fs.CommonDataDirectory();
+    const std::string common = Sys().records->CommonDataDirectory();
     if (common.empty()) return list;
     std::unique_ptr<IDirectorySearch> search = fs.FindFirst(StockRecordDirectory(common) + "\\*.*");
     if (!search) {

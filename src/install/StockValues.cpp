@@ -39,7 +39,7 @@ bool StringValue(const std::vector<StoredValue>& values, const char* name, bool 
     }
     const std::string raw = value->data.substr(0, value->data.find('\0'));
     if (expandable && value->type == kRegExpandSz) {
-        if (Sys().fs->ExpandVariables(raw, text)) return true;
+        if (Sys().queries->ExpandVariables(raw, text)) return true;
         problems.push_back(std::string("Der Wert \"") + name + "\" (REG_EXPAND_SZ) lässt sich nicht auflösen: " + raw);
         return false;
     }

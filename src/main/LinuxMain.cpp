@@ -95,6 +95,9 @@ struct LinuxPlatform {
         platform.registry = &registry;
         platform.system = &system;
         platform.profile = &profile;
+        platform.records = &fs;
+        platform.locks = &fs;
+        platform.queries = &fs;
         return platform;
     }
 };
@@ -192,7 +195,7 @@ int RunUnattended(const setup::SetupOptions& options) {
     LinuxPlatform operations;
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
-    setup::InstallRun run(options, log.Log());
+    setup::InstallRun run(options, log.Log(), operations.fs, operations.fs);
     ConfigureRun(run);
     if (!options.plan)
         run.onStockStarting = [&progress](const setup::CDataset& stock) {
@@ -219,7 +222,7 @@ int RunUpkeep(const setup::SetupOptions& options) {
     LinuxPlatform operations;
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
-    setup::UpkeepRun run(options, log.Log());
+    setup::UpkeepRun run(options, log.Log(), operations.fs, operations.fs, operations.fs, operations.fs);
     const std::string verb = options.upkeep == setup::Upkeep::Repair ? "Repariere" : "Prüfe";
     run.onStockStarting = [&](const std::string& section, int files) { progress.StockStarting(section, files, verb); };
     const int code = run.Run();
@@ -287,7 +290,7 @@ int RunInTerminal(const TerminalText& terminal, const setup::SetupOptions* optio
         setup::ScopedPlatform inForce(operations.With(ui, folders));
         if (options) {
             // Answers given in advance, an answer file to record or a log: the same wizard.
-            setup::InstallRun run(*options, log.Log());
+            setup::InstallRun run(*options, log.Log(), operations.fs, operations.fs);
             ConfigureRun(run);
             // The same exit code as without questions, the one the log ends with.
             code = run.Run();

@@ -60,6 +60,9 @@ struct WindowsPlatform {
     setup::Platform With(setup::IUserInterface& ui, setup::IFolderDialog& folders) {
         setup::Platform platform{&ui, &folders, &fs, &registry, &system, &profile};
         platform.programs = &programs;
+        platform.records = &fs;
+        platform.locks = &fs;
+        platform.queries = &fs;
         return platform;
     }
 };
@@ -90,7 +93,7 @@ int RunUpkeep(const setup::SetupOptions& options, setup::CSetupLog& log) {
     setup::IUserInterface& ui = windowsShown ? static_cast<setup::IUserInterface&>(windows) : quiet;
     const setup::ScopedPlatform inForce(operations.With(ui, noFolders));
 
-    setup::UpkeepRun run(options, log);
+    setup::UpkeepRun run(options, log, operations.fs, operations.fs, operations.fs, operations.fs);
     // Started from the list of installed programs (or by hand) without /SILENT: asked first.
     if (windowsShown)
         run.confirmRemoval = [](const std::string& question) {
@@ -138,7 +141,7 @@ int RunWithOptions(setup::SetupOptions options) {
     setup::IFolderDialog& folders = interactive ? static_cast<setup::IFolderDialog&>(shellFolders) : noFolders;
     const setup::ScopedPlatform inForce(operations.With(ui, folders));
 
-    setup::InstallRun run(options, log);
+    setup::InstallRun run(options, log, operations.fs, operations.fs);
     setup::win32::Win32RequestedFiles answerFiles;
     run.files = &answerFiles;
     const int code = run.Run();

@@ -73,8 +73,8 @@ void CheckSectionName(const CDataset& stock, std::vector<MediumFinding>& finding
                             "\" ein: die Planungsprogramme finden die Daten nicht"});
 }
 
-void CheckEncoding(const std::string& sourceDir, std::vector<MediumFinding>& findings) {
-    const std::optional<std::string> bytes = ReadWholeFile(CatalogueFile(sourceDir));
+void CheckEncoding(IFileSystem& fs, const std::string& sourceDir, std::vector<MediumFinding>& findings) {
+    const std::optional<std::string> bytes = ReadWholeFile(fs, sourceDir, CatalogueFile(sourceDir), findings);
     if (!bytes) return;
     const size_t sign = FirstUtf8Sign(*bytes);
     if (sign == std::string::npos) return;
@@ -86,7 +86,8 @@ void CheckEncoding(const std::string& sourceDir, std::vector<MediumFinding>& fin
 
 }  // namespace
 
-CatalogueCheckResult CheckCatalogue(const std::string& sourceDir, std::vector<MediumFinding>& findings) {
+CatalogueCheckResult CheckCatalogue(IFileSystem& fs, const std::string& sourceDir,
+                                    std::vector<MediumFinding>& findings) {
     CatalogueCheckResult result;
     const std::string file = CatalogueFile(sourceDir);
     result.sectionNames = ReadSectionNames(file);
@@ -121,7 +122,7 @@ CatalogueCheckResult CheckCatalogue(const std::string& sourceDir, std::vector<Me
                                 "zeigt zwei gleich benannte Bestände und trägt denselben Herstellernamen ein"});
         result.stocks.push_back(std::move(stock));
     }
-    CheckEncoding(sourceDir, findings);
+    CheckEncoding(fs, sourceDir, findings);
     return result;
 }
 

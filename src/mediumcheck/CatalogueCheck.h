@@ -9,6 +9,7 @@
 
 #include "model/Dataset.h"
 #include "mediumcheck/MediumFinding.h"
+#include "platform/FileSystem.h"
 
 namespace setup {
 
@@ -18,6 +19,7 @@ struct CatalogueCheckResult {
     std::vector<std::unique_ptr<CDataset>> stocks;   // the records the reader makes, in file order
 };
 
-CatalogueCheckResult CheckCatalogue(const std::string& sourceDir, std::vector<MediumFinding>& findings);
+CatalogueCheckResult CheckCatalogue(IFileSystem& fs, const std::string& sourceDir,
+                                    std::vector<MediumFinding>& findings);
 
 }  // namespace setup

@@ -22,9 +22,9 @@ constexpr size_t kMaxDirectoryPath = 247;
 constexpr size_t kMaxFilePath = CCopyPathBuffer::kMaxPath;
 
 // Walks a tree only for the room it takes on the disc; what is wrong in it is not asked.
-uint64_t DiscBytesOf(const std::string& sourceDir, const std::string& directory) {
+uint64_t DiscBytesOf(IFileSystem& fs, const std::string& sourceDir, const std::string& directory) {
     std::vector<MediumFinding> ignored;
-    StockTreeCheck tree(sourceDir, directory + "\\", ignored);
+    StockTreeCheck tree(fs, sourceDir, directory + "\\", ignored);
     WalkStockTreeOf(directory + kAllEntries, 1, &tree);
     return tree.DiscBytes();
 }
@@ -33,9 +33,9 @@ std::string Counted(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-bool IsDirectory(const std::string& path) {
+bool IsDirectory(IFileSystem& fs, const std::string& path) {
     EntryStatus status;
-    return Sys().fs->QueryEntry(path, status) && status.kind == EntryKind::kDirectory;
+    return fs.QueryEntry(path, status) && status.kind == EntryKind::kDirectory;
 }
 
 bool Named(const std::vector<std::string>& sections, const std::string& name) {
@@ -49,7 +49,7 @@ bool Named(const std::vector<std::string>& sections, const std::string& name) {
 MediumVerdict MediumCheck::Run() {
     m_findings.clear();
     m_summary.clear();
-    const CatalogueCheckResult catalogue = CheckCatalogue(m_sourceDir, m_findings);
+    const CatalogueCheckResult catalogue = CheckCatalogue(m_fs, m_sourceDir, m_findings);
     if (!catalogue.readable) {
         m_summary.push_back("Das Medium lässt sich nicht prüfen: " + CatalogueFile(m_sourceDir) +
                             " fehlt, ist nicht lesbar oder hat keinen Abschnitt.");
@@ -61,10 +61,10 @@ MediumVerdict MediumCheck::Run() {
     for (const auto& stock : catalogue.stocks) {
         const std::string& section = stock->m_strSection;
         const std::string folder = MediumDataDirectory(m_sourceDir) + "\\" + section;
-        StockTreeCheck tree(m_sourceDir, folder + "\\", m_findings);
+        StockTreeCheck tree(m_fs, m_sourceDir, folder + "\\", m_findings);
         const std::unique_ptr<StockTree> walked = WalkStockTreeOf(StockPattern(m_sourceDir, section), 1, &tree);
         if (!walked) {
-            if (IsDirectory(folder))
+            if (IsDirectory(m_fs, folder))
                 ReportFolderNotSearched(m_sourceDir, folder, m_findings);
             else
                 m_findings.push_back({FindingKind::kStockFolderMissing, Severity::kError,
@@ -101,8 +101,8 @@ void MediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionName
     const std::string data = MediumDataDirectory(m_sourceDir);
     bool database = false;
     std::vector<FindEntry> entries;
-    const FolderListing listing = ListFolderEntries(*Sys().fs, data + kAllEntries, entries);
-    if (listing == FolderListing::kNotSearched && IsDirectory(data)) {
+    const FolderListing listing = ListFolderEntries(m_fs, data + kAllEntries, entries);
+    if (listing == FolderListing::kNotSearched && IsDirectory(m_fs, data)) {
         ReportFolderNotSearched(m_sourceDir, data, m_findings);
         database = true;  // not known to be missing
     }
@@ -137,13 +137,13 @@ void MediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionName
                                       "Die Datenbankdatei ist ein Ordner, keine Datei", where,
                                       "bricht jede Installation auf die Festplatte mit \"Schwerwiegender Fehler "
                                       "beim Kopieren!\" ab"});
-                if (!entry.isDirectoryLink) m_discBytes += DiscBytesOf(m_sourceDir, entry.fullPath);
+                if (!entry.isDirectoryLink) m_discBytes += DiscBytesOf(m_fs, m_sourceDir, entry.fullPath);
                 continue;
             }
             m_findings.push_back({FindingKind::kFolderWithoutSection, Severity::kWarning,
                                   "Kein Abschnitt der Setup.ini nennt diesen Ordner", where,
                                   "installiert ihn nie"});
-            if (!entry.isDirectoryLink) m_discBytes += DiscBytesOf(m_sourceDir, entry.fullPath);
+            if (!entry.isDirectoryLink) m_discBytes += DiscBytesOf(m_fs, m_sourceDir, entry.fullPath);
         }
         // A listing that failed part-way may have hidden the database file.
         if (listing == FolderListing::kPartWay) {
@@ -160,20 +160,20 @@ void MediumCheck::CheckDataDirectory(const std::vector<std::string>& sectionName
 
 void MediumCheck::CheckRoot() {
     std::vector<FindEntry> entries;
-    const FolderListing listing = ListFolderEntries(*Sys().fs, m_sourceDir + "*.*", entries);
+    const FolderListing listing = ListFolderEntries(m_fs, m_sourceDir + "*.*", entries);
     if (listing != FolderListing::kNotSearched) {
         for (const FindEntry& entry : entries) {
             if (!entry.isDirectory) {
                 m_discBytes += SectorsOf(entry.size) * kSectorBytes;
                 CheckFileReadable(m_sourceDir, entry, m_findings);
             } else if (!entry.isDirectoryLink && !EqualsNoCase(entry.name, "Dorv"))
-                m_discBytes += DiscBytesOf(m_sourceDir, entry.fullPath);
+                m_discBytes += DiscBytesOf(m_fs, m_sourceDir, entry.fullPath);
         }
         // The medium's root itself, named by its full path.
         if (listing == FolderListing::kPartWay)
             ReportFolderNotSearched(m_sourceDir, m_sourceDir.substr(0, m_sourceDir.size() - 1), m_findings);
     }
-    CheckReadme(m_sourceDir, m_findings);
+    CheckReadme(m_fs, m_sourceDir, m_findings);
 }
 
 void MediumCheck::CheckSectionFolders(const std::vector<std::string>& sectionNames) {

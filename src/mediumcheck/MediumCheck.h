@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mediumcheck/MediumFinding.h"
+#include "platform/FileSystem.h"
 
 namespace setup {
 
@@ -19,12 +20,13 @@ enum class MediumVerdict {
 
 class MediumCheck {
 public:
-    // sourceDir: the medium's root, a DOS path ending in a backslash. targets: the target
-    // directories as the wizard makes them (ending in "Dorv") whose path limits count.
-    MediumCheck(std::string sourceDir, std::vector<std::string> targets)
-        : m_sourceDir(std::move(sourceDir)), m_targets(std::move(targets)) {}
+    // fs: where the medium is read. sourceDir: the medium's root, a DOS path ending in a
+    // backslash. targets: the target directories as the wizard makes them (ending in "Dorv")
+    // whose path limits count.
+    MediumCheck(IFileSystem& fs, std::string sourceDir, std::vector<std::string> targets)
+        : m_fs(fs), m_sourceDir(std::move(sourceDir)), m_targets(std::move(targets)) {}
 
-    // Runs the check with the operations in force.
+    // Runs the check: the medium through fs, the catalogue through the profile in force.
     MediumVerdict Run();
 
     const std::vector<MediumFinding>& Findings() const { return m_findings; }
@@ -46,6 +48,7 @@ private:
     void CheckPathLimits(const std::vector<StockPaths>& paths);
     void Summarise(size_t sections, size_t offered);
 
+    IFileSystem& m_fs;
     std::string m_sourceDir;
     std::vector<std::string> m_targets;
     std::vector<MediumFinding> m_findings;

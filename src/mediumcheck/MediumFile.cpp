@@ -2,16 +2,19 @@
 
 #include <algorithm>
 
-#include "platform/Platform.h"
 
 namespace setup {
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::unique_ptr<IFileReader> reader = Sys().fs->OpenForReading(path);
-    if (!reader) return std::nullopt;
+std::optional<std::string> ReadWholeFile(IFileSystem& fs, const std::string& sourceDir, const std::string& path,
+                                         std::vector<MediumFinding>& findings) {
     std::string bytes;
-    char byte;
-    while (reader->ReadByte(byte)) bytes += byte;
+    const ReadResult result = fs.ReadWholeFile(path, kNoReadLimit, bytes);
+    if (result == ReadResult::kCannotOpen) return std::nullopt;
+    if (result == ReadResult::kFailedPartWay) {
+        findings.push_back({FindingKind::kUnreadable, Severity::kError, "Datei nicht vollständig lesbar (Lesefehler)",
+                            OnMedium(sourceDir, path), "liest nur einen Teil der Datei oder bricht ab"});
+        return std::nullopt;
+    }
     return bytes;
 }
 

@@ -3,11 +3,18 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
+#include "mediumcheck/MediumFinding.h"
+#include "platform/FileSystem.h"
+
 namespace setup {
 
-// The bytes of a file, read the way the finish page reads the readme; nothing when the
-// file cannot be opened.
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// The bytes of a file, read through fs the way the finish page reads the readme; nothing
+// when the file cannot be opened, or when a read fails part-way (then a finding names the
+// file: what was read is not the file, and no check may judge it).
+std::optional<std::string> ReadWholeFile(IFileSystem& fs, const std::string& sourceDir, const std::string& path,
+                                         std::vector<MediumFinding>& findings);
 
 // path relative to the medium's root (sourceDir ends in a backslash), for the findings.
 std::string OnMedium(const std::string& sourceDir, const std::string& path);

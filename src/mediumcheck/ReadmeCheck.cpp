@@ -49,9 +49,11 @@ int ReadmeColumns() {
     return 0;
 }
 
-void CheckReadme(const std::string& sourceDir, std::vector<MediumFinding>& findings) {
-    const std::optional<std::string> text = ReadWholeFile(ReadmeFile(sourceDir));
+void CheckReadme(IFileSystem& fs, const std::string& sourceDir, std::vector<MediumFinding>& findings) {
+    const size_t before = findings.size();
+    const std::optional<std::string> text = ReadWholeFile(fs, sourceDir, ReadmeFile(sourceDir), findings);
     if (!text) {
+        if (findings.size() > before) return;  // there, but not readable to its end
         findings.push_back({FindingKind::kReadmeMissing, Severity::kWarning, "Die Liesmich-Datei fehlt", kWhere,
                             "zeigt auf der letzten Seite ein leeres Textfeld"});
         return;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mediumcheck/MediumFinding.h"
+#include "platform/FileSystem.h"
 
 namespace setup {
 
@@ -13,6 +14,6 @@ namespace setup {
 // 17 units), four units a character.
 int ReadmeColumns();
 
-void CheckReadme(const std::string& sourceDir, std::vector<MediumFinding>& findings);
+void CheckReadme(IFileSystem& fs, const std::string& sourceDir, std::vector<MediumFinding>& findings);
 
 }  // namespace setup

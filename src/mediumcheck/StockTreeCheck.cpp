@@ -10,7 +10,6 @@
 #include "mediumcheck/MediumFile.h"
 #include "model/FolderListing.h"
 #include "model/MediumLayout.h"
-#include "platform/Platform.h"
 
 namespace setup {
 
@@ -69,7 +68,7 @@ void StockTreeCheck::DirectoryLeft() {
 // and its names compared for real.
 void StockTreeCheck::CheckLetterCase(const Folder& folder) {
     std::vector<FindEntry> entries;
-    const FolderListing listing = ListFolderEntries(*Sys().fs, folder.pattern, entries);
+    const FolderListing listing = ListFolderEntries(m_fs, folder.pattern, entries);
     if (listing == FolderListing::kNotSearched) return;
     std::unordered_map<std::string, std::string> seen;
     for (const FindEntry& entry : entries) {

@@ -22,10 +22,10 @@ void ReportFolderNotSearched(const std::string& sourceDir, const std::string& fo
 
 class StockTreeCheck final : public IStockWalkWatcher {
 public:
-    // root: the walked directory's path with a trailing backslash; sourceDir: the medium's
-    // root, for the places named in findings.
-    StockTreeCheck(std::string sourceDir, std::string root, std::vector<MediumFinding>& findings)
-        : m_sourceDir(std::move(sourceDir)), m_root(std::move(root)), m_findings(findings) {}
+    // fs: where a folder is listed again; root: the walked directory's path with a trailing
+    // backslash; sourceDir: the medium's root, for the places named in findings.
+    StockTreeCheck(IFileSystem& fs, std::string sourceDir, std::string root, std::vector<MediumFinding>& findings)
+        : m_fs(fs), m_sourceDir(std::move(sourceDir)), m_root(std::move(root)), m_findings(findings) {}
 
     void DirectoryEntered(const std::string& pattern) override;
     void DirectoryLeft() override;
@@ -39,6 +39,7 @@ public:
     uint64_t DiscBytes() const { return m_discBytes; }
 
 private:
+    IFileSystem& m_fs;
     std::string m_sourceDir;
     std::string m_root;
     std::vector<MediumFinding>& m_findings;

@@ -12,7 +12,7 @@ int CopyThreads(CSetupData& data) {
         data.m_strCopyThreadsReason = "vom Aufruf vorgegeben";
         return data.m_nCopyThreads;
     }
-    switch (Sys().fs->SourceKindOf(data.m_strSourceDir)) {
+    switch (Sys().queries->SourceKindOf(data.m_strSourceDir)) {
         case SourceKind::kSeeking:
             data.m_nCopyThreads = kThreadsSeeking;
             data.m_strCopyThreadsReason = "das Medium liegt auf einer CD/DVD oder einer drehenden Festplatte";

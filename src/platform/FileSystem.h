@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/Fingerprint.h"
-#include "platform/Ui.h"
 
 namespace setup {
 
@@ -62,30 +61,14 @@ public:
     virtual bool Complete() const = 0;
 };
 
-// The shell copy request for one file (FO_COPY).
-inline constexpr unsigned kFoCopy = 2;
-inline constexpr unsigned kFofSilent = 0x0004;
-inline constexpr unsigned kFofNoConfirmation = 0x0010;
-inline constexpr unsigned kFofNoConfirmMkdir = 0x0200;
-
-struct CopyRequest {
-    WindowHandle owner = nullptr;
-    unsigned func = kFoCopy;
-    const char* from = nullptr;  // one path, followed by two NUL bytes
-    const char* to = nullptr;    // one destination file path, followed by two NUL bytes
-    unsigned flags = 0;
-    // When given, a copy that succeeds sets it to the fingerprint of the bytes it copied
-    // (computed on the bytes as it reads them).
-    Fingerprint* fingerprint = nullptr;
+// How a whole-file read ended. Whatever the end, the bytes hold what was read.
+enum class ReadResult {
+    kRead,          // the whole file, to its end
+    kCannotOpen,    // missing, no regular file, or held by another reader
+    kTooLarge,      // longer than the limit: the bytes hold the first limit bytes
+    kFailedPartWay, // a read gave an error before the end: the bytes hold what came before
 };
-
-// Sequential reader of one file, opened for reading with no sharing.
-class IFileReader {
-public:
-    virtual ~IFileReader() = default;
-    // Reads one byte; false at the end of the file or on a read error.
-    virtual bool ReadByte(char& byte) = 0;
-};
+inline constexpr uint64_t kNoReadLimit = UINT64_MAX;
 
 // What lies at a path, the entry itself (a link is reported as a link, never followed).
 enum class EntryKind { kMissing, kFile, kDirectory, kLink, kOther };
@@ -111,24 +94,9 @@ struct FolderIdentity {
     bool operator==(const FolderIdentity&) const = default;
 };
 
-// A lock held by one run on the whole machine while it changes installed stocks; let go
-// when destroyed.
-class IMachineLock {
-public:
-    virtual ~IMachineLock() = default;
-};
-
-// What reading from a folder costs, which decides how many files are read at once.
-enum class SourceKind {
-    kUnknown,
-    kSeeking,  // a CD or DVD drive, or a rotating disk: each file costs seeks
-    kNetwork,  // a share or network drive: each request costs a round trip
-    kNoSeek,   // a local disk without seeks (solid state, memory)
-};
-
-// The operations a copy makes on several threads at once (FindFirst and the search it
-// returns, MakeDirectory, CopyOneFile, FileExists, ResetAttributes, QueryEntry,
-// DeleteOneFile, CompareFiles, FingerprintFile) are safe to call from any thread.
+// The operations on files and folders. Those a copy makes on several threads at once
+// (FindFirst and the search it returns, MakeDirectory, CopyOneFile, ResetAttributes,
+// QueryEntry, DeleteOneFile, CompareFiles, FingerprintFile) are safe to call from any thread.
 class IFileSystem {
 public:
     virtual ~IFileSystem() = default;
@@ -137,21 +105,20 @@ public:
     virtual std::unique_ptr<IDirectorySearch> FindFirst(const std::string& pattern) = 0;
     // Creates one directory whose parent exists.
     virtual bool MakeDirectory(const std::string& path) = 0;
-    // Copies one file: replaces an existing destination and creates missing directories
-    // without asking, shows no progress. The copy is written beside the destination under a
-    // temporary name and takes the destination's name only when it holds the whole source:
-    // as many bytes as the source had when it was opened, and the source's length and
-    // modification time still those at the end. A source cut short, grown or rewritten
+    // Copies the file at from to the file path to: replaces an existing destination and
+    // creates missing directories without asking, shows no progress. The copy is written
+    // beside the destination under a temporary name and takes the destination's name only
+    // when it holds the whole source: as many bytes as the source had when it was opened,
+    // and the source's length and modification time still those at the end. A source cut short, grown or rewritten
     // meanwhile, any other failure, and a process killed on the way leave the destination
-    // as it was. True on success.
-    virtual bool CopyOneFile(const CopyRequest& request) = 0;
-    virtual bool FileExists(const std::string& path) = 0;
+    // as it was. When fingerprint is given, a copy that succeeds sets it to the fingerprint
+    // of the bytes it copied (computed on the bytes as it reads them). True on success.
+    virtual bool CopyOneFile(const std::string& from, const std::string& to, Fingerprint* fingerprint) = 0;
     // Sets the file's attributes to none (writable), keeping its time stamps to the second.
     virtual bool ResetAttributes(const std::string& path) = 0;
-    // Null when the file cannot be opened.
-    virtual std::unique_ptr<IFileReader> OpenForReading(const std::string& path) = 0;
-    // Full path of the running executable.
-    virtual std::string ModuleFileName() = 0;
+    // Reads the regular file at path as a whole, at most limit bytes, with no other reader
+    // sharing it meanwhile; bytes gets what was read (see ReadResult).
+    virtual ReadResult ReadWholeFile(const std::string& path, uint64_t limit, std::string& bytes) = 0;
 
     // Looking after what was installed (and the record of what the copy put in place).
     // What is at path; false when that cannot be asked (a folder on the way is unreadable).
@@ -190,18 +157,12 @@ public:
     // crash afterwards loses them. A kill while appending may leave a torn last part of
     // these bytes, never changes what the file held before. True on success.
     virtual bool AppendDurably(const std::string& path, const std::string& bytes) = 0;
-    // The folder for what the program keeps about the installations of all users: the
-    // common application data folder on Windows, the registry file's folder on Linux.
-    // Empty when there is none.
-    virtual std::string CommonDataDirectory() = 0;
     // The folder below which the copies, folders made and deletions that follow go only
     // through plain folders and files, never through a link found there; empty for none.
     virtual void ConfineChangesTo(const std::string& folder) = 0;
     // Why a change at path is refused by that rule (a sentence that names the rule and the
     // path), for the report of a copy or deletion that failed; empty when it is not.
     virtual std::string ChangeRefusal(const std::string& path) = 0;
-    // What reading below path costs.
-    virtual SourceKind SourceKindOf(const std::string& path) = 0;
     // True when both paths name the same existing directory, however they reach it (another
     // drive mapped to it, a link, another letter case).
     virtual bool SameDirectory(const std::string& a, const std::string& b) = 0;
@@ -209,21 +170,6 @@ public:
     // The identity of the existing folder at path (a link to a folder is followed); false
     // when nothing, or no folder, is there or it cannot be asked.
     virtual bool IdentifyFolder(const std::string& path, FolderIdentity& identity) = 0;
-    // Makes the folder for the records of the installations (and the folders above it),
-    // writable only by administrators and the system where the file system keeps owners
-    // (set when the folder is made). True when it is there afterwards.
-    virtual bool MakeRecordDirectory(const std::string& path) = 0;
-    // Whether a record file may be believed: a regular file owned by the running user,
-    // an administrator or the system, and not writable by anyone else.
-    virtual bool IsTrustedRecordFile(const std::string& path) = 0;
-    // A registry text of type REG_EXPAND_SZ with its %NAME% references replaced; false
-    // when one of them is not set.
-    virtual bool ExpandVariables(const std::string& text, std::string& expanded) = 0;
-    // The machine-wide lock of the runs that install, repair or remove stocks, waiting at
-    // most waitMilliseconds for it; null when another run holds it that long or it cannot
-    // be had. In the second case refusal gets a German sentence that names what stands in
-    // the way and the rule; it stays empty when another run holds the lock.
-    virtual std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds, std::string& refusal) = 0;
 };
 
 }  // namespace setup

@@ -3,10 +3,13 @@
 // program (or a test) and reached from the layers above through Sys().
 #include "platform/FileSystem.h"
 #include "platform/FolderDialog.h"
+#include "platform/MachineLocks.h"
 #include "platform/Profile.h"
 #include "platform/ProgramList.h"
+#include "platform/RecordStore.h"
 #include "platform/Registry.h"
 #include "platform/SystemInfo.h"
+#include "platform/SystemQueries.h"
 #include "platform/Ui.h"
 
 namespace setup {
@@ -20,6 +23,9 @@ struct Platform {
     IProfileReader* profile = nullptr;
     // Windows' list of installed programs; null on a platform that keeps none.
     IProgramList* programs = nullptr;
+    IRecordStore* records = nullptr;
+    IMachineLocks* locks = nullptr;
+    ISystemQueries* queries = nullptr;
 };
 
 Platform& Sys();

@@ -18,6 +18,6 @@ std::string SourceDirectoryOf(const std::string& modulePath) {
     return modulePath.substr(0, lastSeparator + 1);
 }
 
-std::string AppTitle() { return TitleOf(Sys().fs->ModuleFileName()); }
+std::string AppTitle() { return TitleOf(Sys().queries->ModuleFileName()); }
 
 }  // namespace setup

@@ -141,7 +141,7 @@ void InstallRun::CompleteSelectionMade(const CSetupData& data) {
         } else {
             const std::string folder = StockDirectory(MediumDataDirectory(data.m_strSourceDir), dataset->m_strSection);
             EntryStatus status;
-            const bool missing = Sys().fs->QueryEntry(folder, status) && status.kind == EntryKind::kMissing;
+            const bool missing = m_fs.QueryEntry(folder, status) && status.kind == EntryKind::kMissing;
             why = "sein Ordner " + folder + (missing ? " fehlt auf dem Medium" : " lässt sich auf dem Medium nicht durchsuchen");
             // A folder that is there but cannot be read is a fault of the medium, never a
             // clean installation: its files were not copied.
@@ -185,7 +185,7 @@ bool InstallRun::InstallStarting(const CSetupData& data) {
     }
     // One run at a time installs, repairs or removes stocks on this machine.
     std::string refusal;
-    m_machineLock = Sys().fs->LockStocks(kMachineLockWaitMilliseconds, refusal);
+    m_machineLock = m_locks.LockStocks(kMachineLockWaitMilliseconds, refusal);
     if (!m_machineLock) {
         m_lockedOut = true;
         Sys().ui->ShowMessage(LockedOutText(refusal));

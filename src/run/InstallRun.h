@@ -12,6 +12,7 @@
 #include "model/RunEvents.h"
 #include "model/SetupOptions.h"
 #include "platform/FileSystem.h"
+#include "platform/MachineLocks.h"
 #include "platform/RequestedFiles.h"
 #include "run/SetupLog.h"
 
@@ -21,7 +22,10 @@ class InstallRun : private IRunEvents {
 public:
     // options.loadAnswers and saveAnswers, when given, are paths that files (set before Run)
     // understands.
-    InstallRun(const SetupOptions& options, CSetupLog& log) : m_options(options), m_log(log) {}
+    // The medium is looked at through fs, the machine-wide lock had from locks; the wizard
+    // runs with the operations in force.
+    InstallRun(const SetupOptions& options, CSetupLog& log, IFileSystem& fs, IMachineLocks& locks)
+        : m_options(options), m_log(log), m_fs(fs), m_locks(locks) {}
 
     // Runs the program and returns its exit code (see ExitCode.h); the log ends with it.
     int Run();
@@ -67,6 +71,8 @@ private:
 
     const SetupOptions& m_options;
     CSetupLog& m_log;
+    IFileSystem& m_fs;
+    IMachineLocks& m_locks;
     SetupAnswers m_answers;
     bool m_haveAnswers = false;
 

@@ -3,7 +3,6 @@
 #include "base/PathText.h"
 #include "base/TextCase.h"
 #include "model/MediumLayout.h"
-#include "platform/Platform.h"
 
 namespace setup {
 
@@ -17,14 +16,14 @@ bool SameFolder(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-bool LiesInMedium(const std::string& path) {
+bool LiesInMedium(IFileSystem& fs, const std::string& path) {
     const std::string parent = ParentFolder(path);
     if (parent.empty()) return false;
     if (!EqualsNoCase(NameOf(parent), "Dorv")) return false;
     const std::string medium = ParentFolder(parent);
     if (medium.empty()) return false;
     EntryStatus status;
-    return Sys().fs->QueryEntry(CatalogueFile(WithTrailingBackslash(medium)), status) && status.kind == EntryKind::kFile;
+    return fs.QueryEntry(CatalogueFile(WithTrailingBackslash(medium)), status) && status.kind == EntryKind::kFile;
 }
 
 namespace {
@@ -33,9 +32,9 @@ const char kUncheckable[] = "Regel \"nur ein prüfbarer Ordner\": ";
 
 bool RefusedForFailure(const std::string& refusal) { return refusal.rfind(kUncheckable, 0) == 0; }
 
-std::string RefusalForFolder(const std::string& path, const StockRecord& record, const std::vector<OtherStock>& others) {
+std::string RefusalForFolder(IFileSystem& fs, const std::string& path, const StockRecord& record,
+                             const std::vector<OtherStock>& others) {
     const std::string folder = WithoutTrailingBackslash(path);
-    IFileSystem& fs = *Sys().fs;
     EntryStatus status;
     if (!fs.QueryEntry(folder, status)) return kUncheckable + folder + " lässt sich nicht prüfen";
     if (status.kind == EntryKind::kLink)
@@ -59,7 +58,7 @@ std::string RefusalForFolder(const std::string& path, const StockRecord& record,
     const std::string parent = ParentFolder(folder);
     if (IsRootPath(folder) || parent.empty() || (now && SameFolder(parent, folder)))
         return "Regel \"nie das Stammverzeichnis eines Laufwerks\": " + folder;
-    if (LiesInMedium(folder) || LiesInMedium(record.folder))
+    if (LiesInMedium(fs, folder) || LiesInMedium(fs, record.folder))
         return "Regel \"nie auf einem Medium\": " + folder + " ist der Ordner eines Bestands auf einem Medium";
     for (const OtherStock& other : others) {
         if (!other.readable) continue;
@@ -74,7 +73,7 @@ std::string RefusalForFolder(const std::string& path, const StockRecord& record,
     return std::string();
 }
 
-std::string RepairRefusal(RecordRead read, bool registeredInPlace, const std::string& folder,
+std::string RepairRefusal(IFileSystem& fs, RecordRead read, bool registeredInPlace, const std::string& folder,
                           const StockRecord& record, const std::function<std::vector<OtherStock>()>& others) {
     if (registeredInPlace) return std::string();
     if (read == RecordRead::kMissing)
@@ -83,7 +82,7 @@ std::string RepairRefusal(RecordRead read, bool registeredInPlace, const std::st
     if (read == RecordRead::kUnusable)
         return "die Dateiliste ist nicht zu verwenden; eine neue Installation des Bestands behebt das";
     if (folder.empty()) return "kein Ordner bekannt";
-    return RefusalForFolder(folder, record, others());
+    return RefusalForFolder(fs, folder, record, others());
 }
 
 }  // namespace setup

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "install/StockRecord.h"
+#include "platform/FileSystem.h"
 
 namespace setup {
 
@@ -25,7 +26,8 @@ struct OtherStock {
 // ancestor or a descendant, not another folder of the same name), not a drive's root, not
 // a folder that holds another registered stock's folder, and not a stock's folder on a
 // medium (a folder whose parent is a "Dorv" folder beside a "Setup.ini").
-std::string RefusalForFolder(const std::string& path, const StockRecord& record, const std::vector<OtherStock>& others);
+std::string RefusalForFolder(IFileSystem& fs, const std::string& path, const StockRecord& record,
+                             const std::vector<OtherStock>& others);
 // Whether a refusal says only that the folder could not be examined now (its status or
 // identity could not be read), not that a rule forbids it.
 bool RefusedForFailure(const std::string& refusal);
@@ -35,10 +37,10 @@ bool RefusedForFailure(const std::string& refusal);
 // that record went, folder where the stock lies); a stock registered in place, or by an
 // older version where it lies on a medium, is only registered again. others is asked only
 // when the folder rules decide.
-std::string RepairRefusal(RecordRead read, bool registeredInPlace, const std::string& folder,
+std::string RepairRefusal(IFileSystem& fs, RecordRead read, bool registeredInPlace, const std::string& folder,
                           const StockRecord& record, const std::function<std::vector<OtherStock>()>& others);
 
 // Whether path is a stock's folder on a medium.
-bool LiesInMedium(const std::string& path);
+bool LiesInMedium(IFileSystem& fs, const std::string& path);
 
 }  // namespace setup

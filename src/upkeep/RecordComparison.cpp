@@ -11,7 +11,6 @@
 #include "base/TextCase.h"
 #include "base/WorkerPool.h"
 #include "model/MediumLayout.h"
-#include "platform/Platform.h"
 
 namespace setup {
 
@@ -30,7 +29,7 @@ struct ListedFolder {
 // subfolders are listed as soon as it is. With one thread it is a plain walk, depth first.
 class TreeListing {
 public:
-    TreeListing(const std::string& root, int threads) : m_pool(threads) {
+    TreeListing(IFileSystem& fs, const std::string& root, int threads) : m_fs(fs), m_pool(threads) {
         m_root.path = root;
         ListFolder(&m_root);
         m_pool.WaitIdle();
@@ -41,7 +40,7 @@ private:
     void ListFolder(ListedFolder* folder) {
         std::vector<FindEntry> entries;
         bool complete = false;
-        if (std::unique_ptr<IDirectorySearch> search = Sys().fs->FindFirst(folder->path + kAllEntries)) {
+        if (std::unique_ptr<IDirectorySearch> search = m_fs.FindFirst(folder->path + kAllEntries)) {
             for (FindEntry entry; search->Next(entry);)
                 if (!entry.isDots) entries.push_back(entry);
             complete = search->Complete();
@@ -64,6 +63,7 @@ private:
         for (ListedFolder* child : subfolders) m_pool.Post([this, child] { ListFolder(child); });
     }
 
+    IFileSystem& m_fs;
     ListedFolder m_root;
     std::mutex m_mutex;  // guards m_folders
     std::vector<std::unique_ptr<ListedFolder>> m_folders;
@@ -99,8 +99,8 @@ void Collect(const ListedFolder& folder, InstalledTree& tree, std::vector<FileDi
 // come in the record's order. With one worker each file is read at once, on the caller's thread.
 class RecordCheck {
 public:
-    RecordCheck(const ComparisonHooks& hooks, size_t files, std::vector<FileDifference>& out)
-        : m_hooks(hooks), m_out(out), m_threads(hooks.threads < 1 ? 1 : hooks.threads),
+    RecordCheck(IFileSystem& fs, const ComparisonHooks& hooks, size_t files, std::vector<FileDifference>& out)
+        : m_fs(fs), m_hooks(hooks), m_out(out), m_threads(hooks.threads < 1 ? 1 : hooks.threads),
           m_items(std::make_unique<Item[]>(files)), m_reads(std::make_unique<size_t[]>(files)),
           m_pool(m_threads) {
         if (m_threads > 1)
@@ -164,7 +164,7 @@ private:
     // worker busy, few enough that a stop comes soon.
     size_t Window() const { return static_cast<size_t>(m_threads) * 8; }
 
-    static void Read(Item& item) { item.readable = Sys().fs->FingerprintFile(item.path, item.found); }
+    void Read(Item& item) { item.readable = m_fs.FingerprintFile(item.path, item.found); }
 
     void Release(size_t index) {
         m_reads[m_released.load()] = index;
@@ -225,6 +225,7 @@ private:
 
     static constexpr size_t kNone = static_cast<size_t>(-1);
 
+    IFileSystem& m_fs;
     const ComparisonHooks& m_hooks;
     std::vector<FileDifference>& m_out;
     const int m_threads;
@@ -245,14 +246,14 @@ private:
 
 }  // namespace
 
-ComparisonEnd CompareWithRecord(const std::string& installed, const StockRecord& record, const ComparisonHooks& hooks,
-                                std::vector<FileDifference>& differences) {
+ComparisonEnd CompareWithRecord(IFileSystem& fs, const std::string& installed, const StockRecord& record,
+                                const ComparisonHooks& hooks, std::vector<FileDifference>& differences) {
     const size_t from = differences.size();
     InstalledTree tree;
     std::unique_ptr<TreeListing> listing;  // holds the entries tree points to
     EntryStatus status;
-    if (Sys().fs->QueryEntry(installed, status) && status.kind == EntryKind::kDirectory) {
-        listing = std::make_unique<TreeListing>(installed, hooks.threads);
+    if (fs.QueryEntry(installed, status) && status.kind == EntryKind::kDirectory) {
+        listing = std::make_unique<TreeListing>(fs, installed, hooks.threads);
         Collect(listing->Root(), tree, differences);
     }
     const auto belowUnreadable = [&tree](const std::string& folded) {
@@ -263,7 +264,7 @@ ComparisonEnd CompareWithRecord(const std::string& installed, const StockRecord&
     std::unordered_set<std::string> recorded;
     ComparisonEnd end = ComparisonEnd::kDone;
     {
-        RecordCheck check(hooks, record.files.size(), differences);
+        RecordCheck check(fs, hooks, record.files.size(), differences);
         for (const RecordedFile& file : record.files) {
             std::string folded = Folded(file.path);
             if (belowUnreadable(folded)) {

@@ -15,7 +15,7 @@ namespace setup {
 // installed: the stock's folder without a trailing backslash. Of hooks, beforeFile,
 // afterFile (once per recorded file, in the record's order) and threads are used. A missing
 // folder makes every recorded file missing.
-ComparisonEnd CompareWithRecord(const std::string& installed, const StockRecord& record, const ComparisonHooks& hooks,
-                                std::vector<FileDifference>& differences);
+ComparisonEnd CompareWithRecord(IFileSystem& fs, const std::string& installed, const StockRecord& record,
+                                const ComparisonHooks& hooks, std::vector<FileDifference>& differences);
 
 }  // namespace setup

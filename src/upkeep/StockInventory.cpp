@@ -1,13 +1,12 @@
 #include "upkeep/StockInventory.h"
 
 #include "model/CatalogueNames.h"
-#include "platform/Platform.h"
 
 namespace setup {
 
-FolderState FolderStateOf(const std::string& path) {
+FolderState FolderStateOf(IFileSystem& fs, const std::string& path) {
     EntryStatus status;
-    if (!Sys().fs->QueryEntry(path, status)) return FolderState::kUnknown;
+    if (!fs.QueryEntry(path, status)) return FolderState::kUnknown;
     switch (status.kind) {
         case EntryKind::kDirectory: return FolderState::kPresent;
         case EntryKind::kMissing: return FolderState::kMissing;
@@ -16,7 +15,7 @@ FolderState FolderStateOf(const std::string& path) {
     }
 }
 
-bool ReadStockInventory(std::vector<RegisteredStock>& stocks, std::string& problem) {
+bool ReadStockInventory(IFileSystem& fs, std::vector<RegisteredStock>& stocks, std::string& problem) {
     stocks.clear();
     std::vector<std::string> sections;
     if (!ListStockKeys(sections, problem)) return false;
@@ -32,7 +31,7 @@ bool ReadStockInventory(std::vector<RegisteredStock>& stocks, std::string& probl
         std::string unreadable;
         switch (ReadStockValues(section, stock, unreadable)) {
             case ValuesRead::kRead:
-                if (stock.hasPath) stock.folder = FolderStateOf(stock.path);
+                if (stock.hasPath) stock.folder = FolderStateOf(fs, stock.path);
                 stocks.push_back(std::move(stock));
                 break;
             case ValuesRead::kUnreadable:

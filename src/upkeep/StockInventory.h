@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "install/StockRecord.h"
+#include "platform/FileSystem.h"
 
 namespace setup {
 
@@ -26,10 +27,10 @@ struct RegisteredStock : StockValues {
 
 // The keys below the program's key, in the registry's order. False (with a German sentence
 // in problem) when the registry cannot be read; no key at all is an empty list.
-bool ReadStockInventory(std::vector<RegisteredStock>& stocks, std::string& problem);
+bool ReadStockInventory(IFileSystem& fs, std::vector<RegisteredStock>& stocks, std::string& problem);
 
 // What lies at path, for the state of a stock's folder.
-FolderState FolderStateOf(const std::string& path);
+FolderState FolderStateOf(IFileSystem& fs, const std::string& path);
 
 // "Ordner vorhanden", "Ordner fehlt", ...
 std::string FolderStateText(FolderState state);

@@ -8,7 +8,7 @@
 #include "base/TextCase.h"
 #include "model/FolderListing.h"
 #include "model/MediumLayout.h"
-#include "platform/Platform.h"
+#include "platform/Registry.h"
 
 namespace setup {
 
@@ -16,7 +16,7 @@ namespace {
 
 class FolderCleaner {
 public:
-    FolderCleaner(const StockRecord& record, const RemovalNote& note) : m_note(note) {
+    FolderCleaner(IFileSystem& fs, const StockRecord& record, const RemovalNote& note) : m_fs(fs), m_note(note) {
         // A file pending in the journal of a run that did not finish is the program's in
         // either version: the one recorded before, or the one that run put there.
         for (const RecordedFile& file : record.files) m_files[Folded(file.path)].push_back(file);
@@ -27,9 +27,9 @@ public:
     // Deletes what the record lists below folder; true when the folder is gone.
     bool Clean(const std::string& folder, const std::string& relative) {
         // What a killed run of this program left here is no user's file.
-        Sys().fs->RemoveStaleTemporaries(folder);
+        m_fs.RemoveStaleTemporaries(folder);
         std::vector<FindEntry> entries;
-        const FolderListing listing = ListFolderEntries(*Sys().fs, folder + kAllEntries, entries);
+        const FolderListing listing = ListFolderEntries(m_fs, folder + kAllEntries, entries);
         if (listing == FolderListing::kNotSearched) {
             Fails(relative.empty() ? folder : relative, "Ordner nicht lesbar");
             return false;
@@ -57,7 +57,7 @@ public:
             } else if (state == State::kOther) {
                 Stays(path, "nicht von der Installation oder seitdem geändert");
                 empty = false;
-            } else if (!Sys().fs->DeleteOneFile(entry.fullPath)) {
+            } else if (!m_fs.DeleteOneFile(entry.fullPath)) {
                 Fails(path, "lässt sich nicht löschen");
                 empty = false;
             } else {
@@ -70,7 +70,7 @@ public:
             Stays(relative, "Ordner nicht von der Installation");
             return false;
         }
-        if (Sys().fs->RemoveEmptyDirectory(folder)) return true;
+        if (m_fs.RemoveEmptyDirectory(folder)) return true;
         Fails(relative.empty() ? folder : relative, "Ordner lässt sich nicht löschen");
         return false;
     }
@@ -88,7 +88,7 @@ private:
         const auto listed = m_files.find(Folded(relative));
         if (listed == m_files.end()) return State::kOther;
         EntryStatus status;
-        if (!Sys().fs->QueryEntry(installedPath, status)) return State::kStatusUnreadable;
+        if (!m_fs.QueryEntry(installedPath, status)) return State::kStatusUnreadable;
         if (status.kind != EntryKind::kFile) return State::kOther;
         bool sameSizeAndTime = false;
         std::optional<Fingerprint> content;
@@ -98,7 +98,7 @@ private:
             if (!file.fingerprint) return State::kUnchanged;
             if (!content) {
                 Fingerprint read;
-                if (!Sys().fs->FingerprintFile(installedPath, read)) return State::kContentUnreadable;
+                if (!m_fs.FingerprintFile(installedPath, read)) return State::kContentUnreadable;
                 content = read;
             }
             if (*content == *file.fingerprint) return State::kUnchanged;
@@ -115,6 +115,7 @@ private:
         Stays(path, why);
     }
 
+    IFileSystem& m_fs;
     const RemovalNote& m_note;
     std::map<std::string, std::vector<RecordedFile>> m_files;
     std::set<std::string> m_folders;
@@ -141,12 +142,13 @@ std::string UserOfTarget(const RemovalRequest& request, const std::string& targe
 // The shared database file beside the stock's folder, when the record lists it unchanged
 // and no other stock lies there. False when the file system failed, so that it may stay
 // although it is to go.
-bool RemoveDatabase(const RemovalRequest& request, const StockRecord& record, const RemovalNote& note) {
+bool RemoveDatabase(IFileSystem& fs, const RemovalRequest& request, const StockRecord& record,
+                    const RemovalNote& note) {
     const std::string target = ParentFolder(record.folder);
     if (target.empty() || (!record.database && !record.pendingDatabase)) return true;
     const std::string database = InstalledDatabaseFile(WithoutTrailingBackslash(target));
     EntryStatus status;
-    if (!Sys().fs->QueryEntry(database, status)) {
+    if (!fs.QueryEntry(database, status)) {
         note("Bleibt: " + database + " (Status nicht lesbar)", true);
         return false;
     }
@@ -167,11 +169,11 @@ bool RemoveDatabase(const RemovalRequest& request, const StockRecord& record, co
         note("Bleibt: " + database + " (nicht von der Installation oder seitdem geändert)", true);
         return true;
     }
-    if (Sys().fs->DeleteOneFile(database)) {
+    if (fs.DeleteOneFile(database)) {
         note("Gelöscht: " + database + " (von keinem anderen Bestand mehr verwendet)", false);
         // The target folder goes with them when the installation made it and nothing else is in it.
         const std::string folder = WithoutTrailingBackslash(target);
-        if (record.madeTarget && Sys().fs->RemoveEmptyDirectory(folder))
+        if (record.madeTarget && fs.RemoveEmptyDirectory(folder))
             note("Ordner entfernt: " + folder + " (von der Installation angelegt)", false);
         return true;
     }
@@ -180,9 +182,9 @@ bool RemoveDatabase(const RemovalRequest& request, const StockRecord& record, co
 }
 
 // Whether anything lies at path.
-bool SomethingAt(const std::string& path) {
+bool SomethingAt(IFileSystem& fs, const std::string& path) {
     EntryStatus status;
-    return !path.empty() && (!Sys().fs->QueryEntry(path, status) || status.kind != EntryKind::kMissing);
+    return !path.empty() && (!fs.QueryEntry(path, status) || status.kind != EntryKind::kMissing);
 }
 
 }  // namespace
@@ -193,8 +195,8 @@ namespace {
 // cleaned, the mark and the key, the files, the record.
 class Removal {
 public:
-    Removal(const RemovalRequest& request, const RemovalNote& note)
-        : m_request(request), m_note(note), m_section(request.section) {}
+    Removal(IFileSystem& fs, const RemovalRequest& request, const RemovalNote& note)
+        : m_fs(fs), m_request(request), m_note(note), m_section(request.section) {}
 
     RemovalEnd Run() {
         if (const std::optional<RemovalEnd> end = ReadState()) return *end;
@@ -271,7 +273,7 @@ private:
             if (m_registered && !m_stock.hasPath && !m_record.unfinished)
                 m_refusal = "ohne gültigen Pfad werden keine Dateien gelöscht";
             else
-                m_refusal = RefusalForFolder(path, m_record, m_request.others);
+                m_refusal = RefusalForFolder(m_fs, path, m_record, m_request.others);
             if (m_refusal.empty()) m_folder = WithoutTrailingBackslash(path);
             // The folder may be examined again by the next removal.
             if (RefusedForFailure(m_refusal)) m_failed = true;
@@ -306,11 +308,11 @@ private:
     bool ReportWhatStays() {
         m_note("Bestand " + m_section + ": " + m_refusal + ".", true);
         const std::string there = m_stock.hasPath ? m_stock.path : m_read == RecordRead::kRead ? m_record.folder : "";
-        bool stays = SomethingAt(there);
+        bool stays = SomethingAt(m_fs, there);
         if (stays) m_note("Bleibt: " + there, true);
         if (m_read == RecordRead::kRead &&
             !EqualsNoCase(WithoutTrailingBackslash(there), WithoutTrailingBackslash(m_record.folder)) &&
-            SomethingAt(m_record.folder)) {
+            SomethingAt(m_fs, m_record.folder)) {
             m_note("Bleibt: " + m_record.folder, true);
             stays = true;
         }
@@ -321,15 +323,15 @@ private:
     bool CleanFolder() {
         if (m_folder.empty()) return false;  // registered in place: nothing of it was put there
         // Below the stock's target nothing is deleted through a link found there.
-        Sys().fs->ConfineChangesTo(ParentFolder(m_folder));
+        m_fs.ConfineChangesTo(ParentFolder(m_folder));
         bool stays = false;
         EntryStatus status;
-        if (!Sys().fs->QueryEntry(m_folder, status)) {
+        if (!m_fs.QueryEntry(m_folder, status)) {
             m_note("Bleibt: " + m_folder + " (Status nicht lesbar)", true);
             m_failed = true;
             stays = true;
         } else if (status.kind == EntryKind::kDirectory) {
-            FolderCleaner cleaner(m_record, m_note);
+            FolderCleaner cleaner(m_fs, m_record, m_note);
             const bool gone = cleaner.Clean(m_folder, "");
             m_note("Bestand " + m_section + ": " + std::to_string(cleaner.Deleted()) + " Dateien gelöscht" +
                        (gone ? ", Ordner " + m_folder + " entfernt." : ", " + std::to_string(cleaner.Staying()) + " bleiben."),
@@ -337,10 +339,11 @@ private:
             stays = !gone;
             m_failed = m_failed || cleaner.Failed();
         }
-        if (!RemoveDatabase(m_request, m_record, m_note)) m_failed = true;
+        if (!RemoveDatabase(m_fs, m_request, m_record, m_note)) m_failed = true;
         return stays;
     }
 
+    IFileSystem& m_fs;
     const RemovalRequest& m_request;
     const RemovalNote& m_note;
     const std::string& m_section;
@@ -355,7 +358,9 @@ private:
 
 }  // namespace
 
-RemovalEnd RemoveStock(const RemovalRequest& request, const RemovalNote& note) { return Removal(request, note).Run(); }
+RemovalEnd RemoveStock(IFileSystem& fs, const RemovalRequest& request, const RemovalNote& note) {
+    return Removal(fs, request, note).Run();
+}
 
 std::string RemovalOutcome(RemovalEnd end, const std::string& name, const std::string& shown,
                            const std::string& folder) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "upkeep/FolderRules.h"
 
 namespace setup {
@@ -32,7 +33,8 @@ struct RemovalRequest {
 // Receives one German line per event: what was deleted, or (problem true) what stays and why.
 using RemovalNote = std::function<void(const std::string& text, bool problem)>;
 
-RemovalEnd RemoveStock(const RemovalRequest& request, const RemovalNote& note);
+// The files are examined and deleted through fs.
+RemovalEnd RemoveStock(IFileSystem& fs, const RemovalRequest& request, const RemovalNote& note);
 
 // The line of a removal's summary about one stock: what went and what stays. name is the
 // stock as asked for, shown its maker's name (else name), folder its "Pfad" (may be empty).

@@ -41,7 +41,8 @@ const CDataset* OfferedStock(const CSetupData* medium, const std::string& sectio
     return nullptr;
 }
 
-std::vector<std::string> StatusTable(const std::vector<RegisteredStock>& stocks, const CSetupData* medium) {
+std::vector<std::string> StatusTable(IFileSystem& fs, const std::vector<RegisteredStock>& stocks,
+                                     const CSetupData* medium) {
     std::vector<std::string> table{kStatusHeader};
     const auto mediumText = [medium](const std::string& section, const StockValues* values) {
         if (!medium) return std::string("kein Medium");
@@ -77,7 +78,7 @@ std::vector<std::string> StatusTable(const std::vector<RegisteredStock>& stocks,
         const std::string state = record.beingRemoved ? kUnfinishedRemoval
                                   : record.unfinished ? kUnfinishedInstall
                                                       : std::string(kKeyMissing) + "; " +
-                                                            FolderStateText(FolderStateOf(record.folder));
+                                                            FolderStateText(FolderStateOf(fs, record.folder));
         table.push_back(TableRow({section, "", "", record.folder, state, mediumText(section, nullptr)}));
     }
     // A listing that broke off proves nothing about the stocks it did not reach.

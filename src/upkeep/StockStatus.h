@@ -19,6 +19,7 @@ inline constexpr char kStatusHeader[] = "Abschnitt\tHerstellername\tBestandsnumm
 const CDataset* OfferedStock(const CSetupData* medium, const std::string& section);
 
 // The table of stocks, the header first; medium is null when there is none.
-std::vector<std::string> StatusTable(const std::vector<RegisteredStock>& stocks, const CSetupData* medium);
+std::vector<std::string> StatusTable(IFileSystem& fs, const std::vector<RegisteredStock>& stocks,
+                                     const CSetupData* medium);
 
 }  // namespace setup

@@ -11,7 +11,6 @@
 #include "model/FolderListing.h"
 #include "model/MediumLayout.h"
 #include "model/StockTreeWalk.h"
-#include "platform/Platform.h"
 
 namespace setup {
 
@@ -19,10 +18,10 @@ namespace {
 
 // The entries of an installed folder by their name without regard to case, links and
 // everything else included; false when it cannot be listed, or its listing failed part-way.
-bool ListFolder(const std::string& folder, std::map<std::string, FindEntry>& entries,
+bool ListFolder(IFileSystem& fs, const std::string& folder, std::map<std::string, FindEntry>& entries,
                 std::vector<std::string>& order) {
     std::vector<FindEntry> found;
-    const FolderListing listing = ListFolderEntries(*Sys().fs, folder + kAllEntries, found);
+    const FolderListing listing = ListFolderEntries(fs, folder + kAllEntries, found);
     for (FindEntry& entry : found) {
         order.push_back(entry.name);
         entries.emplace(Folded(entry.name), std::move(entry));
@@ -49,8 +48,8 @@ void ListTreeFolder(const StockFolder& folder, const std::string& path, std::map
 
 class Comparison {
 public:
-    Comparison(const ComparisonHooks& hooks, std::vector<FileDifference>& out)
-        : m_hooks(hooks), m_out(out), m_pool(hooks.threads) {}
+    Comparison(IFileSystem& fs, const ComparisonHooks& hooks, std::vector<FileDifference>& out)
+        : m_fs(fs), m_hooks(hooks), m_out(out), m_pool(hooks.threads) {}
     ~Comparison() { m_pool.WaitIdle(); }
     Comparison(const Comparison&) = delete;
     Comparison& operator=(const Comparison&) = delete;
@@ -94,7 +93,7 @@ private:
         std::vector<std::string> installedOrder;
         // An installed folder that is there but cannot be listed to its end is unreadable:
         // what it holds is unknown, so nothing below it is called missing or extra.
-        if (installedPresent && !ListFolder(installed, installedEntries, installedOrder)) {
+        if (installedPresent && !ListFolder(m_fs, installed, installedEntries, installedOrder)) {
             m_out.push_back({relative, Difference::kUnreadable});
             return ComparisonEnd::kDone;
         }
@@ -142,8 +141,8 @@ private:
             pending.installed = installed->fullPath;
             m_out.push_back({path, Difference::kContents});
             Pending* running = &pending;
-            m_pool.Post([running] {
-                running->result = Sys().fs->CompareFiles(running->medium, running->installed);
+            m_pool.Post([this, running] {
+                running->result = m_fs.CompareFiles(running->medium, running->installed);
                 running->done.store(true, std::memory_order_release);
             });
         }
@@ -170,6 +169,7 @@ private:
         while (!m_pending.empty()) FinishFront();
     }
 
+    IFileSystem& m_fs;
     const ComparisonHooks& m_hooks;
     std::vector<FileDifference>& m_out;
     std::deque<Pending> m_pending;  // in the medium's order; a deque keeps their places
@@ -194,12 +194,12 @@ std::string DifferenceText(Difference kind) {
     return "";
 }
 
-ComparisonEnd CompareTrees(const std::string& medium, const std::string& installed, const ComparisonHooks& hooks,
-                           std::vector<FileDifference>& differences) {
+ComparisonEnd CompareTrees(IFileSystem& fs, const std::string& medium, const std::string& installed,
+                           const ComparisonHooks& hooks, std::vector<FileDifference>& differences) {
     EntryStatus status;
-    const bool present = Sys().fs->QueryEntry(installed, status) && status.kind == EntryKind::kDirectory;
+    const bool present = fs.QueryEntry(installed, status) && status.kind == EntryKind::kDirectory;
     const size_t from = differences.size();
-    Comparison comparison(hooks, differences);
+    Comparison comparison(fs, hooks, differences);
     // The medium's stock as the one walk of a stock's tree finds it, the size scan's own
     // when it is handed in.
     std::unique_ptr<StockTree> walked;

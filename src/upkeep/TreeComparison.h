@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/StockTree.h"
+#include "platform/FileSystem.h"
 
 namespace setup {
 
@@ -49,7 +50,7 @@ enum class ComparisonEnd { kDone, kStopped, kMediumUnreadable };
 
 // medium and installed are folders without a trailing backslash. An installed folder that
 // is missing makes every file of the medium missing.
-ComparisonEnd CompareTrees(const std::string& medium, const std::string& installed, const ComparisonHooks& hooks,
-                           std::vector<FileDifference>& differences);
+ComparisonEnd CompareTrees(IFileSystem& fs, const std::string& medium, const std::string& installed,
+                           const ComparisonHooks& hooks, std::vector<FileDifference>& differences);
 
 }  // namespace setup

@@ -65,7 +65,7 @@ void CCopyProgressPage::RunCopy() {
     }
 }
 
-int CCopyProgressPage::CopySelectedDatasets() { return CCopyEngine(*this).CopySelectedDatasets(); }
+int CCopyProgressPage::CopySelectedDatasets() { return CCopyEngine(*this, *Sys().fs).CopySelectedDatasets(); }
 
 // "Abbrechen" and the close button only ask the copy to stop; the page stays open.
 void CCopyProgressPage::OnCancel() { m_bAbort = 1; }

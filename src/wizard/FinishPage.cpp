@@ -31,11 +31,11 @@ void CFinishPage::RegisterInPlace() {
 }
 
 void CFinishPage::LoadReadme() {
-    auto reader = Sys().fs->OpenForReading(ReadmeFile(g_pSetupData->m_strSourceDir));
-    if (!reader) return;
-    char byte;
+    std::string text;
+    const std::string readme = ReadmeFile(g_pSetupData->m_strSourceDir);
+    if (Sys().fs->ReadWholeFile(readme, kNoReadLimit, text) == ReadResult::kCannotOpen) return;
     // The edit field shows the text up to a NUL byte, as a C string would.
-    while (reader->ReadByte(byte) && byte != '\0') m_strReadme += byte;
+    m_strReadme += text.substr(0, text.find('\0'));
     Window().SetItemText(IDC_README, m_strReadme);
 }
 

@@ -15,13 +15,13 @@ bool CSetupApp::InitInstance() {
     g_pSetupData = data;
     // A run with switches listens itself and takes the machine-wide lock; a plain run takes
     // it through the wizard's own listener, held until the wizard ends.
-    MachineLockHolder lock;
+    MachineLockHolder lock(*Sys().locks);
     data->m_pEvents = m_pEvents ? m_pEvents : &lock;
     data->m_copySettings = m_copySettings;
     data->m_hIcon = Sys().ui->LoadIconResource(IDI_SETUP);
     data->SetTargetPath("C:\\");
     data->m_nInstallType = 0;
-    data->m_strSourceDir = SourceDirectoryOf(Sys().fs->ModuleFileName());
+    data->m_strSourceDir = SourceDirectoryOf(Sys().queries->ModuleFileName());
 
     const bool catalogueRead = data->ReadSetupIni();
     if (catalogueRead) data->m_pEvents->CatalogueRead(*data);

@@ -10,7 +10,11 @@ form ("..." or <...>), is checked against these rules:
   portable headless one that runs without a screen use;
 - no files include each other, directly or in a longer loop (a source and its header count
   as one: a.cpp including b.h and b.cpp including a.h is a loop);
-- every folder of src/ is a layer.
+- every folder of src/ is a layer;
+- a unit (a source and its header) whose header takes one of the operations in force (an
+  interface of the seam as a reference parameter or member, such as IFileSystem& in a
+  constructor) never reaches for the same one through Sys(): what it is handed is what it
+  uses, so a test's double cannot be bypassed (a unit without a header: its source).
 
     check-layers.py [ROOT]     (ROOT: the repository, default the current directory)
 """
@@ -25,6 +29,15 @@ BACKENDS = {"win32", "posix", "newt", "headless"}
 # The backend that layers above the seam may use: it needs no screen and no operating system.
 PORTABLE_BACKENDS = {"headless"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([^">]+)[">]', re.M)
+# The operations in force (platform/Platform.h): the interface and its member of Sys().
+OPERATIONS = {"IUserInterface": "ui", "IFolderDialog": "folders", "IFileSystem": "fs", "IRegistry": "registry",
+              "ISystemInfo": "system", "IProfileReader": "profile", "IProgramList": "programs",
+              "IRecordStore": "records", "IMachineLocks": "locks", "ISystemQueries": "queries"}
+# Handed in: a reference parameter (named or not) or a reference member.
+HANDED = re.compile(r"\b(" + "|".join(OPERATIONS) + r")\s*&\s*(?:\w+\s*)?[,)]|\b(" + "|".join(OPERATIONS) +
+                    r")\s*&\s*m_\w+\s*;")
+REACHED = re.compile(r"\bSys\(\)\s*\.\s*(\w+)")
+COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 
 
 def sources(root):
@@ -71,6 +84,19 @@ def rule_broken(name, target):
     return None
 
 
+def reached_past_handed(texts):
+    """For each unit ({".h": text, ".cpp": text}): the members of Sys() it reaches although
+    its header (or, without one, its source) takes the interface behind them."""
+    problems = []
+    for name in sorted(texts):
+        parts = {ending: COMMENT.sub("", text) for ending, text in texts[name].items()}
+        handed = {OPERATIONS[a or b] for a, b in HANDED.findall(parts.get(".h", parts.get(".cpp", "")))}
+        for member in sorted(handed & set(REACHED.findall("\n".join(parts.values())))):
+            problems.append(f"{name}: is handed the operations Sys().{member} stands for, and reaches Sys().{member} "
+                            "all the same")
+    return problems
+
+
 def loops(edges):
     """The strongly connected groups of more than one unit (Tarjan)."""
     index, low, stack, on_stack, found = {}, {}, [], set(), []
@@ -105,14 +131,17 @@ def loops(edges):
 
 def check(root):
     """The problems of the tree at root, one line each."""
-    problems, edges = [], {}
+    problems, edges, texts = [], {}, {}
     for path, name in sources(root):
         layer = name.split("/")[0]
         if layer not in RANK or len(folders(name)) == 0:
             problems.append(f"{path}: folder '{layer}' is no layer")
             continue
         with open(os.path.join(root, path), encoding="latin-1") as f:
-            included = INCLUDE.findall(f.read())
+            text = f.read()
+        included = INCLUDE.findall(text)
+        if not name.startswith("platform/"):
+            texts.setdefault(unit(path), {})[os.path.splitext(name)[1]] = text
         for target in included:
             if target.split("/")[0] not in RANK or "/" not in target:
                 continue  # a system or library header
@@ -123,6 +152,7 @@ def check(root):
                 edges.setdefault(unit(name), set()).add(unit(target))
     for group in loops(edges):
         problems.append("include each other: " + ", ".join(group))
+    problems += reached_past_handed(texts)
     return problems
 
 
@@ -131,7 +161,7 @@ def main():
     for problem in problems:
         print(problem)
     if problems:
-        print("check-layers: the includes leave the layers (README, \"Source layout\")", file=sys.stderr)
+        print("check-layers: the includes leave the layers, or a unit reaches past what it is handed (README, \"Source layout\")", file=sys.stderr)
         return 1
     return 0
 

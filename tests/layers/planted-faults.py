@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The layer check against small trees with one fault planted each: every one must fail it,
 and the same tree without the fault must pass. Each case is a file of a tiny source tree and
-the include planted into it."""
+the include or the line of code planted into it."""
 import importlib.util
 import os
 import sys
@@ -49,11 +49,41 @@ PLANTED = [
 # The loop's other half.
 EXTRA = {"files include each other": {"src/upkeep/Other.h": ["upkeep/StockRemoval.h"]}}
 
+# Code beside the includes: units handed the operations they use, one unit that reaches
+# Sys() for what it is not handed, and a comment that names Sys().fs without reaching it.
+CODE = {
+    "src/install/CopyEngine.h": ["class CCopyEngine {", "public:",
+                                 "    CCopyEngine(ICopyPage& page, IFileSystem& fs);  // never Sys().fs",
+                                 "private:", "    IFileSystem& m_fs;", "};"],
+    "src/install/CopyEngine.cpp": ['#include "install/CopyEngine.h"',
+                                   "bool CCopyEngine::Copy() { Sys().ui->Pump(); return m_fs.MakeDirectory(p); }",
+                                   "/* Sys().fs is what the caller hands in. */"],
+    "src/upkeep/StockRemoval.h": ["bool RemoveStock(IFileSystem& fs, IRecordStore& records, int lock);"],
+    "src/upkeep/StockRemoval.cpp": ['#include "upkeep/StockRemoval.h"',
+                                    "bool RemoveStock(IFileSystem& fs, IRecordStore& records, int) {",
+                                    "    return Sys().locks->LockStocks(0, refusal) && fs.DeleteOneFile(p);", "}"],
+    "src/wizard/Page.cpp": ["void Page::Load() { Sys().fs->FindFirst(pattern); }"],
+    "src/run/RunStart.cpp": ["void Start(IMachineLocks&);", "void Start(IMachineLocks& locks) { Sys().fs->M(); }"],
+}
 
-def write_tree(root, files):
-    for path, includes in files.items():
+# (what is wrong, the file, the line of code planted into it)
+PLANTED_CODE = [
+    ("a class handed the file system reaches Sys() for it", "src/install/CopyEngine.cpp",
+     "bool CCopyEngine::Copy() { return Sys().fs->CopyOneFile(from, to, nullptr); }"),
+    ("a function handed the record store reaches Sys() for it", "src/upkeep/StockRemoval.cpp",
+     "std::string Folder() { return Sys() . records->CommonDataDirectory(); }"),
+    ("a unit without a header handed the lock by an unnamed parameter reaches Sys() for it",
+     "src/run/RunStart.cpp", "void Wait() { Sys().locks->LockStocks(10, refusal); }"),
+]
+
+
+def write_tree(root, files, code):
+    for path in sorted(set(files) | set(code)):
+        includes = files.get(path, [])
         os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
         with open(os.path.join(root, path), "w", encoding="latin-1") as f:
+            for line in code.get(path, []):
+                f.write(line + "\n")
             for include in includes:
                 if isinstance(include, tuple):
                     target, form = include
@@ -66,21 +96,25 @@ def write_tree(root, files):
 def main():
     failures = []
     with tempfile.TemporaryDirectory() as clean:
-        write_tree(clean, CLEAN)
+        write_tree(clean, CLEAN, CODE)
         problems = check_layers.check(clean)
         if problems:
             failures.append("the clean tree fails: " + "; ".join(problems))
-    for what, path, include, form in PLANTED:
-        files = {name: list(includes) for name, includes in CLEAN.items()}
-        files.setdefault(path, []).append((include, form))
+    cases = [(what, path, [(include, form)], []) for what, path, include, form in PLANTED]
+    cases += [(what, path, [], [line]) for what, path, line in PLANTED_CODE]
+    for what, path, includes, lines in cases:
+        files = {name: list(included) for name, included in CLEAN.items()}
+        files.setdefault(path, []).extend(includes)
         files.update(EXTRA.get(what, {}))
+        code = {name: list(text) for name, text in CODE.items()}
+        code.setdefault(path, []).extend(lines)
         with tempfile.TemporaryDirectory() as tree:
-            write_tree(tree, files)
+            write_tree(tree, files, code)
             problems = check_layers.check(tree)
         if problems:
             print(f"caught: {what}: {problems[0]}")
         else:
-            failures.append(f"not caught: {what} ({path} including {include})")
+            failures.append(f"not caught: {what} ({path}: {(includes or lines)[0]})")
     for failure in failures:
         print("FAIL: " + failure)
     return 1 if failures else 0

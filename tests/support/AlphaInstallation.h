@@ -29,7 +29,7 @@ protected:
     // Measures the stocks and copies them, as the wizard does; the copy's result.
     int Install() {
         for (CDataset* stock : scope.data.m_datasets) ScanDatasetSize(scope.data, *stock);
-        CCopyEngine engine(scope.page);
+        CCopyEngine engine(scope.page, scope.fs);
         return engine.CopySelectedDatasets();
     }
 

@@ -40,24 +40,11 @@ FakeFileSystem::Node* Child(FakeFileSystem::Node* dir, const std::string& name) 
 }
 
 // A request path: the text up to the first NUL, which must be followed by a second one.
-bool RequestPath(const char* text, std::string& path) {
-    if (!text) return false;
-    path = text;
-    return text[path.size() + 1] == '\0' && !path.empty();
-}
-
-bool DoubleNul(const char* text) {
-    if (!text) return false;
-    const std::string path = text;
-    return text[path.size() + 1] == '\0';
-}
-
 const char* LogName(FakeFileSystem::Call call) {
     switch (call) {
         case FakeFileSystem::Call::kFind: return "find ";
         case FakeFileSystem::Call::kMakeDirectory: return "mkdir ";
         case FakeFileSystem::Call::kCopy: return "copy ";
-        case FakeFileSystem::Call::kExists: return "exists ";
         case FakeFileSystem::Call::kResetAttributes: return "reset ";
         case FakeFileSystem::Call::kOpen: return "open ";
         case FakeFileSystem::Call::kModuleName: return nullptr;
@@ -120,20 +107,6 @@ std::string FoldedFolder(std::string folder) {
     return folder;
 }
 
-class TreeReader : public IFileReader {
-public:
-    explicit TreeReader(std::string data) : m_data(std::move(data)) {}
-    bool ReadByte(char& byte) override {
-        if (m_next == m_data.size()) return false;
-        byte = m_data[m_next++];
-        return true;
-    }
-
-private:
-    std::string m_data;
-    size_t m_next = 0;
-};
-
 }  // namespace
 
 bool FakeFileSystem::Failing(Call call, const std::string& path) const {
@@ -183,26 +156,14 @@ bool FakeFileSystem::MakeDirectory(const std::string& path) {
     return m_inner ? m_inner->MakeDirectory(path) : MakeDirectoryInTree(path);
 }
 
-bool FakeFileSystem::CopyOneFile(const CopyRequest& request) {
+bool FakeFileSystem::CopyOneFile(const std::string& from, const std::string& to, Fingerprint* fingerprint) {
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    RecordedCopy copy;
-    copy.from = request.from ? request.from : "";
-    copy.to = request.to ? request.to : "";
-    copy.owner = request.owner;
-    copy.func = request.func;
-    copy.flags = request.flags;
-    copy.doubleNul = DoubleNul(request.from) && DoubleNul(request.to);
+    const RecordedCopy copy{from, to};
     copies.push_back(copy);
     const bool go = Enter(Call::kCopy, copy.from);
     if (beforeCopy) beforeCopy(copy);
     if (!go) return false;
-    return m_inner ? m_inner->CopyOneFile(request) : CopyInTree(request);
-}
-
-bool FakeFileSystem::FileExists(const std::string& path) {
-    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (!Enter(Call::kExists, path)) return false;
-    return m_inner ? m_inner->FileExists(path) : Lookup(path) != nullptr;
+    return m_inner ? m_inner->CopyOneFile(from, to, fingerprint) : CopyInTree(from, to, fingerprint);
 }
 
 bool FakeFileSystem::ResetAttributes(const std::string& path) {
@@ -215,13 +176,27 @@ bool FakeFileSystem::ResetAttributes(const std::string& path) {
     return true;
 }
 
-std::unique_ptr<IFileReader> FakeFileSystem::OpenForReading(const std::string& path) {
+ReadResult FakeFileSystem::ReadWholeFile(const std::string& path, uint64_t limit, std::string& bytes) {
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (!Enter(Call::kOpen, path)) return nullptr;
-    if (m_inner) return m_inner->OpenForReading(path);
-    const Node* node = Lookup(path);
-    if (!node || node->directory) return nullptr;
-    return std::make_unique<TreeReader>(node->data);
+    bytes.clear();
+    if (!Enter(Call::kOpen, path)) return ReadResult::kCannotOpen;
+    ReadResult result = ReadResult::kRead;
+    if (m_inner) {
+        result = m_inner->ReadWholeFile(path, limit, bytes);
+    } else {
+        const Node* node = Lookup(path);
+        if (!node || node->directory) return ReadResult::kCannotOpen;
+        bytes = node->data.substr(0, static_cast<size_t>(std::min<uint64_t>(limit, node->data.size())));
+        if (node->data.size() > limit) result = ReadResult::kTooLarge;
+    }
+    // A short read planned for this file: the read gives an error halfway.
+    if (const auto planned = m_readFaults.find(path);
+        result == ReadResult::kRead && planned != m_readFaults.end() && planned->second == ReadFault::kShortRead) {
+        m_readFaults.erase(planned);
+        bytes.resize(bytes.size() / 2);
+        return ReadResult::kFailedPartWay;
+    }
+    return result;
 }
 
 std::string FakeFileSystem::ModuleFileName() {
@@ -252,13 +227,13 @@ bool FakeFileSystem::IdentifyFolder(const std::string& path, FolderIdentity& ide
 }
 
 bool FakeFileSystem::MakeRecordDirectory(const std::string& path) {
-    if (m_inner) return m_inner->MakeRecordDirectory(path);
+    if (m_innerRecords) return m_innerRecords->MakeRecordDirectory(path);
     Node* node = MakePath(path);
     return node->directory && !node->directoryLink;
 }
 
 bool FakeFileSystem::IsTrustedRecordFile(const std::string& path) {
-    if (m_inner) return m_inner->IsTrustedRecordFile(path);
+    if (m_innerRecords) return m_innerRecords->IsTrustedRecordFile(path);
     for (const std::string& untrusted : untrustedRecords)
         if (SameName(untrusted, path)) return false;
     const Node* node = Lookup(path);
@@ -266,7 +241,7 @@ bool FakeFileSystem::IsTrustedRecordFile(const std::string& path) {
 }
 
 bool FakeFileSystem::ExpandVariables(const std::string& text, std::string& expanded) {
-    if (m_inner) return m_inner->ExpandVariables(text, expanded);
+    if (m_innerQueries) return m_innerQueries->ExpandVariables(text, expanded);
     return ExpandPercentVariables(text, [this](const std::string& name) -> std::optional<std::string> {
         const auto value = variables.find(name);
         if (value == variables.end()) return std::nullopt;
@@ -290,7 +265,7 @@ private:
 std::unique_ptr<IMachineLock> FakeFileSystem::LockStocks(int waitMilliseconds, std::string& refusal) {
     ++lockRequests;
     if (lockHeldElsewhere) return nullptr;
-    if (m_inner) return m_inner->LockStocks(waitMilliseconds, refusal);
+    if (m_innerLocks) return m_innerLocks->LockStocks(waitMilliseconds, refusal);
     if (lockHeld) return nullptr;
     return std::make_unique<FakeLock>(lockHeld);
 }
@@ -597,9 +572,8 @@ bool FakeFileSystem::MakeDirectoryInTree(const std::string& path) {
     return true;
 }
 
-bool FakeFileSystem::CopyInTree(const CopyRequest& request) {
-    std::string from, to;
-    if (!RequestPath(request.from, from) || !RequestPath(request.to, to)) return false;
+bool FakeFileSystem::CopyInTree(const std::string& from, const std::string& to, Fingerprint* fingerprint) {
+    if (from.empty() || to.empty()) return false;
     Node* source = Lookup(from);
     if (!source || source->directory) return false;
     // The open source: its length and time, checked again at the end.
@@ -643,7 +617,7 @@ bool FakeFileSystem::CopyInTree(const CopyRequest& request) {
     copied->size = size;
     copied->modified = modified;
     copied->fileLink = false;
-    if (request.fingerprint) *request.fingerprint = FingerprintOf(data);
+    if (fingerprint) *fingerprint = FingerprintOf(data);
     return true;
 }
 

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/MachineLocks.h"
+#include "platform/RecordStore.h"
+#include "platform/SystemQueries.h"
 
 namespace setup::test {
 
@@ -22,18 +25,16 @@ inline constexpr unsigned kAttrReadOnly = 0x1;
 inline constexpr unsigned kAttrHidden = 0x2;
 inline constexpr unsigned kAttrSystem = 0x4;
 
-// One copy request as the file system received it.
+// One copy as the file system was asked for it.
 struct RecordedCopy {
     std::string from, to;
-    WindowHandle owner = nullptr;
-    unsigned func = 0, flags = 0;
-    bool doubleNul = false;  // both paths followed by two NUL bytes
 };
 
-class FakeFileSystem : public IFileSystem {
+// Besides the files, the record store, the machine-wide lock and the system queries.
+class FakeFileSystem : public IFileSystem, public IRecordStore, public IMachineLocks, public ISystemQueries {
 public:
     enum class Call {
-        kFind, kMakeDirectory, kCopy, kExists, kResetAttributes, kOpen, kModuleName,
+        kFind, kMakeDirectory, kCopy, kResetAttributes, kOpen, kModuleName,
         kQuery, kDelete, kRename, kRemoveDirectory, kCompare, kReplace, kAppend,
     };
 
@@ -50,8 +51,14 @@ public:
 
     // The tree in memory.
     FakeFileSystem() = default;
-    // Every call goes to inner (after the log and the faults); the tree stays unused.
+    // Every call of a file operation goes to inner (after the log and the faults); the tree
+    // stays unused for files. The record store, the lock and the queries are the double's own.
     explicit FakeFileSystem(IFileSystem& inner) : m_inner(&inner) {}
+    // Every call goes to inner (after the log and the faults), a backend that serves all four
+    // interfaces; the tree stays unused.
+    template <typename Backend>
+    explicit FakeFileSystem(Backend& inner)
+        : m_inner(&inner), m_innerRecords(&inner), m_innerLocks(&inner), m_innerQueries(&inner) {}
 
     // Builders of the tree; missing parent directories are made.
     void AddFile(const std::string& path, const std::string& data, unsigned attributes = 0);
@@ -115,13 +122,14 @@ public:
         kSourceResized,  // another writer appends to the source while it is read
         kSourceRetimed,  // another writer gives the source a new modification time meanwhile
     };
-    // For the next copy from source (the copy's source path, as Fail takes it) only.
+    // For the next copy from source (the copy's source path, as Fail takes it) only; a
+    // short read also serves the next whole-file read of that path.
     void FaultRead(const std::string& source, ReadFault fault) { m_readFaults[source] = fault; }
     // Asked at every copy from the tree without such a fault: the fault of this read, if any.
     std::function<std::optional<ReadFault>(const std::string& source)> readFaultIf;
 
     // Every call with a path in order: "find <pattern>", "mkdir <path>", "copy <from>",
-    // "exists <path>", "reset <path>", "open <path>", "query <path>", "delete <path>",
+    // "reset <path>", "open <path>", "query <path>", "delete <path>",
     // "rmdir <path>", "compare <first> <second>", "replace <path>", "append <path>".
     std::vector<std::string> log;
     std::vector<RecordedCopy> copies;
@@ -135,10 +143,10 @@ public:
 
     std::unique_ptr<IDirectorySearch> FindFirst(const std::string& pattern) override;
     bool MakeDirectory(const std::string& path) override;
-    bool CopyOneFile(const CopyRequest& request) override;
-    bool FileExists(const std::string& path) override;
+    bool CopyOneFile(const std::string& from, const std::string& to, Fingerprint* fingerprint) override;
     bool ResetAttributes(const std::string& path) override;
-    std::unique_ptr<IFileReader> OpenForReading(const std::string& path) override;
+    // Logged as "open <path>".
+    ReadResult ReadWholeFile(const std::string& path, uint64_t limit, std::string& bytes) override;
     std::string ModuleFileName() override;
     bool QueryEntry(const std::string& path, EntryStatus& status) override;
     bool DeleteOneFile(const std::string& path) override;
@@ -171,7 +179,7 @@ private:
 
     std::unique_ptr<IDirectorySearch> FindInTree(const std::string& pattern);
     bool MakeDirectoryInTree(const std::string& path);
-    bool CopyInTree(const CopyRequest& request);
+    bool CopyInTree(const std::string& from, const std::string& to, Fingerprint* fingerprint);
     Node* Lookup(const std::string& path) const;
     Node* MakePath(const std::string& path);
     Node* Parent(const std::string& path, std::string& name) const;
@@ -180,6 +188,9 @@ private:
     // log; the test's callbacks run under it too.
     mutable std::recursive_mutex m_mutex;
     IFileSystem* m_inner = nullptr;
+    IRecordStore* m_innerRecords = nullptr;
+    IMachineLocks* m_innerLocks = nullptr;
+    ISystemQueries* m_innerQueries = nullptr;
     // The path with an aliased drive replaced by its folder.
     std::string Resolve(const std::string& path) const;
 

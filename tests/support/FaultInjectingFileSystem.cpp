@@ -1,5 +1,6 @@
 #include "support/FaultInjectingFileSystem.h"
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -101,23 +102,6 @@ private:
     bool m_complete = true;
 };
 
-class ShortReader : public IFileReader {
-public:
-    ShortReader(std::unique_ptr<IFileReader> inner, size_t limit) : m_inner(std::move(inner)), m_limit(limit) {}
-    bool ReadByte(char& byte) override {
-        if (m_read == m_limit) return false;
-        if (!m_inner->ReadByte(byte)) return false;
-        ++m_read;
-        return true;
-    }
-
-private:
-    std::unique_ptr<IFileReader> m_inner;
-    size_t m_limit, m_read = 0;
-};
-
-std::string RequestText(const char* text) { return text ? text : ""; }
-
 }  // namespace
 
 template <typename Action>
@@ -161,19 +145,14 @@ bool FaultInjectingFileSystem::MakeDirectory(const std::string& path) {
     return done;
 }
 
-bool FaultInjectingFileSystem::CopyOneFile(const CopyRequest& request) {
-    const std::string from = RequestText(request.from), to = RequestText(request.to);
+bool FaultInjectingFileSystem::CopyOneFile(const std::string& from, const std::string& to, Fingerprint* fingerprint) {
     const Verdict verdict =
         m_schedule.Enter("copy " + from + " -> " + to, kCanFail | kCanReadShort | kCanChangeSource | kWrites);
     bool done = false;
-    if (!Refused(verdict)) done = WithSourceFault(from, verdict, [&] { return FakeFileSystem::CopyOneFile(request); });
+    if (!Refused(verdict))
+        done = WithSourceFault(from, verdict, [&] { return FakeFileSystem::CopyOneFile(from, to, fingerprint); });
     m_schedule.NoteChange("copy", to, done);
     return done;
-}
-
-bool FaultInjectingFileSystem::FileExists(const std::string& path) {
-    if (Refused(m_schedule.Enter("exists " + path, kCanFail))) return false;
-    return FakeFileSystem::FileExists(path);
 }
 
 bool FaultInjectingFileSystem::ResetAttributes(const std::string& path) {
@@ -183,13 +162,17 @@ bool FaultInjectingFileSystem::ResetAttributes(const std::string& path) {
     return done;
 }
 
-std::unique_ptr<IFileReader> FaultInjectingFileSystem::OpenForReading(const std::string& path) {
+ReadResult FaultInjectingFileSystem::ReadWholeFile(const std::string& path, uint64_t limit, std::string& bytes) {
+    bytes.clear();
     const Verdict verdict = m_schedule.Enter("open " + path, kCanFail | kCanReadShort);
-    if (Refused(verdict)) return nullptr;
-    std::unique_ptr<IFileReader> reader = FakeFileSystem::OpenForReading(path);
-    if (!reader || verdict != Verdict::kReadShort) return reader;
-    const FakeFileSystem::Node* node = Find(path);
-    return std::make_unique<ShortReader>(std::move(reader), node ? node->data.size() / 2 : 0);
+    if (Refused(verdict)) return ReadResult::kCannotOpen;
+    const ReadResult result = FakeFileSystem::ReadWholeFile(path, limit, bytes);
+    // A short read ends halfway as if the file ended there.
+    if (result == ReadResult::kRead && verdict == Verdict::kReadShort) {
+        const FakeFileSystem::Node* node = Find(path);
+        bytes.resize(std::min(bytes.size(), node ? node->data.size() / 2 : 0));
+    }
+    return result;
 }
 
 bool FaultInjectingFileSystem::QueryEntry(const std::string& path, EntryStatus& status) {

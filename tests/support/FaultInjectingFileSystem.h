@@ -92,10 +92,9 @@ public:
 
     std::unique_ptr<IDirectorySearch> FindFirst(const std::string& pattern) override;
     bool MakeDirectory(const std::string& path) override;
-    bool CopyOneFile(const CopyRequest& request) override;
-    bool FileExists(const std::string& path) override;
+    bool CopyOneFile(const std::string& from, const std::string& to, Fingerprint* fingerprint) override;
     bool ResetAttributes(const std::string& path) override;
-    std::unique_ptr<IFileReader> OpenForReading(const std::string& path) override;
+    ReadResult ReadWholeFile(const std::string& path, uint64_t limit, std::string& bytes) override;
     bool QueryEntry(const std::string& path, EntryStatus& status) override;
     bool DeleteOneFile(const std::string& path) override;
     bool RenameWithoutReplacing(const std::string& from, const std::string& to) override;

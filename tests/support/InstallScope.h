@@ -48,10 +48,13 @@ public:
     CopyPageDouble page;
 
 private:
-    static Platform MakePlatform(IUserInterface& ui, IFileSystem& fs, IRegistry& registry) {
+    static Platform MakePlatform(IUserInterface& ui, FakeFileSystem& fs, IRegistry& registry) {
         Platform platform;
         platform.ui = &ui;
         platform.fs = &fs;
+        platform.records = &fs;
+        platform.locks = &fs;
+        platform.queries = &fs;
         platform.registry = &registry;
         return platform;
     }

@@ -53,6 +53,9 @@ WizardFixture::WizardFixture() {
     p.ui = &ui;
     p.folders = &folders;
     p.fs = m_fs.get();
+    p.records = m_fs.get();
+    p.locks = m_fs.get();
+    p.queries = m_fs.get();
     p.registry = m_registry.get();
     p.system = m_system.get();
     p.profile = &m_profile;

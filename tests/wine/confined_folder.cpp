@@ -56,15 +56,7 @@ bool IsDirectory(const std::string& path) {
 
 bool Missing(const std::string& path) { return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES; }
 
-bool Copy(const std::string& to) {
-    std::string source = kSource + std::string(2, '\0');
-    std::string destination = to + std::string(2, '\0');
-    CopyRequest request;
-    request.from = source.c_str();
-    request.to = destination.c_str();
-    request.flags = kFofSilent | kFofNoConfirmation | kFofNoConfirmMkdir;
-    return g_fs.CopyOneFile(request);
-}
+bool Copy(const std::string& to) { return g_fs.CopyOneFile(kSource, to, nullptr); }
 
 bool Copied(const std::string& to) { return Copy(to) && Read(to) == "neu"; }
 

@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
     }
     ConsoleMessagesUi ui;
     setup::win32::Win32FileSystem files;
-    setup::ScopedPlatform platform({.ui = &ui, .fs = &files, .registry = &registry});
+    setup::ScopedPlatform platform(
+        {.ui = &ui, .fs = &files, .registry = &registry, .records = &files, .locks = &files, .queries = &files});
 
     setup::CSetupData data;
     setup::g_pSetupData = &data;
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
     for (int i = first + 2; i < argc; ++i) usable = AddStock(data, argv[i]) && usable;
     if (usable) {
         ConsoleCopyPage page;
-        setup::CCopyEngine engine(page);
+        setup::CCopyEngine engine(page, files);
         const int result = engine.CopySelectedDatasets();
         std::printf("steps=%d\nresult=%d\n", page.Position(), result);
         code = 0;

@@ -62,14 +62,7 @@ bool IsDirectory(const std::string& path) {
 }
 
 bool Copy(const std::string& from, const std::string& to) {
-    // Both paths as the copy engine hands them over: each followed by two NUL bytes.
-    std::string source = from + std::string(2, '\0');
-    std::string destination = to + std::string(2, '\0');
-    CopyRequest request;
-    request.from = source.c_str();
-    request.to = destination.c_str();
-    request.flags = kFofSilent | kFofNoConfirmation | kFofNoConfirmMkdir;
-    return win32::Win32FileSystem().CopyOneFile(request);
+    return win32::Win32FileSystem().CopyOneFile(from, to, nullptr);
 }
 
 struct CopyCase {

@@ -12,7 +12,7 @@
 
 #include <cstdio>
 
-#include "platform/win32/Win32ProgramList.h"
+#include "platform/win32/Win32ProtectedFolder.h"
 
 namespace {
 

@@ -72,31 +72,6 @@ private:
     bool m_failed = false;
 };
 
-class Win32FileReader : public IFileReader {
-public:
-    explicit Win32FileReader(HANDLE handle) : m_handle(handle) {}
-    ~Win32FileReader() override { CloseHandle(m_handle); }
-    Win32FileReader(const Win32FileReader&) = delete;
-    Win32FileReader& operator=(const Win32FileReader&) = delete;
-
-    bool ReadByte(char& byte) override {
-        if (m_next == m_filled) {
-            DWORD read = 0;
-            if (!ReadFile(m_handle, m_buffer, sizeof m_buffer, &read, nullptr) || read == 0) return false;
-            m_next = 0;
-            m_filled = read;
-        }
-        byte = m_buffer[m_next++];
-        return true;
-    }
-
-private:
-    HANDLE m_handle;
-    char m_buffer[4096];
-    DWORD m_next = 0;
-    DWORD m_filled = 0;
-};
-
 class FileHandle {
 public:
     explicit FileHandle(const std::string& path)
@@ -156,13 +131,8 @@ bool Win32FileSystem::MakeDirectory(const std::string& path) {
 // destination that is read-only, hidden or system (as a second installation finds the database
 // file) is replaced, and missing destination directories are made. The shell's own windows
 // (progress, questions, error boxes) never show: the program reports a failure itself.
-bool Win32FileSystem::CopyOneFile(const CopyRequest& request) {
-    if (!request.from || !request.to) return false;
-    return CopyWholeFile(request.from, request.to, {}, request.fingerprint);
-}
-
-bool Win32FileSystem::FileExists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+bool Win32FileSystem::CopyOneFile(const std::string& from, const std::string& to, Fingerprint* fingerprint) {
+    return CopyWholeFile(from.c_str(), to.c_str(), {}, fingerprint);
 }
 
 bool Win32FileSystem::ResetAttributes(const std::string& path) {
@@ -176,11 +146,30 @@ bool Win32FileSystem::ResetAttributes(const std::string& path) {
     return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) != 0;
 }
 
-std::unique_ptr<IFileReader> Win32FileSystem::OpenForReading(const std::string& path) {
+ReadResult Win32FileSystem::ReadWholeFile(const std::string& path, uint64_t limit, std::string& bytes) {
+    bytes.clear();
     const HANDLE file =
         CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return nullptr;
-    return std::make_unique<Win32FileReader>(file);
+    if (file == INVALID_HANDLE_VALUE) return ReadResult::kCannotOpen;
+    ReadResult result = ReadResult::kRead;
+    char buffer[4096];
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(file, buffer, sizeof buffer, &read, nullptr)) {
+            result = ReadResult::kFailedPartWay;
+            break;
+        }
+        if (read == 0) break;
+        const uint64_t room = limit - bytes.size();
+        if (read > room) {
+            bytes.append(buffer, static_cast<size_t>(room));
+            result = ReadResult::kTooLarge;
+            break;
+        }
+        bytes.append(buffer, read);
+    }
+    CloseHandle(file);
+    return result;
 }
 
 std::string Win32FileSystem::ModuleFileName() {

@@ -1,20 +1,24 @@
 #pragma once
 // The file system through the Windows API: enumeration, directories, copying one file,
-// attributes, reading a file, the executable's path.
+// attributes, reading a file; with the record store, the machine-wide lock and the system
+// queries of Windows.
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/MachineLocks.h"
+#include "platform/RecordStore.h"
+#include "platform/SystemQueries.h"
 
 namespace setup::win32 {
 
-class Win32FileSystem : public IFileSystem {
+class Win32FileSystem : public IFileSystem, public IRecordStore, public IMachineLocks, public ISystemQueries {
 public:
     std::unique_ptr<IDirectorySearch> FindFirst(const std::string& pattern) override;
     bool MakeDirectory(const std::string& path) override;
-    bool CopyOneFile(const CopyRequest& request) override;
-    bool FileExists(const std::string& path) override;
+    bool CopyOneFile(const std::string& from, const std::string& to, Fingerprint* fingerprint) override;
     bool ResetAttributes(const std::string& path) override;
-    std::unique_ptr<IFileReader> OpenForReading(const std::string& path) override;
+    // Opened without sharing, read in blocks.
+    ReadResult ReadWholeFile(const std::string& path, uint64_t limit, std::string& bytes) override;
     std::string ModuleFileName() override;
     bool QueryEntry(const std::string& path, EntryStatus& status) override;
     bool DeleteOneFile(const std::string& path) override;

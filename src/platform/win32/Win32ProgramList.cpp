@@ -1,45 +1,15 @@
 #include "platform/win32/Win32ProgramList.h"
 
 #include <windows.h>
-#include <aclapi.h>
-#include <sddl.h>
 #include <shlobj.h>
 
 #include <cstdio>
 
 #include "base/PathText.h"
 #include "platform/win32/Win32ConfinedFolder.h"
+#include "platform/win32/Win32ProtectedFolder.h"
 
 namespace setup::win32 {
-
-namespace {
-
-// Creates one folder with the protected access list, given at creation and set again
-// explicitly (protected from the parent's); false when either fails, and then a folder just
-// made is taken away again.
-bool CreateProtectedDirectory(const std::string& path) {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(kProtectedFolderSddl, SDDL_REVISION_1, &descriptor,
-                                                              nullptr))
-        return false;
-    SECURITY_ATTRIBUTES attributes{};
-    attributes.nLength = sizeof attributes;
-    attributes.lpSecurityDescriptor = descriptor;
-    bool done = CreateDirectoryA(path.c_str(), &attributes) != 0;
-    if (done) {
-        PACL dacl = nullptr;
-        BOOL present = FALSE, defaulted = FALSE;
-        done = GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) && present &&
-               SetNamedSecurityInfoA(const_cast<char*>(path.c_str()), SE_FILE_OBJECT,
-                                     DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                                     dacl, nullptr) == ERROR_SUCCESS;
-        if (!done) RemoveDirectoryA(path.c_str());
-    }
-    LocalFree(descriptor);
-    return done;
-}
-
-}  // namespace
 
 std::string Win32ProgramList::ProgramFolder() {
     // A 32-bit program on 64-bit Windows is told "Program Files (x86)", a 64-bit one

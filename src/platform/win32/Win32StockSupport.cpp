@@ -9,13 +9,13 @@
 
 #include "base/PercentVariables.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32ProtectedFolder.h"
 
 namespace setup::win32 {
 
 namespace {
 
 // Looked up at run time: Windows 95 and 98 do not have them.
-using ConvertSddlProc = BOOL(WINAPI*)(LPCSTR, DWORD, PSECURITY_DESCRIPTOR*, PULONG);
 using GetNamedSecurityInfoProc = DWORD(WINAPI*)(LPCSTR, SE_OBJECT_TYPE, SECURITY_INFORMATION, PSID*, PSID*, PACL*,
                                                 PACL*, PSECURITY_DESCRIPTOR*);
 
@@ -26,9 +26,6 @@ Proc Advapi(const char* name) {
     // Through the generic function type, which any function pointer converts to and from.
     return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(proc));
 }
-
-// Administrators and the system: full control; users: read. Not inherited from above.
-const char kRecordFolderSddl[] = "D:P(A;OICI;GA;;;SY)(A;OICI;GA;;;BA)(A;OICI;GRGX;;;BU)";
 
 bool IsDirectory(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -102,13 +99,7 @@ bool Win32FileSystem::MakeRecordDirectory(const std::string& path) {
     if (IsDirectory(path)) return true;
     const size_t separator = path.find_last_of('\\');
     if (separator == std::string::npos || !MakeDirectories(path.substr(0, separator))) return false;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    const auto convert = Advapi<ConvertSddlProc>("ConvertStringSecurityDescriptorToSecurityDescriptorA");
-    if (convert && !convert(kRecordFolderSddl, 1 /* SDDL_REVISION_1 */, &descriptor, nullptr)) descriptor = nullptr;
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
-    const bool made = CreateDirectoryA(path.c_str(), descriptor ? &attributes : nullptr) != 0;
-    if (descriptor) LocalFree(descriptor);
-    return made || IsDirectory(path);
+    return CreateProtectedDirectory(path) || IsDirectory(path);
 }
 
 bool Win32FileSystem::IsTrustedRecordFile(const std::string& path) {

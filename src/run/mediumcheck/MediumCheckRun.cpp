@@ -5,6 +5,7 @@
 #include "run/RunFrame.h"
 #include "mediumcheck/MediumCheck.h"
 #include "model/MediumLayout.h"
+#include "platform/Platform.h"
 
 namespace setup {
 
@@ -25,7 +26,7 @@ MediumCheckReport RunMediumCheck(const SetupOptions& options, const std::string&
         report.exitCode = kExitCannotStart;
     } else {
         log.Line("Prüfung des Mediums " + sourceDir);
-        MediumCheck check(sourceDir, CheckedTargets(options));
+        MediumCheck check(*Sys().fs, sourceDir, CheckedTargets(options));
         switch (check.Run()) {
             case MediumVerdict::kClean: report.exitCode = kExitInstalled; break;
             case MediumVerdict::kFindings: report.exitCode = kExitDiffers; break;

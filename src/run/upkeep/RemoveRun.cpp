@@ -48,7 +48,7 @@ bool UpkeepRun::AskBeforeRemoval() {
     std::vector<RegisteredStock> stocks;
     std::string problem;
     // Without the registry the question names the stocks as given.
-    if (!ReadStockInventory(stocks, problem)) stocks.clear();
+    if (!ReadStockInventory(m_fs, stocks, problem)) stocks.clear();
     if (ConfirmRemoval(stocks)) return true;
     m_declined = true;
     m_log.Line("Entfernen abgelehnt: nichts geändert");
@@ -104,7 +104,7 @@ int UpkeepRun::RemoveOne(const std::string& name, const std::vector<RegisteredSt
         if (problem) Fault(line);
         else m_log.Line(line);
     };
-    const RemovalEnd end = RemoveStock(request, note);
+    const RemovalEnd end = RemoveStock(m_fs, request, note);
     // The entry in Windows' list goes with the key, whatever stays of the files.
     if (end != RemovalEnd::kKeyStays && end != RemovalEnd::kRecordUnreadable)
         RemoveFromProgramList(request.section, [this](const std::string& line) { m_log.Line(line); });

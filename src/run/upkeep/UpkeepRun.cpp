@@ -53,9 +53,9 @@ std::string Meaning(Upkeep which, int code) {
 
 // What a killed run left in the records' folder goes before a run changes records (a
 // removal may delete a record without writing one).
-void ClearRecordsFolder() {
-    const std::string common = Sys().fs->CommonDataDirectory();
-    if (!common.empty()) Sys().fs->RemoveStaleTemporaries(StockRecordDirectory(common));
+void ClearRecordsFolder(IRecordStore& records, IFileSystem& fs) {
+    const std::string common = records.CommonDataDirectory();
+    if (!common.empty()) fs.RemoveStaleTemporaries(StockRecordDirectory(common));
 }
 
 }  // namespace
@@ -93,19 +93,19 @@ int UpkeepRun::Run() {
     std::string refusal;
     if (asks && !AskBeforeRemoval()) {
         code = kExitCancelled;
-    } else if (changes && !(lock = Sys().fs->LockStocks(kMachineLockWaitMilliseconds, refusal))) {
+    } else if (changes && !(lock = m_locks.LockStocks(kMachineLockWaitMilliseconds, refusal))) {
         Fault(LockedOutText(refusal));
-    } else if (!ReadStockInventory(stocks, problem)) {
+    } else if (!ReadStockInventory(m_fs, stocks, problem)) {
         Fault(problem);
     } else if (m_options.upkeep == Upkeep::Status) {
         code = Status(stocks);
     } else if (m_options.upkeep == Upkeep::Remove) {
-        ClearRecordsFolder();
+        ClearRecordsFolder(m_records, m_fs);
         code = Remove(stocks);
     } else if (!medium && m_options.upkeep != Upkeep::Verify) {
         Fault("Ohne Medium (Setup.ini neben dem Programm) lässt sich nichts vergleichen.");
     } else {
-        if (changes) ClearRecordsFolder();
+        if (changes) ClearRecordsFolder(m_records, m_fs);
         code = VerifyOrRepair(stocks, m_options.upkeep == Upkeep::Repair);
     }
     data.DestroyDatasets();
@@ -116,11 +116,11 @@ int UpkeepRun::Run() {
 
 bool UpkeepRun::ReadMedium() {
     CSetupData& data = *m_pData;
-    data.m_strSourceDir = SourceDirectoryOf(Sys().fs->ModuleFileName());
+    data.m_strSourceDir = SourceDirectoryOf(m_queries.ModuleFileName());
     data.m_copySettings = m_options.copy;
     const std::string catalogue = CatalogueFile(data.m_strSourceDir);
     EntryStatus status;
-    if (!Sys().fs->QueryEntry(catalogue, status) || status.kind != EntryKind::kFile) {
+    if (!m_fs.QueryEntry(catalogue, status) || status.kind != EntryKind::kFile) {
         m_log.Line("Kein Medium: " + catalogue + " fehlt");
         return false;
     }
@@ -150,7 +150,7 @@ bool UpkeepRun::SelectStocks(const std::vector<RegisteredStock>& all, std::vecto
 }
 
 int UpkeepRun::Status(const std::vector<RegisteredStock>& stocks) {
-    m_table = StatusTable(stocks, m_pData);
+    m_table = StatusTable(m_fs, stocks, m_pData);
     for (const std::string& line : m_table) m_log.Line(line);
     return kExitInstalled;
 }
@@ -159,7 +159,7 @@ std::vector<OtherStock> UpkeepRun::OthersThan(const std::string& section) const 
     std::vector<OtherStock> others;
     std::vector<RegisteredStock> now;
     std::string problem;
-    if (!ReadStockInventory(now, problem)) {
+    if (!ReadStockInventory(m_fs, now, problem)) {
         // Nothing is known of the others: they count as users of everything.
         others.push_back(OtherStock{"?", "", false, false});
         return others;

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "model/SetupOptions.h"
+#include "platform/FileSystem.h"
+#include "platform/MachineLocks.h"
+#include "platform/RecordStore.h"
+#include "platform/SystemQueries.h"
 #include "run/SetupLog.h"
 
 namespace setup {
@@ -20,7 +24,12 @@ struct OtherStock;
 
 class UpkeepRun {
 public:
-    UpkeepRun(const SetupOptions& options, CSetupLog& log) : m_options(options), m_log(log) {}
+    // The installations are looked at and changed through fs, their records' folder named by
+    // records, one run at a time by locks; queries names the program and what reading a
+    // folder costs. The user interface and the registry are those in force.
+    UpkeepRun(const SetupOptions& options, CSetupLog& log, IFileSystem& fs, IRecordStore& records,
+              IMachineLocks& locks, ISystemQueries& queries)
+        : m_options(options), m_log(log), m_fs(fs), m_records(records), m_locks(locks), m_queries(queries) {}
 
     int Run();
 
@@ -73,6 +82,10 @@ private:
 
     const SetupOptions& m_options;
     CSetupLog& m_log;
+    IFileSystem& m_fs;
+    IRecordStore& m_records;
+    IMachineLocks& m_locks;
+    ISystemQueries& m_queries;
     CSetupData* m_pData = nullptr;  // the medium's catalogue; null without a medium
     std::vector<std::string> m_table;
     std::vector<std::string> m_faults;

@@ -122,7 +122,7 @@ void UpkeepRun::FindStockFolder(StockCheck& check) {
     check.folder = stock.hasPath ? WithoutTrailingBackslash(stock.path) : std::string();
     if (check.folder.empty() && check.read == RecordRead::kRead) check.folder = check.record.folder;
     check.mediumLayout = check.read != RecordRead::kRead && !check.folder.empty() &&
-                         (EqualsNoCase(check.folder, check.mediumStock) || LiesInMedium(check.folder));
+                         (EqualsNoCase(check.folder, check.mediumStock) || LiesInMedium(m_fs, check.folder));
 }
 
 // The values the planning programs read, against the medium's.
@@ -146,7 +146,7 @@ void UpkeepRun::CompareValues(StockCheck& check) {
 
 // Why a repair must not write into the stock's folder; empty when it may (FolderRules.h).
 std::string UpkeepRun::RepairRefusal(const StockCheck& check) const {
-    return setup::RepairRefusal(check.read, check.inPlace || check.mediumLayout, check.folder, check.record,
+    return setup::RepairRefusal(m_fs, check.read, check.inPlace || check.mediumLayout, check.folder, check.record,
                                 [&] { return OthersThan(check.stock.section); });
 }
 
@@ -159,7 +159,7 @@ bool UpkeepRun::DecideFolder(StockCheck& check, bool repair) {
     CheckProgramListEntry(check.offered, folder, repair);
     if (check.folderUsable) {
         EntryStatus status;
-        const bool asked = Sys().fs->QueryEntry(folder, status);
+        const bool asked = m_fs.QueryEntry(folder, status);
         if (asked && status.kind == EntryKind::kLink) {
             Fault("Bestand " + section + ": der Ordner " + folder + " ist eine Verknüpfung; nicht geprüft");
             check.folderUsable = false;
@@ -209,7 +209,7 @@ void UpkeepRun::CompareFolder(StockCheck& check, bool repair, CheckProgressDlg& 
     ComparisonHooks hooks = PageHooks(onStockStarting, section, files, page);
     hooks.mediumTree = tree.get();
     hooks.threads = CopyThreads(*m_pData);
-    const ComparisonEnd end = CompareTrees(check.mediumStock, check.folder, hooks, check.differences);
+    const ComparisonEnd end = CompareTrees(m_fs, check.mediumStock, check.folder, hooks, check.differences);
     if (end == ComparisonEnd::kStopped) m_stopped = true;
     if (end == ComparisonEnd::kMediumUnreadable) {
         m_mediumUnreadable = true;
@@ -255,9 +255,9 @@ std::string DateText(int64_t seconds) {
 // reading there costs. The folder is one the program wrote, so a seeking one is a rotating
 // disk, never a disc: a disk takes several reads at once and orders them itself (from a cold
 // cache 4 at once took a third of the time of one at a time), so it gets a local disk's number.
-int ThreadsFor(const std::string& folder, const CopySettings& settings) {
+int ThreadsFor(ISystemQueries& queries, const std::string& folder, const CopySettings& settings) {
     if (settings.threads) return *settings.threads;
-    switch (Sys().fs->SourceKindOf(folder)) {
+    switch (queries.SourceKindOf(folder)) {
         case SourceKind::kNetwork: return kThreadsNetwork;
         default: return kThreadsLocal;
     }
@@ -286,13 +286,13 @@ void UpkeepRun::VerifyWithRecord(const RegisteredStock& stock, CheckProgressDlg&
     }
     const std::string folder = stock.hasPath ? WithoutTrailingBackslash(stock.path) : record.folder;
     EntryStatus status;
-    if (Sys().fs->QueryEntry(folder, status) && status.kind == EntryKind::kLink) {
+    if (m_fs.QueryEntry(folder, status) && status.kind == EntryKind::kLink) {
         Fault("Bestand " + section + ": der Ordner " + folder + " ist eine Verknüpfung; nicht geprüft");
         return;
     }
     EntryStatus recordFile;
     const std::string recordName = StockRecordFileName(section);
-    const bool dated = Sys().fs->QueryEntry(recordName, recordFile) && recordFile.kind == EntryKind::kFile;
+    const bool dated = m_fs.QueryEntry(recordName, recordFile) && recordFile.kind == EntryKind::kFile;
     size_t withFingerprint = 0;
     for (const RecordedFile& file : record.files) withFingerprint += file.fingerprint ? 1 : 0;
     m_log.Line("Prüfe Bestand " + section + " in " + folder + " gegen seine Dateiliste" +
@@ -304,9 +304,9 @@ void UpkeepRun::VerifyWithRecord(const RegisteredStock& stock, CheckProgressDlg&
                    "ihrer Größe verglichen");
     const int files = static_cast<int>(record.files.size());
     ComparisonHooks hooks = PageHooks(onStockStarting, section, files, page);
-    hooks.threads = ThreadsFor(folder, m_options.copy);
+    hooks.threads = ThreadsFor(m_queries, folder, m_options.copy);
     std::vector<FileDifference> differences;
-    if (CompareWithRecord(folder, record, hooks, differences) == ComparisonEnd::kStopped) m_stopped = true;
+    if (CompareWithRecord(m_fs, folder, record, hooks, differences) == ComparisonEnd::kStopped) m_stopped = true;
     for (const FileDifference& difference : differences) {
         const std::string line =
             "Bestand " + section + ": " + folder + "\\" + difference.relative + " " + DifferenceText(difference.kind);
@@ -323,7 +323,7 @@ bool UpkeepRun::CopyDifferences(StockCheck& check, CheckProgressDlg& page) {
     for (const FileDifference& difference : check.differences) {
         EntryStatus medium;
         if (IsFault(difference.kind) && !difference.relative.ends_with('\\') &&
-            Sys().fs->QueryEntry(check.mediumStock + "\\" + difference.relative, medium) && medium.kind == EntryKind::kFile)
+            m_fs.QueryEntry(check.mediumStock + "\\" + difference.relative, medium) && medium.kind == EntryKind::kFile)
             intents.push_back(RecordedFile{difference.relative, medium.size, medium.modified, std::nullopt});
     }
     if (!intents.empty() && check.read == RecordRead::kRead) {
@@ -337,7 +337,7 @@ bool UpkeepRun::CopyDifferences(StockCheck& check, CheckProgressDlg& page) {
         check.journaled = true;
     }
     // Below the stock's target nothing is mended through a link found there.
-    Sys().fs->ConfineChangesTo(ParentOf(check.folder));
+    m_fs.ConfineChangesTo(ParentOf(check.folder));
     for (const FileDifference& difference : check.differences) {
         if (!IsFault(difference.kind)) continue;
         // What the medium cannot give, and a folder in the way, stay as they are.
@@ -355,14 +355,14 @@ bool UpkeepRun::CopyDifferences(StockCheck& check, CheckProgressDlg& page) {
         const std::string to = check.folder + "\\" + difference.relative;
         page.SetStatusText(kStockCopyStatus + NameOf(difference.relative));
         Fingerprint fingerprint;
-        if (CopyStockFile(page, from, to, &fingerprint)) {
+        if (CopyStockFile(m_fs, from, to, &fingerprint)) {
             ++m_repaired;
             check.copied.push_back(difference.relative);
             check.copiedFingerprints[Folded(difference.relative)] = fingerprint;
             m_log.Line("Erneuert: " + to);
         } else {
             ++m_filesNotCopied;
-            if (const std::string refusal = Sys().fs->ChangeRefusal(to); !refusal.empty()) m_log.Line(refusal);
+            if (const std::string refusal = m_fs.ChangeRefusal(to); !refusal.empty()) m_log.Line(refusal);
             m_log.Line("Nicht kopiert: " + from);
         }
     }
@@ -377,7 +377,7 @@ void UpkeepRun::UpdateRecord(StockCheck& check) {
         return;
     for (const std::string& relative : check.copied) {
         EntryStatus status;
-        if (!Sys().fs->QueryEntry(check.folder + "\\" + relative, status) || status.kind != EntryKind::kFile) continue;
+        if (!m_fs.QueryEntry(check.folder + "\\" + relative, status) || status.kind != EntryKind::kFile) continue;
         bool listed = false;
         for (RecordedFile& file : record.files) {
             if (!EqualsNoCase(file.path, relative)) continue;
@@ -398,7 +398,7 @@ void UpkeepRun::UpdateRecord(StockCheck& check) {
     // What the journal of a run that did not finish names and is in place as it names it
     // becomes the record's.
     for (const RecordedFile& pending : record.pending) {
-        if (!CNewEdition::StillAsRecorded(check.folder + "\\" + pending.path, pending)) continue;
+        if (!CNewEdition::StillAsRecorded(m_fs, check.folder + "\\" + pending.path, pending)) continue;
         bool listed = false;
         for (RecordedFile& file : record.files) {
             if (!EqualsNoCase(file.path, pending.path)) continue;
@@ -468,19 +468,19 @@ void UpkeepRun::CheckDatabase(const std::string& target, bool repair, CheckProgr
     const std::string installed = InstalledDatabaseFile(target);
     page.SetStatusText(std::string("Prüfe Datei... ") + kDatabaseFileName);
     std::string fault;
-    switch (Sys().fs->CompareFiles(medium, installed)) {
+    switch (m_fs.CompareFiles(medium, installed)) {
         case kFilesEqual: return;
         case kFilesDiffer: fault = "anderer Inhalt"; break;
         case kFirstUnreadable: m_log.Line("Datenbankdatei " + medium + " auf dem Medium nicht lesbar"); return;
         default: {
             EntryStatus status;
-            fault = Sys().fs->QueryEntry(installed, status) && status.kind == EntryKind::kMissing ? "fehlt"
+            fault = m_fs.QueryEntry(installed, status) && status.kind == EntryKind::kMissing ? "fehlt"
                                                                                                   : "nicht lesbar";
         }
     }
     Fault("Datenbankdatei " + installed + " " + fault);
     if (!repair) return;
-    if (CopyStockFile(page, medium, installed)) {
+    if (CopyStockFile(m_fs, medium, installed)) {
         ++m_repaired;
         m_log.Line("Erneuert: " + installed);
     } else {

@@ -18,7 +18,7 @@ const std::string kPattern = kStock + "\\*.*";
 class ScanDatasetSizeTest : public testing::Test {
 protected:
     FakeFileSystem fs;
-    ScopedPlatform platform{Platform{.fs = &fs}};
+    ScopedPlatform platform{Platform{.fs = &fs, .records = &fs, .locks = &fs, .queries = &fs}};
     CSetupData data;
     int64_t size = 0;
     int32_t count = 0;
@@ -42,7 +42,7 @@ TEST_F(ScanDatasetSizeTest, EveryFileTakesTheClustersItFillsPlusOne) {
     for (const auto& c : cases) {
         FakeFileSystem tree;
         tree.AddFileOfSize(kStock + "\\f.dat", c.length);
-        ScopedPlatform scoped(Platform{.fs = &tree});
+        ScopedPlatform scoped(Platform{.fs = &tree, .records = &tree, .locks = &tree, .queries = &tree});
         data.m_nClusterSize = c.cluster;
         size = 0;
         count = 0;

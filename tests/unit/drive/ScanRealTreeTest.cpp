@@ -23,7 +23,7 @@ protected:
     test::TemporaryFolder folder{"scan-tree"};
     fs::path root = folder.Path();
     posix::PosixFileSystem files;
-    ScopedPlatform platform{Platform{.fs = &files}};
+    ScopedPlatform platform{Platform{.fs = &files, .records = &files, .locks = &files, .queries = &files}};
     CSetupData data;
     int64_t size = 0;
     int32_t count = 0;

@@ -13,7 +13,7 @@ using test::FakeFileSystem;
 class SelectAllDatasetsTest : public testing::Test {
 protected:
     FakeFileSystem fs;
-    ScopedPlatform platform{Platform{.fs = &fs}};
+    ScopedPlatform platform{Platform{.fs = &fs, .records = &fs, .locks = &fs, .queries = &fs}};
     CSetupData data;
 
     SelectAllDatasetsTest() {
@@ -86,7 +86,7 @@ TEST_F(SelectAllDatasetsTest, SizesAreKilobytesRoundedDown) {
     for (const auto& c : cases) {
         data.DestroyDatasets();
         FakeFileSystem tree;
-        ScopedPlatform scoped(Platform{.fs = &tree});
+        ScopedPlatform scoped(Platform{.fs = &tree, .records = &tree, .locks = &tree, .queries = &tree});
         tree.AddFileOfSize(StockDir("S") + "\\f", c.length);
         CDataset& stock = Add("S", 1);
         data.m_nClusterSize = c.cluster;

@@ -41,7 +41,7 @@ TEST_P(CopiedFileAttributes, AskAndChangeOnlyWhatNeedsIt) {
     }
 }
 
-const std::string kExists = std::string("exists ") + kTo;
+const std::string kExists = std::string("query ") + kTo;
 const std::string kReset = std::string("reset ") + kTo;
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,7 @@
 // The copy engine's logic on a file system held in memory, whose enumeration order is
 // known, so order, pumps and abort points can be checked exactly.
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -48,7 +50,7 @@ protected:
     }
 
     int Run() {
-        CCopyEngine engine(scope.page);
+        CCopyEngine engine(scope.page, scope.fs);
         const int code = engine.CopySelectedDatasets();
         EXPECT_EQ(0, scope.ui.WaitCursorCount()) << "busy cursor left on";
         return code;
@@ -72,10 +74,6 @@ TEST_F(CopyEngineTest, CopiesDatabaseThenSelectedStocksDepthFirstAndRegistersThe
     std::vector<std::string> destinations;
     for (const RecordedCopy& copy : scope.fs.copies) {
         destinations.push_back(copy.to);
-        EXPECT_EQ(scope.page.owner, copy.owner);
-        EXPECT_EQ(2u, copy.func);
-        EXPECT_EQ(0x214u, copy.flags);
-        EXPECT_TRUE(copy.doubleNul) << copy.from;
     }
     EXPECT_THAT(destinations,
                 ElementsAre("C:\\Dorv\\Dorv_cbp.mdw", "C:\\Dorv\\Alpha\\a1.dat", "C:\\Dorv\\Alpha\\Sub\\s1.dat",
@@ -265,7 +263,7 @@ TEST_F(CopyEngineTest, AbortBeforeOrDuringDatabaseCopyStopsAfterFirstStockFile) 
         else
             s.ui.onPump = [&](headless::HeadlessDialogWindow*) { s.page.abort = true; };
 
-        CCopyEngine engine(s.page);
+        CCopyEngine engine(s.page, s.fs);
         EXPECT_EQ(COPY_ABORTED, engine.CopySelectedDatasets());
 
         EXPECT_THAT(s.fs.CopiedSources(), ElementsAre(kDb, "D:\\Dorv\\A\\Sub\\first.dat"));
@@ -370,7 +368,10 @@ TEST_F(CopyEngineTest, OnlyFilesWithAttributesAreResetAfterTheirCopy) {
 
     EXPECT_EQ(COPY_DONE, Run());
     EXPECT_THAT(scope.fs.PathsOf(FakeFileSystem::Call::kResetAttributes), ElementsAre("C:\\Dorv\\A\\nur.dat"));
-    EXPECT_THAT(scope.fs.PathsOf(FakeFileSystem::Call::kExists), IsEmpty());
+    // Each destination is asked about once, before its copy; nothing more after it.
+    const std::vector<std::string> queried = scope.fs.PathsOf(FakeFileSystem::Call::kQuery);
+    for (const char* destination : {"C:\\Dorv\\A\\nur.dat", "C:\\Dorv\\A\\schlicht.dat"})
+        EXPECT_EQ(1, std::count(queried.begin(), queried.end(), destination)) << destination;
     EXPECT_EQ(0u, files.Find("C:\\Dorv\\A\\nur.dat")->attributes);
     EXPECT_EQ(0u, files.Find("C:\\Dorv\\A\\schlicht.dat")->attributes);
 }
@@ -431,7 +432,7 @@ TEST_F(CopyEngineTest, DestinationTooLongFailsTheFileAndTheDatabase) {
     media.AddFile("D:\\Dorv\\Dorv_cbp.mdw", "db");
     media.AddFile("D:\\Dorv\\A\\x.dat", "x");
     s.AddStock("A", "A", 1, true, 1);
-    CCopyEngine engine(s.page);
+    CCopyEngine engine(s.page, s.fs);
     EXPECT_EQ(COPY_ABORTED, engine.CopySelectedDatasets());
     EXPECT_THAT(s.ui.Messages(), ElementsAre("Schwerwiegender Fehler beim Kopieren!\nVorgang wird abgebrochen\n"));
     EXPECT_THAT(s.fs.copies, IsEmpty());

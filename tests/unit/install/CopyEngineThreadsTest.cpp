@@ -96,7 +96,7 @@ Outcome RunWith(int threads, const Fault& fault, std::function<void(FakeFileSyst
     if (during) during(fs, scope.page);
     const size_t logBefore = fs.log.size();
 
-    CCopyEngine engine(scope.page);
+    CCopyEngine engine(scope.page, scope.fs);
     Outcome out;
     out.code = engine.CopySelectedDatasets();
     EXPECT_EQ(0, scope.ui.WaitCursorCount());
@@ -180,7 +180,7 @@ TEST_P(CopyEngineThreads, UnreadableFolderOfTheMediumIsReportedInItsPlace) {
     CDataset& alpha = scope.AddStock("Alpha", "Alpha", 1, true, 0);
     ASSERT_TRUE(ScanDatasetSize(scope.data, alpha));
     EXPECT_EQ(7, alpha.m_nFileCount) << "the scan's figures: the unreadable folder adds nothing";
-    CCopyEngine engine(scope.page);
+    CCopyEngine engine(scope.page, scope.fs);
     EXPECT_EQ(COPY_DONE, engine.CopySelectedDatasets());
     EXPECT_THAT(scope.ui.Messages(),
                 ElementsAre("Kopieren der Datei \"D:\\Dorv\\Alpha\\Sub\" fehlgeschlagen!\nVorgang wird fortgeführt."));

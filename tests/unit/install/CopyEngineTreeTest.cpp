@@ -99,7 +99,7 @@ protected:
     }
 
     int Run() {
-        CCopyEngine engine(scope.page);
+        CCopyEngine engine(scope.page, scope.fs);
         const int code = engine.CopySelectedDatasets();
         EXPECT_EQ(0, scope.ui.WaitCursorCount());
         return code;

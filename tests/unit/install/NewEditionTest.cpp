@@ -50,7 +50,7 @@ protected:
         fs.copies.clear();
         CDataset& alpha = *scope.data.m_datasets.front();
         EXPECT_TRUE(ScanDatasetSize(scope.data, alpha));
-        CCopyEngine engine(scope.page);
+        CCopyEngine engine(scope.page, scope.fs);
         return engine.CopySelectedDatasets();
     }
 

@@ -63,7 +63,7 @@ protected:
         messagesBefore = scope.ui.Messages().size();
         scope.reg.log.clear();
         for (CDataset* stock : scope.data.m_datasets) ScanDatasetSize(scope.data, *stock);
-        CCopyEngine engine(scope.page);
+        CCopyEngine engine(scope.page, scope.fs);
         return engine.CopySelectedDatasets();
     }
 
@@ -236,7 +236,7 @@ TEST_P(NewEditionView, AnEntryOfAnotherKindMakesRoomOnlyWhenItIsTheInstallations
         const auto install = [&] {
             seen.events.clear();
             ScanDatasetSize(run.data, alpha);
-            CCopyEngine engine(run.page);
+            CCopyEngine engine(run.page, run.fs);
             return engine.CopySelectedDatasets();
         };
         ASSERT_EQ(COPY_DONE, install());

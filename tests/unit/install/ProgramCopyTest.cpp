@@ -33,6 +33,9 @@ public:
         files.AddDirectory("C:\\ProgramData");
         Platform platform;
         platform.fs = &files;
+        platform.records = &files;
+        platform.locks = &files;
+        platform.queries = &files;
         platform.registry = &registry;
         platform.programs = &programs;
         m_scope.emplace(platform);

@@ -33,6 +33,9 @@ protected:
     ProgramListEntryTest() {
         Platform platform;
         platform.fs = &files;
+        platform.records = &files;
+        platform.locks = &files;
+        platform.queries = &files;
         platform.registry = &registry;
         m_scope.emplace(platform);
     }

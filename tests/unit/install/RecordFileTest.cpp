@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "install/RecordFile.h"
-#include "platform/Platform.h"
 #include "support/FakeFileSystem.h"
 
 namespace setup::test {
@@ -132,11 +131,8 @@ TEST_P(TrustedRecordRead, GivesTheTextOnlyOfAWholePlainTrustedFile) {
     FakeFileSystem files;
     files.AddFile(kRecord, "DORV-Dateiliste 2\r\n");
     GetParam().arrange(files);
-    Platform platform;
-    platform.fs = &files;
-    const ScopedPlatform scope(platform);
     std::string text = "left over";
-    const RecordFileRead read = ReadTrustedRecordFile(kRecord, text);
+    const RecordFileRead read = ReadTrustedRecordFile(files, files, kRecord, text);
     EXPECT_EQ(GetParam().expected, read);
     EXPECT_EQ(GetParam().failure, IsReadFailure(read));
     if (read == RecordFileRead::kRead) {

@@ -52,7 +52,7 @@ std::vector<std::string> Paths(const StockRecord& list) {
 
 TEST_F(FileListRecordTest, ListsExactlyTheFilesTheCopyPutInPlaceWithSizeAndTime) {
     files.Fail(FakeFileSystem::Call::kCopy, "D:\\Dorv\\Alpha\\bad.dat");
-    CCopyEngine engine(scope.page);
+    CCopyEngine engine(scope.page, scope.fs);
     EXPECT_EQ(COPY_DONE, engine.CopySelectedDatasets());
 
     const StockRecord list = ReadBack();
@@ -117,7 +117,7 @@ TEST(FileListFingerprints, TheTextOfAFingerprintComesBack) {
 
 TEST_F(FileListRecordTest, IsReplacedByTheNextInstallation) {
     files.AddFile(kListPath, "DORV-Dateiliste 1\r\nOrdner=C:\\Alt\\Alpha\r\nDatei=1\t1\told.dat\r\n");
-    CCopyEngine engine(scope.page);
+    CCopyEngine engine(scope.page, scope.fs);
     EXPECT_EQ(COPY_DONE, engine.CopySelectedDatasets());
     EXPECT_EQ("C:\\Dorv\\Alpha", ReadBack().folder);
     EXPECT_THAT(Paths(ReadBack()), ElementsAre("a1.dat", "Sub\\s1.dat", "bad.dat"));
@@ -175,7 +175,7 @@ TEST_F(FileListRecordTest, ALongSectionNameInstallsAndItsRecordReadsBack) {
     const std::string longName(150, 'L');
     files.AddFile("D:\\Dorv\\" + longName + "\\l.dat", "l");
     scope.AddStock(longName, "LL", 12, true, 1);
-    CCopyEngine engine(scope.page);
+    CCopyEngine engine(scope.page, scope.fs);
     EXPECT_EQ(COPY_DONE, engine.CopySelectedDatasets());
     StockRecord record;
     std::string problem;
@@ -185,7 +185,7 @@ TEST_F(FileListRecordTest, ALongSectionNameInstallsAndItsRecordReadsBack) {
 }
 
 TEST_F(FileListRecordTest, ARecordNotTrustedIsNotUsed) {
-    CCopyEngine engine(scope.page);
+    CCopyEngine engine(scope.page, scope.fs);
     EXPECT_EQ(COPY_DONE, engine.CopySelectedDatasets());
     files.untrustedRecords.insert(kListPath);
     StockRecord record;

@@ -69,6 +69,9 @@ protected:
         p.ui = &ui;
         p.folders = &folders;
         p.fs = &fileSystem;
+        p.records = &fileSystem;
+        p.locks = &fileSystem;
+        p.queries = &fileSystem;
         p.profile = &profile;
         return p;
     }()};
@@ -87,7 +90,7 @@ protected:
     }
 
     MediumCheck Check(std::vector<std::string> targets = {"C:\\Dorv"}) {
-        return MediumCheck("D:\\", std::move(targets));
+        return MediumCheck(*Sys().fs, "D:\\", std::move(targets));
     }
 };
 
@@ -337,6 +340,9 @@ TEST_F(MediumCheckTest, FoldersTheSearchCannotEnterAreFindings) {
             searchFails.Fail(test::FakeFileSystem::Call::kFind, c.pattern);
         Platform failing = Sys();
         failing.fs = &searchFails;
+        failing.records = &searchFails;
+        failing.locks = &searchFails;
+        failing.queries = &searchFails;
         const ScopedPlatform inForce(failing);
         MediumCheck check = Check();
         EXPECT_EQ(MediumVerdict::kFindings, check.Run());
@@ -348,6 +354,33 @@ TEST_F(MediumCheckTest, FoldersTheSearchCannotEnterAreFindings) {
             EXPECT_NE(FindingKind::kStockFolderMissing, finding.kind) << Kinds(check.Findings());
         for (const MediumFinding& finding : check.Findings())
             EXPECT_NE(FindingKind::kDatabaseMissing, finding.kind) << Kinds(check.Findings());
+    }
+}
+
+// The catalogue and the readme are judged only when read to their end: a read that fails
+// part-way is a finding that names the file, never a shorter file that passes.
+TEST_F(MediumCheckTest, AFileReadOnlyPartWayIsAFindingNotAShorterFile) {
+    for (const char* name : {"Setup.ini", "Dorv.txt"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(medium);
+        MakeGoodMedium();
+        test::FakeFileSystem readFails(fileSystem);
+        readFails.FaultRead(std::string("D:\\") + name, test::FakeFileSystem::ReadFault::kShortRead);
+        Platform failing = Sys();
+        failing.fs = &readFails;
+        failing.records = &readFails;
+        failing.locks = &readFails;
+        failing.queries = &readFails;
+        const ScopedPlatform inForce(failing);
+        MediumCheck check = Check();
+        EXPECT_EQ(MediumVerdict::kFindings, check.Run());
+        size_t found = 0;
+        for (const MediumFinding& finding : check.Findings()) {
+            if (finding.kind == FindingKind::kUnreadable && finding.where == name && finding.severity == Severity::kError)
+                ++found;
+            EXPECT_NE(FindingKind::kReadmeMissing, finding.kind) << Kinds(check.Findings());
+        }
+        EXPECT_EQ(1u, found) << Kinds(check.Findings());
     }
 }
 

@@ -109,7 +109,7 @@ protected:
         const ScopedPlatform inForce(platform);
         MemoryLog file;
         CSetupLog log(&file);
-        InstallRun run(options, log);
+        InstallRun run(options, log, *Sys().fs, *Sys().locks);
         run.files = &answerFiles;
         const int code = run.Run();
         m_log = file.lines;
@@ -282,7 +282,7 @@ TEST_F(UnattendedRun, AnswersRecordedOnThePagesReplayOntoAFreshTarget) {
         const SetupOptions options = ParseCommandLine({"--save-answers=C:\\antworten.ini"}, CommandLineStyle::Gnu);
         MemoryLog file;
         CSetupLog log(&file);
-        InstallRun run(options, log);
+        InstallRun run(options, log, *Sys().fs, *Sys().locks);
         run.files = &answerFiles;
         EXPECT_EQ(0, run.Run());
         EXPECT_EQ(0, ui.StepsLeft());
@@ -346,7 +346,7 @@ TEST_F(UnattendedRun, PagesAndMessagesOfARunWithSwitchesWaitWithoutTheLock) {
         const SetupOptions options = ParseCommandLine(c.args, CommandLineStyle::Gnu);
         MemoryLog file;
         CSetupLog log(&file);
-        InstallRun run(options, log);
+        InstallRun run(options, log, *Sys().fs, *Sys().locks);
         run.files = &answerFiles;
         EXPECT_EQ(c.code, run.Run());
         EXPECT_EQ(0, ui.StepsLeft());
@@ -487,7 +487,7 @@ TEST_F(UnattendedRun, ABadAnswerFileIsShownToAPersonAndNoPageOpens) {
     const SetupOptions options = ParseCommandLine({"--load-answers=C:\\fehlt.ini"}, CommandLineStyle::Gnu);
     MemoryLog file;
     CSetupLog log(&file);
-    InstallRun run(options, log);
+    InstallRun run(options, log, *Sys().fs, *Sys().locks);
     run.files = &answerFiles;
     EXPECT_EQ(1, run.Run());
     EXPECT_TRUE(run.Refused());
@@ -703,7 +703,7 @@ TEST_F(UnattendedRun, ALogThatFailsMakesASuccessfulRunEndWithOne) {
             CSetupLog log(&file);
             int warnings = 0;
             log.onFailure = [&warnings] { ++warnings; };
-            InstallRun run(options, log);
+            InstallRun run(options, log, *Sys().fs, *Sys().locks);
             EXPECT_EQ(c.code, run.Run());
             EXPECT_EQ(1, warnings);
         }
@@ -748,7 +748,7 @@ TEST_F(UnattendedRun, ProgressShowsNamesWithoutControlCharacters) {
         platform.ui = &quiet;
         const ScopedPlatform inForce(platform);
         CSetupLog log(nullptr);
-        InstallRun run(options, log);
+        InstallRun run(options, log, *Sys().fs, *Sys().locks);
         run.onStockStarting = [&progress](const CDataset& stock) {
             progress.StockStarting(stock.m_strSection, stock.m_nFileCount);
         };

@@ -51,7 +51,7 @@ TEST(RepairRefusal, WritesOnlyIntoTheFolderTheRecordProves) {
         record.identity = IdentityOf(record.folder);
         ASSERT_TRUE(record.identity);
         bool asked = false;
-        const std::string refusal = RepairRefusal(c.read, c.inPlace, c.folder, record, [&] {
+        const std::string refusal = RepairRefusal(files, c.read, c.inPlace, c.folder, record, [&] {
             asked = true;
             return c.others;
         });

@@ -64,7 +64,7 @@ Outcome Compare(Installation& installation, int threads, size_t stopAt = 0) {
     hooks.afterFile = [&] { ++outcome.finished; };
     std::vector<FileDifference> differences;
     const size_t logged = installation.files.log.size();
-    outcome.end = CompareWithRecord(kStock, installation.record, hooks, differences);
+    outcome.end = CompareWithRecord(installation.files, kStock, installation.record, hooks, differences);
     for (const FileDifference& difference : differences)
         outcome.differences.push_back(difference.relative + ": " + DifferenceText(difference.kind));
     for (size_t i = logged; i < installation.files.log.size(); ++i)

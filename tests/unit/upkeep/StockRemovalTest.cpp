@@ -45,7 +45,8 @@ TEST_F(StockRemovalTest, TheTargetFolderGoesWithTheLastStockWhenTheInstallationM
         if (c.userFile) fs.AddFile(c.userFile, "eigen");
 
         std::vector<std::string> notes;
-        EXPECT_EQ(RemovalEnd::kGone, RemoveStock({"Alpha", {}}, [&](const std::string& text, bool) { notes.push_back(text); }));
+        const RemovalNote note = [&](const std::string& text, bool) { notes.push_back(text); };
+        EXPECT_EQ(RemovalEnd::kGone, RemoveStock(fs, {"Alpha", {}}, note));
         EXPECT_FALSE(fs.IsFile("C:\\Dorv\\Dorv_cbp.mdw"));
         EXPECT_EQ(c.gone, !fs.Find("C:\\Dorv"));
         EXPECT_EQ(c.gone, std::find(notes.begin(), notes.end(),

@@ -8,49 +8,37 @@
 #include "platform/posix/files/RegularFile.h"
 
 namespace setup::posix {
-namespace {
 
-class LockedFileReader final : public IFileReader {
-public:
-    explicit LockedFileReader(int fd) : m_fd(fd) {}
-    ~LockedFileReader() override { close(m_fd); }  // closing releases the lock
-
-    bool ReadByte(char& byte) override {
-        if (m_next == m_end) {
-            if (m_failed) return false;
-            ssize_t n;
-            do {
-                n = read(m_fd, m_buffer, sizeof m_buffer);
-            } while (n < 0 && errno == EINTR);
-            if (n <= 0) {
-                m_failed = true;  // end of file or read error: no more bytes
-                return false;
-            }
-            m_next = 0;
-            m_end = static_cast<size_t>(n);
-        }
-        byte = m_buffer[m_next++];
-        return true;
-    }
-
-private:
-    int m_fd;
-    bool m_failed = false;
-    size_t m_next = 0;
-    size_t m_end = 0;
-    char m_buffer[16 * 1024];
-};
-
-}  // namespace
-
-std::unique_ptr<IFileReader> OpenLockedReader(const std::string& hostPath) {
+ReadResult ReadLockedFile(const std::string& hostPath, uint64_t limit, std::string& bytes) {
+    bytes.clear();
     const int fd = OpenRegularFile(hostPath);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return ReadResult::kCannotOpen;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
-        return nullptr;
+        return ReadResult::kCannotOpen;
     }
-    return std::make_unique<LockedFileReader>(fd);
+    ReadResult result = ReadResult::kRead;
+    char buffer[16 * 1024];
+    for (;;) {
+        ssize_t n;
+        do {
+            n = read(fd, buffer, sizeof buffer);
+        } while (n < 0 && errno == EINTR);
+        if (n == 0) break;
+        if (n < 0) {
+            result = ReadResult::kFailedPartWay;
+            break;
+        }
+        const uint64_t room = limit - bytes.size();
+        if (static_cast<uint64_t>(n) > room) {
+            bytes.append(buffer, static_cast<size_t>(room));
+            result = ReadResult::kTooLarge;
+            break;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);  // closing releases the lock
+    return result;
 }
 
 }  // namespace setup::posix

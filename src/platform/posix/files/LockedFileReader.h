@@ -1,15 +1,15 @@
 #pragma once
-// Reading a file byte by byte while no other opener may share it.
-#include <memory>
+// Reading a whole file while no other opener may share it.
+#include <cstdint>
 #include <string>
 
 #include "platform/FileSystem.h"
 
 namespace setup::posix {
 
-// Opens the regular file at the host path read-only under an exclusive advisory lock
-// (flock); null when it cannot be opened or another process holds a lock on it. The lock
-// lasts as long as the reader.
-std::unique_ptr<IFileReader> OpenLockedReader(const std::string& hostPath);
+// Reads the regular file at the host path, at most limit bytes, under an exclusive advisory
+// lock (flock) held while it reads; kCannotOpen when it cannot be opened or another process
+// holds a lock on it.
+ReadResult ReadLockedFile(const std::string& hostPath, uint64_t limit, std::string& bytes);
 
 }  // namespace setup::posix

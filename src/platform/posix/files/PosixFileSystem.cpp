@@ -126,11 +126,9 @@ bool PosixFileSystem::MakeDirectory(const std::string& path) {
     return true;
 }
 
-bool PosixFileSystem::CopyOneFile(const CopyRequest& request) {
+bool PosixFileSystem::CopyOneFile(const std::string& from, const std::string& to, Fingerprint* fingerprint) {
     m_lastStatus.reset();
-    if (request.func != kFoCopy || !request.from || !request.to) return false;
-    // Each list holds one path; the first NUL ends it.
-    return CopyDosFile(request.from, request.to, request.fingerprint);
+    return CopyDosFile(from, to, fingerprint);
 }
 
 bool PosixFileSystem::FileExists(const std::string& path) {
@@ -177,10 +175,11 @@ bool PosixFileSystem::ResetAttributes(const std::string& path) {
     return ok;
 }
 
-std::unique_ptr<IFileReader> PosixFileSystem::OpenForReading(const std::string& path) {
+ReadResult PosixFileSystem::ReadWholeFile(const std::string& path, uint64_t limit, std::string& bytes) {
     m_lastStatus.reset();
+    bytes.clear();
     const auto host = ToHostPath(path);
-    return host ? OpenLockedReader(*host) : nullptr;
+    return host ? ReadLockedFile(*host, limit, bytes) : ReadResult::kCannotOpen;
 }
 
 std::string PosixFileSystem::ModuleFileName() {

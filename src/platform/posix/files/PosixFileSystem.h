@@ -1,18 +1,23 @@
 #pragma once
 // The file system of the Linux build: DOS paths (Windows-1252, backslashes, drive letters)
-// mapped onto the host through the DOS view of DosPath.h. Safe to call from several threads.
+// mapped onto the host through the DOS view of DosPath.h, with the record store, the
+// machine-wide lock and the system queries of the Linux build. Safe to call from several
+// threads.
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "platform/MachineLocks.h"
+#include "platform/RecordStore.h"
+#include "platform/SystemQueries.h"
 #include "platform/posix/dospath/DestinationPath.h"
 #include "platform/posix/dospath/DosPath.h"
 
 namespace setup::posix {
 
-class PosixFileSystem final : public IFileSystem {
+class PosixFileSystem final : public IFileSystem, public IRecordStore, public IMachineLocks, public ISystemQueries {
 public:
     // The drive map is read from the environment on every call (see DosPath.h).
     PosixFileSystem() = default;
@@ -21,12 +26,13 @@ public:
     std::unique_ptr<IDirectorySearch> FindFirst(const std::string& pattern) override;
     // One directory level; false when it exists already or cannot be made.
     bool MakeDirectory(const std::string& path) override;
-    // The first path of from to the first path of to; see FileCopy.h.
-    bool CopyOneFile(const CopyRequest& request) override;
+    // See FileCopy.h.
+    bool CopyOneFile(const std::string& from, const std::string& to, Fingerprint* fingerprint) override;
     // Anything of that name, a dangling link included. Asked about destinations, so the
     // path is looked up as a copy places it (DestinationPath.h): nothing is found through
     // a link below the drive's directory that belongs to someone else.
-    bool FileExists(const std::string& path) override;
+    // ResetAttributes asks it first.
+    bool FileExists(const std::string& path);
     // Makes the file writable by its owner (u+w, the other bits kept); its times stay as
     // they are. A symbolic link is never followed: it is left alone and the result is false;
     // the path is looked up as FileExists looks it up.
@@ -34,7 +40,7 @@ public:
     // it starts from the status that call read a moment ago instead of reading it again.
     bool ResetAttributes(const std::string& path) override;
     // See LockedFileReader.h.
-    std::unique_ptr<IFileReader> OpenForReading(const std::string& path) override;
+    ReadResult ReadWholeFile(const std::string& path, uint64_t limit, std::string& bytes) override;
     // /proc/self/exe as a DOS path.
     std::string ModuleFileName() override;
     // lstat of the path's host path; a file's time is its modification time.

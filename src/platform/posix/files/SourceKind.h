@@ -4,7 +4,7 @@
 // rotational flag in /sys.
 #include <string>
 
-#include "platform/FileSystem.h"
+#include "platform/SystemQueries.h"
 
 namespace setup::posix {
 

@@ -40,11 +40,9 @@ public:
         return search;
     }
     bool MakeDirectory(const std::string&) override { return false; }
-    bool CopyOneFile(const CopyRequest&) override { return false; }
-    bool FileExists(const std::string&) override { return false; }
+    bool CopyOneFile(const std::string&, const std::string&, Fingerprint*) override { return false; }
     bool ResetAttributes(const std::string&) override { return false; }
-    std::unique_ptr<IFileReader> OpenForReading(const std::string&) override { return nullptr; }
-    std::string ModuleFileName() override { return "Z:\\setup"; }
+    ReadResult ReadWholeFile(const std::string&, uint64_t, std::string&) override { return ReadResult::kCannotOpen; }
     // The folder chooser lists folders and nothing else: the rest cannot be done here.
     bool QueryEntry(const std::string&, EntryStatus&) override { return false; }
     bool DeleteOneFile(const std::string&) override { return false; }
@@ -60,14 +58,8 @@ public:
     void RemoveStaleTemporaries(const std::string&) override {}
     void ConfineChangesTo(const std::string&) override {}
     std::string ChangeRefusal(const std::string&) override { return std::string(); }
-    std::string CommonDataDirectory() override { return std::string(); }
     bool SameDirectory(const std::string& a, const std::string& b) override { return a == b; }
     bool IdentifyFolder(const std::string&, FolderIdentity&) override { return false; }
-    bool MakeRecordDirectory(const std::string&) override { return false; }
-    bool IsTrustedRecordFile(const std::string&) override { return false; }
-    bool ExpandVariables(const std::string&, std::string&) override { return false; }
-    std::unique_ptr<IMachineLock> LockStocks(int, std::string&) override { return nullptr; }
-    SourceKind SourceKindOf(const std::string&) override { return SourceKind::kUnknown; }
 
 private:
     struct Search : IDirectorySearch {

@@ -31,15 +31,7 @@ protected:
     ScopedEnv driveD{"SETUP_DRIVE_D", medium.Path()};
     PosixFileSystem fs;
 
-    bool Copy(const std::string& from, const std::string& to) {
-        const std::string fromList = from + std::string(2, '\0');
-        const std::string toList = to + std::string(2, '\0');
-        CopyRequest request;
-        request.from = fromList.c_str();
-        request.to = toList.c_str();
-        request.flags = kFofSilent | kFofNoConfirmation | kFofNoConfirmMkdir;
-        return fs.CopyOneFile(request);
-    }
+    bool Copy(const std::string& from, const std::string& to) { return fs.CopyOneFile(from, to, nullptr); }
 
     void TearDown() override { test::CancelChange(); }
 };

@@ -82,15 +82,8 @@ TEST_F(FingerprintFileTest, TheCopysFingerprintIsThatOfTheWholeFile) {
         SCOPED_TRACE(size);
         const std::string content = Content(size);
         WriteFile(medium / "teil.dat", content);
-        const std::string from = std::string("D:\\teil.dat") + std::string(2, '\0');
-        const std::string to = std::string("C:\\teil.dat") + std::string(2, '\0');
         Fingerprint copied;
-        CopyRequest request;
-        request.from = from.c_str();
-        request.to = to.c_str();
-        request.flags = kFofSilent | kFofNoConfirmation | kFofNoConfirmMkdir;
-        request.fingerprint = &copied;
-        ASSERT_TRUE(fs.CopyOneFile(request));
+        ASSERT_TRUE(fs.CopyOneFile("D:\\teil.dat", "C:\\teil.dat", &copied));
         EXPECT_EQ(FingerprintOf(content), copied);
         Fingerprint read;
         ASSERT_TRUE(fs.FingerprintFile("C:\\teil.dat", read));

@@ -101,16 +101,12 @@ TEST(NonRegularFiles, AreRefusedWithoutBeingOpened) {
              return profile.GetSectionNames(names, sizeof names, dos) != 0 ||
                     profile.GetString("A", "k", "", value, sizeof value, dos) != 0;
          }},
-        {"readme", [&](const std::string& dos) { return fs.OpenForReading(dos) != nullptr; }},
-        {"copy source",
-         [&](const std::string& dos) {
-             const std::string from = dos + std::string(2, '\0');
-             const std::string to = std::string("C:\\kopie.dat") + std::string(2, '\0');
-             CopyRequest request;
-             request.from = from.c_str();
-             request.to = to.c_str();
-             return fs.CopyOneFile(request);
+        {"readme", [&](const std::string& dos) {
+             std::string bytes;
+             return fs.ReadWholeFile(dos, kNoReadLimit, bytes) != ReadResult::kCannotOpen;
          }},
+        {"copy source",
+         [&](const std::string& dos) { return fs.CopyOneFile(dos, "C:\\kopie.dat", nullptr); }},
     };
     int made = 0;
     for (const Kind& kind : kKinds) {

@@ -87,14 +87,7 @@ protected:
     PosixFileSystem fs;
 
     bool Copy(const std::string& from, const std::string& to) {
-        // Each path followed by two NULs, as in the shell's request.
-        const std::string fromList = from + std::string(2, '\0');
-        const std::string toList = to + std::string(2, '\0');
-        CopyRequest request;
-        request.from = fromList.c_str();
-        request.to = toList.c_str();
-        request.flags = kFofSilent | kFofNoConfirmation | kFofNoConfirmMkdir;
-        return fs.CopyOneFile(request);
+        return fs.CopyOneFile(from, to, nullptr);
     }
 
     static struct stat Stat(const std::string& path) {
@@ -401,30 +394,32 @@ TEST_F(PosixFileSystemTest, MakesOneDirectoryLevelAndSeesWhatExists) {
     EXPECT_TRUE(fs.FileExists("C:\\dangling"));
 }
 
-TEST_F(PosixFileSystemTest, ReadsAFileByteByByteWhileHoldingItExclusively) {
+TEST_F(PosixFileSystemTest, ReadsAWholeFileWhileHoldingItExclusively) {
     const char raw[] = "Zeile 1\r\nZeile \xE4\0Rest";
     std::string text(raw, sizeof raw - 1);
     text += std::string(40000, 'z');
     WriteFile(medium / "Dorv.txt", text);
-    auto reader = fs.OpenForReading("D:\\DORV.TXT");
-    ASSERT_NE(nullptr, reader);
-    EXPECT_EQ(nullptr, fs.OpenForReading("D:\\Dorv.txt"));  // no second opener
-
-    const int other = open((medium / "Dorv.txt").c_str(), O_RDONLY);
-    EXPECT_NE(0, flock(other, LOCK_EX | LOCK_NB));
     std::string read;
-    char byte;
-    while (reader->ReadByte(byte)) read.push_back(byte);
+    const int other = open((medium / "Dorv.txt").c_str(), O_RDONLY);
+    ASSERT_EQ(0, flock(other, LOCK_EX | LOCK_NB));
+    EXPECT_EQ(ReadResult::kCannotOpen, fs.ReadWholeFile("D:\\DORV.TXT", kNoReadLimit, read));  // no second opener
+    ASSERT_EQ(0, flock(other, LOCK_UN));
+
+    EXPECT_EQ(ReadResult::kRead, fs.ReadWholeFile("D:\\DORV.TXT", kNoReadLimit, read));
     EXPECT_TRUE(read == text);
-    EXPECT_FALSE(reader->ReadByte(byte));
-    reader.reset();
-    EXPECT_EQ(0, flock(other, LOCK_EX | LOCK_NB));  // released with the reader
+    EXPECT_EQ(0, flock(other, LOCK_EX | LOCK_NB));  // released when the read ended
     close(other);
 
-    EXPECT_EQ(nullptr, fs.OpenForReading("D:\\missing.txt"));
+    // A limit: the file's own length still fits, one byte less does not.
+    EXPECT_EQ(ReadResult::kRead, fs.ReadWholeFile("D:\\Dorv.txt", text.size(), read));
+    EXPECT_TRUE(read == text);
+    EXPECT_EQ(ReadResult::kTooLarge, fs.ReadWholeFile("D:\\Dorv.txt", text.size() - 1, read));
+    EXPECT_TRUE(read == text.substr(0, text.size() - 1));
+
+    EXPECT_EQ(ReadResult::kCannotOpen, fs.ReadWholeFile("D:\\missing.txt", kNoReadLimit, read));
     ASSERT_EQ(0, mkfifo((medium / "fifo").c_str(), 0644));
-    EXPECT_EQ(nullptr, fs.OpenForReading("D:\\fifo"));
-    EXPECT_EQ(nullptr, fs.OpenForReading("D:\\"));
+    EXPECT_EQ(ReadResult::kCannotOpen, fs.ReadWholeFile("D:\\fifo", kNoReadLimit, read));
+    EXPECT_EQ(ReadResult::kCannotOpen, fs.ReadWholeFile("D:\\", kNoReadLimit, read));
 }
 
 TEST_F(PosixFileSystemTest, NamesTheRunningProgramAsADosPath) {

@@ -35,14 +35,7 @@ protected:
         ASSERT_EQ(0, lchown((target / at).c_str(), owner, owner));
     }
 
-    bool Copy(const std::string& to) {
-        const std::string fromList = std::string("D:\\teil.dat") + std::string(2, '\0');
-        const std::string toList = to + std::string(2, '\0');
-        CopyRequest request;
-        request.from = fromList.c_str();
-        request.to = toList.c_str();
-        return fs.CopyOneFile(request);
-    }
+    bool Copy(const std::string& to) { return fs.CopyOneFile("D:\\teil.dat", to, nullptr); }
 
     TemporaryFolder medium;
     TemporaryFolder target;

@@ -48,12 +48,7 @@ std::vector<std::string> TemporaryFiles(const std::string& dir) {
 }
 
 bool CopyFile(PosixFileSystem& fs, const std::string& from, const std::string& to) {
-    const std::string fromList = from + std::string(2, '\0');
-    const std::string toList = to + std::string(2, '\0');
-    CopyRequest request;
-    request.from = fromList.c_str();
-    request.to = toList.c_str();
-    return fs.CopyOneFile(request);
+    return fs.CopyOneFile(from, to, nullptr);
 }
 
 TEST(TemporaryName, NamesItsWriterAndNothingElseLooksLikeIt) {

@@ -178,6 +178,9 @@ struct World {
         Platform platform;
         platform.ui = &ui;
         platform.fs = &files;
+        platform.records = &files;
+        platform.locks = &files;
+        platform.queries = &files;
         platform.registry = &registry;
         platform.system = &system;
         platform.profile = &profile;
@@ -189,7 +192,7 @@ struct World {
         const SetupOptions options = ParseCommandLine(SplitCommandLine(commandLine), CommandLineStyle::Windows);
         MemoryLog file;
         CSetupLog log(&file);
-        InstallRun run(options, log);
+        InstallRun run(options, log, files, files);
         const int code = run.Run();
         lastLog = file.lines;
         return code;
@@ -198,7 +201,7 @@ struct World {
         const SetupOptions options = ParseCommandLine(SplitCommandLine(commandLine), CommandLineStyle::Windows);
         MemoryLog file;
         CSetupLog log(&file);
-        UpkeepRun run(options, log);
+        UpkeepRun run(options, log, files, files, files, files);
         const int code = run.Run();
         lastLog = file.lines;
         return code;

@@ -53,7 +53,7 @@ public:
             data.m_datasets.push_back(dataset);
         }
         Page page;
-        CCopyEngine(page).CopySelectedDatasets();
+        CCopyEngine(page, files).CopySelectedDatasets();
         data.DestroyDatasets();
         g_pSetupData = nullptr;
         files.failIf = nullptr;
@@ -237,7 +237,7 @@ TEST_F(KilledInstallation, AJournalThatCannotBeWrittenStopsTheCopy) {
         data.m_datasets.push_back(dataset);
         Page page;
         const size_t before = files.log.size();
-        EXPECT_EQ(COPY_ABORTED, CCopyEngine(page).CopySelectedDatasets());
+        EXPECT_EQ(COPY_ABORTED, CCopyEngine(page, files).CopySelectedDatasets());
         data.DestroyDatasets();
         g_pSetupData = nullptr;
         files.failIf = nullptr;

@@ -86,7 +86,7 @@ public:
             data.m_datasets.push_back(dataset);
         }
         Page page;
-        EXPECT_EQ(COPY_DONE, CCopyEngine(page).CopySelectedDatasets());
+        EXPECT_EQ(COPY_DONE, CCopyEngine(page, files).CopySelectedDatasets());
         data.DestroyDatasets();
         g_pSetupData = nullptr;
     }
@@ -96,7 +96,7 @@ public:
         log.lines.clear();
         SetupOptions options = ParseCommandLine(SplitCommandLine(commandLine), CommandLineStyle::Windows);
         CSetupLog setupLog(&log);
-        UpkeepRun run(options, setupLog);
+        UpkeepRun run(options, setupLog, files, files, files, files);
         run.confirmRemoval = [&](const std::string& text) {
             question = text;
             return answer;
@@ -268,7 +268,7 @@ TEST_F(ProgramListRunTest, TheQuestionWaitsWithoutTheLock) {
         const int requestsBefore = files.lockRequests;
         SetupOptions options = ParseCommandLine(SplitCommandLine("/REMOVE /STOCKS=Alpha"), CommandLineStyle::Windows);
         CSetupLog setupLog(&log);
-        UpkeepRun run(options, setupLog);
+        UpkeepRun run(options, setupLog, files, files, files, files);
         bool askedWithoutLock = false;
         run.confirmRemoval = [&](const std::string&) {
             askedWithoutLock = files.lockRequests == requestsBefore && !files.lockHeld;

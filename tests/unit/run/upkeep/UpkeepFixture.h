@@ -52,6 +52,9 @@ public:
         Platform platform;
         platform.ui = &ui;
         platform.fs = &files;
+        platform.records = &files;
+        platform.locks = &files;
+        platform.queries = &files;
         platform.registry = &registry;
         platform.profile = &profile;
         return platform;
@@ -74,7 +77,7 @@ public:
             data.m_datasets.push_back(dataset);
         }
         Page page;
-        ASSERT_EQ(COPY_DONE, CCopyEngine(page).CopySelectedDatasets());
+        ASSERT_EQ(COPY_DONE, CCopyEngine(page, files).CopySelectedDatasets());
         data.DestroyDatasets();
         g_pSetupData = nullptr;
     }
@@ -84,7 +87,7 @@ public:
         log.lines.clear();
         SetupOptions options = ParseCommandLine(SplitCommandLine(commandLine), CommandLineStyle::Windows);
         CSetupLog setupLog(&log);
-        UpkeepRun run(options, setupLog);
+        UpkeepRun run(options, setupLog, files, files, files, files);
         const int code = run.Run();
         table = run.Table();
         return code;
