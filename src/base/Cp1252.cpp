@@ -1,5 +1,7 @@
 #include "base/Cp1252.h"
 
+#include "base/Utf8Text.h"
+
 namespace setup {
 namespace {
 
@@ -10,45 +12,6 @@ constexpr uint16_t kHighControls[32] = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
-
-void AppendUtf8CodePoint(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
-// Decodes one well-formed UTF-8 sequence (no overlong forms, no surrogates, at most
-// U+10FFFF) at text[i]; returns its length, or 0 when the bytes there are not one.
-size_t DecodeUtf8(std::string_view text, size_t i, uint32_t& cp) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    size_t length;
-    uint32_t min;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, min = 0x80, cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, min = 0x800, cp = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, min = 0x10000, cp = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (size_t k = 1; k < length; ++k) {
-        const unsigned char next = byte(i + k);
-        if ((next & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return length;
-}
 
 }  // namespace
 
@@ -65,21 +28,7 @@ int UnicodeToCp1252(uint32_t codePoint) {
     return -1;
 }
 
-char* WriteCp1252AsUtf8(char* out, unsigned char byte) {
-    if (byte < 0x80) {
-        *out++ = static_cast<char>(byte);
-        return out;
-    }
-    const uint32_t cp = Cp1252ToUnicode(byte);
-    if (cp < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (cp >> 6));
-    } else {
-        *out++ = static_cast<char>(0xE0 | (cp >> 12));
-        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    }
-    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
-    return out;
-}
+char* WriteCp1252AsUtf8(char* out, unsigned char byte) { return WriteUtf8(out, Cp1252ToUnicode(byte)); }
 
 void AppendCp1252AsUtf8(std::string& out, std::string_view text) {
     size_t i = 0;
@@ -89,7 +38,7 @@ void AppendCp1252AsUtf8(std::string& out, std::string_view text) {
         while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
         out.append(text, i, end - i);
         if (end == text.size()) return;
-        AppendUtf8CodePoint(out, Cp1252ToUnicode(static_cast<unsigned char>(text[end])));
+        AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(text[end])));
         i = end + 1;
     }
 }
@@ -103,20 +52,20 @@ bool AppendUtf8AsCp1252(std::string& out, std::string_view text) {
             out.push_back(text[i++]);
             continue;
         }
-        uint32_t cp = 0;
-        const size_t length = DecodeUtf8(text, i, cp);
-        if (length == 0) {
-            out.push_back(text[i++]);  // not UTF-8: the byte itself
+        const Utf8Piece piece = NextUtf8(text, i);
+        if (piece.bad) {
+            out.append(text, i, piece.length);  // not UTF-8: the bytes themselves
+            i += piece.length;
             continue;
         }
-        const int mapped = UnicodeToCp1252(cp);
+        const int mapped = UnicodeToCp1252(piece.codePoint);
         if (mapped < 0) {
             out.push_back('?');
             exact = false;
         } else {
             out.push_back(static_cast<char>(mapped));
         }
-        i += length;
+        i += piece.length;
     }
     return exact;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Windows-1252 text at the edge to the Linux world: conversion to and from UTF-8, and the
-// letter case of the code page as Windows compares names (file names, registry names).
+// Windows-1252 text at the edge to the Linux world: the code page's characters, and
+// conversion to and from UTF-8 (read and written by Utf8Text.h).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,7 +22,7 @@ void AppendCp1252AsUtf8(std::string& out, std::string_view text);
 char* WriteCp1252AsUtf8(char* out, unsigned char byte);
 
 // Appends UTF-8 text converted to Windows-1252. A character the code page lacks becomes
-// '?'. A byte that is not part of a valid UTF-8 sequence is taken as a Windows-1252 byte
+// '?'. Bytes that are not UTF-8 (by the rule of Utf8Text.h) are taken as Windows-1252 bytes
 // unchanged, so names written in a legacy 8-bit encoding stay readable. Returns false when
 // any character had to be replaced by '?' (the result does not name the same thing).
 bool AppendUtf8AsCp1252(std::string& out, std::string_view text);

@@ -1,6 +1,6 @@
 #include "base/PathText.h"
 
-#include "base/TextCase.h"
+#include <algorithm>
 
 namespace setup {
 
@@ -37,6 +37,47 @@ std::string WithoutTrailingBackslash(std::string path) {
     return path;
 }
 
+std::string WithTrailingBackslash(std::string path) {
+    if (!path.empty() && path.back() != '\\') path.push_back('\\');
+    return path;
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    std::string joined(folder);
+    if (!joined.empty() && joined.back() != '\\') joined.push_back('\\');
+    joined.append(name);
+    return joined;
+}
+
+std::string RootOf(const std::string& path) {
+    if (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) return path.substr(0, 2) + "\\";
+    if (!path.starts_with("\\\\")) return std::string();
+    const size_t server = path.find('\\', 2);
+    if (server == std::string::npos || server == 2) return std::string();
+    const size_t share = path.find('\\', server + 1);
+    if (share == server + 1) return std::string();
+    return share == std::string::npos ? path + "\\" : path.substr(0, share + 1);
+}
+
+std::string PlainFolder(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return IsRootPath(path) ? WithTrailingBackslash(std::move(path)) : WithoutTrailingBackslash(std::move(path));
+}
+
+bool IsPlainFolder(const std::string& path) {
+    const bool drive = path.size() >= 3 && path[1] == ':' && path[2] == '\\';
+    if (!drive && !path.starts_with("\\\\")) return false;
+    size_t start = drive ? 3 : 2;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find('\\', start), path.size());
+        const std::string part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == ".." || part.find_first_of("/:") != std::string::npos) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string ParentFolder(const std::string& path) {
     const std::string folder = WithoutTrailingBackslash(path);
     if (IsRootPath(folder)) return std::string();
@@ -47,18 +88,17 @@ std::string ParentFolder(const std::string& path) {
     return parent;
 }
 
+std::string ParentFolderOrRoot(const std::string& path) {
+    std::string parent = ParentFolder(path);
+    return IsRootPath(parent) ? WithTrailingBackslash(std::move(parent)) : parent;
+}
+
 std::string ParentOf(const std::string& path) {
     const size_t separator = path.find_last_of('\\');
     return separator == std::string::npos ? std::string() : path.substr(0, separator);
 }
 
 std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
-
-std::string Folded(std::string_view text) {
-    std::string folded(text);
-    for (char& c : folded) c = UpperCase(c);
-    return folded;
-}
 
 bool IsAtOrBelow(const std::string& path, const std::string& folder) {
     const std::string p = Folded(WithoutTrailingBackslash(path));

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/TextCase.h"
+
 namespace setup {
 
 // "C:\..." or "C:/..." (any drive letter), or "\\server\...".
@@ -21,18 +23,40 @@ bool IsRootPath(const std::string& path);
 // The path without backslashes at its end; a root keeps its own.
 std::string WithoutTrailingBackslash(std::string path);
 
+// The path with a backslash at its end, added when it has none; an empty path stays empty.
+std::string WithTrailingBackslash(std::string path);
+
+// folder and name with one backslash between them: none is added when folder ends in one
+// (a root such as "C:\" or "\\server\share\"), and an empty folder gives name alone.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+// The root of a full path's drive or share, with its backslash ("C:\" of "C:\Dorv" or
+// "C:/Dorv", "\\server\share\" of "\\server\share" and below); empty when the path
+// has neither, or a share without a server or share name.
+std::string RootOf(const std::string& path);
+
+// A folder in its plain form: forward slashes as backslashes, a root with its backslash
+// ("C:" is "C:\"), any other folder without backslashes at its end.
+std::string PlainFolder(std::string path);
+
+// A full path of a folder as the program records one: a drive's ("C:\...") or a share's
+// ("\\..."), written with backslashes, without an empty part, "." or "..", and no ':' or '/'
+// in a name.
+bool IsPlainFolder(const std::string& path);
+
 // Everything before the last backslash; empty when there is none.
 std::string ParentOf(const std::string& path);
 
 // The folder above path ("C:\Dorv" of "C:\Dorv\Glasora", "C:\" of "C:\Dorv"); empty for a
-// root or a single name.
+// root or a single name. A share's root comes without its backslash ("\\server\share").
 std::string ParentFolder(const std::string& path);
+
+// The folder above path as ParentFolder finds it, a root always with its backslash
+// ("\\server\share\" of "\\server\share\Dorv"): the form the file system opens.
+std::string ParentFolderOrRoot(const std::string& path);
 
 // The part after the last backslash (the whole path when there is none).
 std::string NameOf(const std::string& path);
-
-// The text in upper case, letter by letter as Windows compares names (TextCase.h).
-std::string Folded(std::string_view text);
 
 // Whether path is folder or lies below it, compared as text without regard to case.
 bool IsAtOrBelow(const std::string& path, const std::string& folder);

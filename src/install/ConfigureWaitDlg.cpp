@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <unordered_set>
 
-#include "install/NewEdition.h"
+#include "base/TextCase.h"
 #include "install/ProgramList.h"
 #include "install/StockRecord.h"
 #include "model/MediumLayout.h"
@@ -59,7 +59,7 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
         bool listed = true;
         const std::string common = Sys().records->CommonDataDirectory();
         if (auto search = common.empty() ? nullptr : Sys().fs->FindFirst(StockRecordDirectory(common) + "\\*.*")) {
-            for (FindEntry entry; search->Next(entry);) existing.insert(FoldedPath(entry.fullPath));
+            for (FindEntry entry; search->Next(entry);) existing.insert(Folded(entry.fullPath));
             listed = search->Complete();
         }
         for (const CDataset* dataset : data.m_datasets) {
@@ -69,7 +69,7 @@ std::vector<RegistryFailure> CConfigureWaitDlg::WriteRegistry() {
             record.kind = RecordKind::kInPlace;
             record.folder = StockDirectory(data.m_szTargetPath, dataset->m_strSection);
             record.identity = IdentityOf(record.folder);
-            inPlaceNew.push_back(listed && !existing.count(FoldedPath(StockRecordPath(common, record.section))));
+            inPlaceNew.push_back(listed && !existing.count(Folded(StockRecordPath(common, record.section))));
         }
     }
     const std::vector<bool> inPlaceWritten = WriteStockRecords(inPlace);

@@ -177,7 +177,7 @@ int CCopyEngine::CopySelectedDatasets() {
         const bool inDoubt = m_previous.InDoubt();
         const bool emptied = !inDoubt && tree && MediumStockEmptied(*tree);
         dataset->m_bInstalledKept = emptied || inDoubt ? 1 : 0;
-        if (inDoubt) m_untouched.insert(FoldedPath(dataset->m_strSection));
+        if (inDoubt) m_untouched.insert(Folded(dataset->m_strSection));
         if (tree && !emptied && !inDoubt) CollectIntents(tree->root, "");
         bool walked =
             tree && (emptied || inDoubt || CopyTree(tree->root, sourceDirectory + "\\", destination, "", kStockCopyStatus));
@@ -217,7 +217,7 @@ int CCopyEngine::CopySelectedDatasets() {
         // journal served. Until then a removal finds its files by the journal.
         for (const CDataset* dataset : data.m_datasets) {
             if (!dataset->m_bSelected || !IsOffered(*dataset) || !dataset->m_strRecordProblem.empty()) continue;
-            if (m_untouched.count(FoldedPath(dataset->m_strSection))) continue;
+            if (m_untouched.count(Folded(dataset->m_strSection))) continue;
             bool registered = true;
             for (const RegistryFailure& failure : failures)
                 registered = registered && failure.section != dataset->m_strSection;
@@ -384,7 +384,7 @@ void CCopyEngine::MakeRoomForFile(const std::string& relative) {
     const bool gone = m_previous.RemoveRecordedFolder(relative, removed);
     for (const std::string& file : removed) NoteRemoved(file);
     // A folder that stays keeps everything in it, also what the new edition dropped.
-    if (!gone) m_foldersInTheWay.push_back(FoldedPath(relative) + "\\");
+    if (!gone) m_foldersInTheWay.push_back(Folded(relative) + "\\");
 }
 
 bool CCopyEngine::KeepUsersFile(const std::string& relative) {
@@ -420,7 +420,7 @@ void CCopyEngine::NoteRemoved(const std::string& relative) {
 void CCopyEngine::RemoveDropped(const StockTree& tree) {
     if (!m_previous.Usable()) return;
     const auto inFolderInTheWay = [this](const std::string& path) {
-        const std::string folded = FoldedPath(path);
+        const std::string folded = Folded(path);
         for (const std::string& folder : m_foldersInTheWay)
             if (folded.starts_with(folder)) return true;
         return false;
@@ -498,7 +498,7 @@ void CCopyEngine::RecordStockFiles(CDataset& dataset, const std::string& target)
         }
     };
     for (const RecordedFile& placed : m_stockFiles) {
-        handled.insert(FoldedPath(placed.path));
+        handled.insert(Folded(placed.path));
         RecordedFile file = placed;
         // As the file system tells it now; when it cannot be asked, as the copy put it there
         // (the medium's size and time, which the copy keeps).
@@ -515,13 +515,13 @@ void CCopyEngine::RecordStockFiles(CDataset& dataset, const std::string& target)
     // file that failed, or that the copy did not reach) stays recorded while it is unchanged,
     // and so do the folders it made.
     if (m_previous.Usable()) {
-        for (const std::string& removed : m_removedFiles) handled.insert(FoldedPath(removed));
+        for (const std::string& removed : m_removedFiles) handled.insert(Folded(removed));
         // A file pending in the journal of a run that did not finish, likewise.
         for (const std::vector<RecordedFile>* files : {&m_previous.Record().files, &m_previous.Record().pending})
             for (const RecordedFile& file : *files)
-                if (!handled.count(FoldedPath(file.path)) &&
+                if (!handled.count(Folded(file.path)) &&
                     CNewEdition::StillAsRecorded(m_fs, m_stockDestination + file.path, file)) {
-                    handled.insert(FoldedPath(file.path));
+                    handled.insert(Folded(file.path));
                     noteFolders(file.path);
                     record.files.push_back(file);
                 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "base/PathText.h"
 #include "base/TextCase.h"
 #include "model/FolderListing.h"
 #include "model/MediumLayout.h"
@@ -11,14 +12,9 @@
 namespace setup {
 namespace {
 
-std::string WithoutTrailingBackslash(std::string path) {
-    while (path.size() > 3 && path.back() == '\\') path.pop_back();
-    return path;
-}
-
 void CollectFiles(const StockFolder& folder, const std::string& prefix, std::unordered_set<std::string>& out) {
     for (const StockTreeEntry& entry : folder.entries) {
-        if (entry.kind == StockTreeEntry::Kind::kFile) out.insert(FoldedPath(prefix + entry.name));
+        if (entry.kind == StockTreeEntry::Kind::kFile) out.insert(Folded(prefix + entry.name));
         else if (entry.kind == StockTreeEntry::Kind::kFolder) CollectFiles(*entry.folder, prefix + entry.name + "\\", out);
     }
 }
@@ -43,12 +39,6 @@ bool BelowUnreadable(const StockFolder& root, const std::string& relative) {
 }
 
 }  // namespace
-
-std::string FoldedPath(const std::string& relative) {
-    std::string folded = relative;
-    for (char& c : folded) c = UpperCase(c);
-    return folded;
-}
 
 void CNewEdition::Load(const std::string& section, const std::string& stockFolder) {
     m_usable = false;
@@ -92,32 +82,32 @@ void CNewEdition::Load(const std::string& section, const std::string& stockFolde
     }
     m_record = std::move(record);
     for (const RecordedFile& file : m_record.files) {
-        m_byName[FoldedPath(file.path)].push_back(&file);
-        m_recordNames.insert(FoldedPath(file.path));
+        m_byName[Folded(file.path)].push_back(&file);
+        m_recordNames.insert(Folded(file.path));
     }
-    for (const RecordedFile& file : m_record.pending) m_byName[FoldedPath(file.path)].push_back(&file);
-    for (const std::string& folder : m_record.folders) m_folderNames.insert(FoldedPath(folder));
+    for (const RecordedFile& file : m_record.pending) m_byName[Folded(file.path)].push_back(&file);
+    for (const std::string& folder : m_record.folders) m_folderNames.insert(Folded(folder));
     m_usable = true;
 }
 
 bool CNewEdition::Owns(const std::string& relative) const {
     if (!m_usable) return false;
-    return m_recordNames.count(FoldedPath(relative)) != 0 || MatchingVersion(relative) != nullptr;
+    return m_recordNames.count(Folded(relative)) != 0 || MatchingVersion(relative) != nullptr;
 }
 
 const RecordedFile* CNewEdition::MatchingVersion(const std::string& relative) const {
     if (!m_usable) return nullptr;
-    const auto found = m_byName.find(FoldedPath(relative));
+    const auto found = m_byName.find(Folded(relative));
     if (found == m_byName.end()) return nullptr;
     for (const RecordedFile* file : found->second)
-        if (StillAsRecorded(m_fs, m_folder + "\\" + relative, *file)) return file;
+        if (StillAsRecorded(m_fs, JoinPath(m_folder, relative), *file)) return file;
     return nullptr;
 }
 
 const RecordedFile* CNewEdition::RecordedVersion(const std::string& relative, uint64_t size,
                                                       int64_t modified) const {
     if (!m_usable) return nullptr;
-    const auto found = m_byName.find(FoldedPath(relative));
+    const auto found = m_byName.find(Folded(relative));
     if (found == m_byName.end()) return nullptr;
     for (const RecordedFile* file : found->second)
         if (file->size == size && file->modified == modified) return file;
@@ -148,7 +138,7 @@ std::vector<const RecordedFile*> CNewEdition::Dropped(const StockTree& tree) con
     CollectFiles(tree.root, "", onMedium);
     for (const std::vector<RecordedFile>* files : {&m_record.files, &m_record.pending})
         for (const RecordedFile& file : *files)
-            if (!onMedium.count(FoldedPath(file.path)) && !BelowUnreadable(tree.root, file.path)) dropped.push_back(&file);
+            if (!onMedium.count(Folded(file.path)) && !BelowUnreadable(tree.root, file.path)) dropped.push_back(&file);
     return dropped;
 }
 
@@ -157,7 +147,7 @@ bool CNewEdition::PlainFoldersOnTheWay(const std::string& relative) const {
     std::string path = m_folder;
     size_t start = 0;
     for (size_t separator; (separator = relative.find('\\', start)) != std::string::npos; start = separator + 1) {
-        path.append(1, '\\').append(relative, start, separator - start);
+        path = JoinPath(path, std::string_view(relative).substr(start, separator - start));
         EntryStatus status;
         if (!fs.QueryEntry(path, status) || status.kind != EntryKind::kDirectory) return false;
     }
@@ -166,7 +156,7 @@ bool CNewEdition::PlainFoldersOnTheWay(const std::string& relative) const {
 
 bool CNewEdition::RemoveDropped(const RecordedFile& file, bool* changed) const {
     if (!m_usable || !IsInsidePath(file.path) || !PlainFoldersOnTheWay(file.path)) return false;
-    const std::string full = m_folder + "\\" + file.path;
+    const std::string full = JoinPath(m_folder, file.path);
     if (!StillAsRecorded(m_fs, full, file)) return false;
     if (!ContentAsRecorded(m_fs, full, file)) {
         if (changed) *changed = true;
@@ -176,7 +166,7 @@ bool CNewEdition::RemoveDropped(const RecordedFile& file, bool* changed) const {
 }
 
 bool CNewEdition::RecordsFolder(const std::string& relative) const {
-    return m_usable && m_folderNames.count(FoldedPath(relative)) != 0;
+    return m_usable && m_folderNames.count(Folded(relative)) != 0;
 }
 
 bool CNewEdition::PlanFolderRemoval(const std::string& path, const std::string& relative,
@@ -202,7 +192,7 @@ bool CNewEdition::PlanFolderRemoval(const std::string& path, const std::string& 
 bool CNewEdition::RemoveRecordedFolder(const std::string& relative, std::vector<std::string>& removed) const {
     if (!RecordsFolder(relative) || !IsInsidePath(relative) || !PlainFoldersOnTheWay(relative)) return false;
     IFileSystem& fs = m_fs;
-    const std::string path = m_folder + "\\" + relative;
+    const std::string path = JoinPath(m_folder, relative);
     EntryStatus status;
     if (!fs.QueryEntry(path, status) || status.kind != EntryKind::kDirectory) return false;
     std::vector<std::pair<std::string, std::string>> files;

@@ -13,13 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/TextCase.h"
 #include "install/StockRecord.h"
 #include "platform/FileSystem.h"
 #include "model/StockTree.h"
 
 namespace setup {
-
-std::string FoldedPath(const std::string& relative);
 
 class CNewEdition {
 public:
@@ -45,7 +44,7 @@ public:
         return m_usable && (!m_record.files.empty() || !m_record.pending.empty() || !m_record.folders.empty());
     }
     // Whether the record (or a journal) names a file at relative, in any version.
-    bool Lists(const std::string& relative) const { return m_usable && m_byName.count(FoldedPath(relative)) != 0; }
+    bool Lists(const std::string& relative) const { return m_usable && m_byName.count(Folded(relative)) != 0; }
     // Whether the file at relative is the installation's: the record names it, in any
     // version, or a journal names it with the size and time the file there has. A journal
     // names files before they are copied, so its name alone proves nothing.
@@ -102,8 +101,5 @@ private:
     std::unordered_map<std::string, std::vector<const RecordedFile*>> m_byName;
     std::unordered_set<std::string> m_recordNames;  // folded relative paths of the record's files
 };
-
-// A relative path folded for comparison without regard to letter case.
-std::string FoldedPath(const std::string& relative);
 
 }  // namespace setup

@@ -25,20 +25,6 @@ bool IsProgramFile(const std::string& name) {
     return EqualsNoCase(name, kProgramFileName) || EqualsNoCase(name, kLibraryFileName);
 }
 
-// A folder path: a drive's or a share's, no empty part, no "." or "..".
-bool IsPlainFolder(const std::string& path) {
-    const bool drive = path.size() >= 3 && path[1] == ':' && path[2] == '\\';
-    if (!drive && !path.starts_with("\\\\")) return false;
-    size_t start = drive ? 3 : 2;
-    while (start <= path.size()) {
-        const size_t end = std::min(path.find('\\', start), path.size());
-        const std::string part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == ".." || part.find_first_of("/:") != std::string::npos) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 // The record below the common data folder; false when there is none or it cannot be used.
 bool ReadRecord(ProgramCopyRecord& record, const ProgramNote& note) {
     const std::string common = Sys().records->CommonDataDirectory();

@@ -1,5 +1,6 @@
 #include "install/ProgramList.h"
 
+#include "base/PathText.h"
 #include "base/TextCase.h"
 #include "model/MediumLayout.h"
 #include "model/SetupData.h"
@@ -30,7 +31,7 @@ void AddToProgramList(const std::vector<EntryStock>& stocks, const ProgramNote& 
             note(EntryName(stock.section) + " nicht geschrieben: der Abschnittsname taugt nicht als Schlüsselname");
             continue;
         }
-        const std::string folder = program->substr(0, program->find_last_of('\\'));
+        const std::string folder = ParentOf(*program);
         long error = 0;
         switch (WriteProgramListEntry(MakeProgramListEntry(stock, folder, today), error)) {
             case EntryWrite::kWritten: note(EntryName(stock.section) + " in der " + kList + " geschrieben"); break;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <memory>
 
+#include "base/PathText.h"
 
 namespace setup {
 
@@ -23,9 +24,7 @@ bool ParseWhole(std::string_view text, Number& number, int base) {
 }  // namespace
 
 std::string RecordFolder(const std::string& commonData, const char* name) {
-    std::string path = commonData;
-    if (!path.empty() && path.back() != '\\') path += '\\';
-    return path + "Kelvaro\\" + name;
+    return WithTrailingBackslash(commonData) + "Kelvaro\\" + name;
 }
 
 std::string KeyLine(std::string_view key, std::string_view value) {

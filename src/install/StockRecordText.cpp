@@ -101,13 +101,8 @@ std::string StockRecordDirectory(const std::string& commonData) { return RecordF
 std::string StockRecordPath(const std::string& commonData, const std::string& section) {
     std::string name = section;
     if (name.size() > kLongestPlainName) {
-        // FNV-1a of the name in upper case: the same file for every spelling of the name.
-        uint64_t hash = 14695981039346656037ull;
-        for (char c : section) {
-            hash ^= static_cast<unsigned char>(UpperCase(c));
-            hash *= 1099511628211ull;
-        }
-        name = section.substr(0, kShortenedPrefix) + "~" + Hex(hash);
+        // The same file for every spelling of the name.
+        name = section.substr(0, kShortenedPrefix) + "~" + Hex(FoldedHash(section));
     }
     return StockRecordDirectory(commonData) + "\\" + name + ".txt";
 }

@@ -243,7 +243,7 @@ int RunCheck(const setup::SetupOptions& options) {
 
     std::string medium = options.checkMedium->empty() ? setup::SourceDirectoryOf(operations.fs.ModuleFileName())
                                                       : *options.checkMedium;
-    if (!medium.empty() && medium.back() != '\\') medium += '\\';
+    medium = setup::WithTrailingBackslash(std::move(medium));
     const setup::MediumCheckReport report = setup::RunMediumCheck(options, medium, log.Log());
     PrintResult(stdout, report.findings);
     PrintResult(report.exitCode == setup::kExitCannotStart ? stderr : stdout, report.summary);

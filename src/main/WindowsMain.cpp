@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/PathText.h"
 #include "run/CommandLine.h"
 #include "run/ExitCode.h"
 #include "run/HelpText.h"
@@ -167,7 +168,7 @@ int RunCheck(setup::SetupOptions options) {
 
     std::string medium = options.checkMedium->empty() ? setup::SourceDirectoryOf(operations.fs.ModuleFileName())
                                                       : FullPath(*options.checkMedium);
-    if (!medium.empty() && medium.back() != '\\') medium += '\\';
+    medium = setup::WithTrailingBackslash(std::move(medium));
     const setup::MediumCheckReport report = setup::RunMediumCheck(options, medium, log);
     if (!silent) {
         // A message box holds only so much; the log holds everything.

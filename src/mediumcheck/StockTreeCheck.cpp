@@ -17,27 +17,6 @@ namespace {
 
 constexpr uint64_t kFourGiB = uint64_t{1} << 32;
 
-std::string Upper(const std::string& name) {
-    std::string upper(name);
-    for (char& c : upper) c = UpperCase(c);
-    return upper;
-}
-
-// FNV-1a of the name's upper-case form, made without a copy of the name; plain ASCII
-// letters, by far the most, without a call.
-uint64_t UpperCaseHash(const std::string& name) {
-    uint64_t hash = 14695981039346656037ull;
-    for (char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        const unsigned char upper = byte >= 0x80 ? static_cast<unsigned char>(UpperCase(c))
-                                    : byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A')
-                                                                 : byte;
-        hash ^= upper;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
 // The longest search pattern ("folder\*.*") a directory search takes: MAX_PATH less its NUL.
 constexpr size_t kMaxSearchPattern = 259;
 
@@ -93,7 +72,7 @@ void StockTreeCheck::CheckLetterCase(const Folder& folder) {
     if (listing == FolderListing::kNotSearched) return;
     std::unordered_map<std::string, std::string> seen;
     for (const FindEntry& entry : entries) {
-        const auto [first, inserted] = seen.emplace(Upper(entry.name), entry.name);
+        const auto [first, inserted] = seen.emplace(Folded(entry.name), entry.name);
         if (!inserted)
             m_findings.push_back({FindingKind::kNamesDifferInCase, Severity::kError,
                                   "\"" + first->second + "\" und \"" + entry.name +
@@ -115,7 +94,7 @@ void StockTreeCheck::Entry(const FindEntry& entry) {
     if (!entry.isDirectory) m_discBytes += SectorsOf(entry.size) * kSectorBytes;
 
     const auto where = [&] { return OnMedium(m_sourceDir, entry.fullPath); };
-    if (m_depth > 0) m_folders[m_depth - 1].nameHashes.push_back(UpperCaseHash(entry.name));
+    if (m_depth > 0) m_folders[m_depth - 1].nameHashes.push_back(FoldedHash(entry.name));
     const std::string& name = entry.name;
     if (!IsPlainDirectoryName(name) || name.back() == '.' || name.back() == ' ')
         m_findings.push_back({FindingKind::kBadFileName, Severity::kError,

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "base/Cp1252.h"
+#include "base/IniText.h"
 #include "base/TextCase.h"
+#include "base/Utf8Text.h"
 #include "run/AnswerRules.h"
 
 namespace setup {
@@ -13,49 +15,28 @@ namespace {
 
 constexpr char kSection[] = "Setup";
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
+// How the answer file takes a line the reader gives: a comment (";...") counts as a blank
+// line, a key whose name opens a bracket it never closes ("[Setup") or a key without '=' is
+// no line of an answer file.
+enum class LineKind { kBlank, kEntry, kOther };
+
+LineKind KindOf(const IniKey& key) {
+    if (key.name.starts_with(';')) return LineKind::kBlank;
+    if (key.name.starts_with('[') || !key.value) return LineKind::kOther;
+    return LineKind::kEntry;
 }
 
-struct IniLine {
-    enum Kind { kBlank, kSection, kEntry, kOther } kind = kBlank;
-    std::string_view name;
-    std::string_view value;
-};
-
-IniLine ClassifyLine(std::string_view raw) {
-    const std::string_view line = Trim(raw);
-    if (line.empty() || line.front() == ';') return {};
-    if (line.front() == '[') {
-        const size_t close = line.find(']');
-        if (close == std::string_view::npos) return {IniLine::kOther, {}, {}};
-        return {IniLine::kSection, Trim(line.substr(1, close - 1)), {}};
-    }
-    const size_t equals = line.find('=');
-    if (equals == std::string_view::npos) return {IniLine::kOther, {}, {}};
-    return {IniLine::kEntry, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))};
-}
-
-// The lines of text, split at CR LF, LF or CR.
-std::vector<std::string_view> Lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const size_t end = text.find_first_of("\r\n");
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos) break;
-        const size_t next = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-        text.remove_prefix(next);
-    }
-    return lines;
+// A section's name up to its first ']': "[Setup]x]" names the section "Setup".
+std::string_view SectionName(std::string_view name) {
+    name = name.substr(0, name.find(']'));
+    while (!name.empty() && IsIniBlank(name.back())) name.remove_suffix(1);
+    return name;
 }
 
 // The text in Windows-1252: a UTF-8 file (with its byte-order mark, as editors write it)
 // converted.
 std::string Decoded(std::string_view text) {
-    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-    if (text.starts_with(kUtf8Mark)) return Utf8ToCp1252(std::string(text.substr(kUtf8Mark.size())));
+    if (text.starts_with(kUtf8ByteOrderMark)) return Utf8ToCp1252(std::string(text.substr(kUtf8ByteOrderMark.size())));
     return std::string(text);
 }
 
@@ -66,22 +47,19 @@ struct SetupSection {
 };
 
 std::optional<SetupSection> FindSetupSection(std::string_view text) {
-    std::optional<SetupSection> found;
-    bool inside = false;
-    for (const std::string_view raw : Lines(text)) {
-        const IniLine line = ClassifyLine(raw);
-        if (line.kind == IniLine::kSection) {
-            if (found) break;  // the first [Setup] section is over
-            inside = EqualsNoCase(line.name, kSection);
-            if (inside) found.emplace();
-            continue;
+    const IniText ini = ParseIni(text);
+    for (const IniSection& section : ini.sections) {
+        if (!EqualsNoCase(SectionName(section.name), kSection)) continue;
+        SetupSection found;
+        for (const IniKey& key : section.keys) {
+            if (KindOf(key) != LineKind::kEntry) continue;
+            for (auto [name, slot] : {std::pair{"Dir", &found.dir}, std::pair{"InPlace", &found.inPlace},
+                                      std::pair{"Type", &found.type}, std::pair{"Stocks", &found.stocks}})
+                if (EqualsNoCase(key.name, name) && !*slot) *slot = *key.value;
         }
-        if (!inside || line.kind != IniLine::kEntry) continue;
-        for (auto [key, slot] : {std::pair{"Dir", &found->dir}, std::pair{"InPlace", &found->inPlace},
-                                 std::pair{"Type", &found->type}, std::pair{"Stocks", &found->stocks}})
-            if (EqualsNoCase(line.name, key) && !*slot) *slot = std::string(line.value);
+        return found;
     }
-    return found;
+    return std::nullopt;
 }
 
 // A value without the double quotes around it, as the profile functions give it; empty is
@@ -163,20 +141,14 @@ bool ParseAnswerFile(std::string_view bytes, SetupAnswers& answers, std::string&
 bool IsAnswerFileText(std::string_view bytes) {
     const std::string text = Decoded(bytes);
     if (text.find('\0') != std::string::npos) return false;
-    bool seen = false;
-    for (const std::string_view raw : Lines(text)) {
-        const IniLine line = ClassifyLine(raw);
-        switch (line.kind) {
-            case IniLine::kBlank: break;
-            case IniLine::kSection:
-                if (seen || !EqualsNoCase(line.name, kSection)) return false;
-                seen = true;
-                break;
-            case IniLine::kEntry:
-                if (!seen) return false;
-                break;
-            case IniLine::kOther: return false;
-        }
+    const IniText ini = ParseIni(text);
+    for (const IniKey& key : ini.beforeSections)
+        if (KindOf(key) != LineKind::kBlank) return false;
+    if (ini.sections.size() > 1) return false;
+    for (const IniSection& section : ini.sections) {
+        if (!EqualsNoCase(SectionName(section.name), kSection)) return false;
+        for (const IniKey& key : section.keys)
+            if (KindOf(key) == LineKind::kOther) return false;
     }
     return true;
 }

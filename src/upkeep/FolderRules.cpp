@@ -19,13 +19,11 @@ bool SameFolder(const std::string& a, const std::string& b) {
 bool LiesInMedium(IFileSystem& fs, const std::string& path) {
     const std::string parent = ParentFolder(path);
     if (parent.empty()) return false;
-    const size_t separator = parent.find_last_of('\\');
-    if (separator == std::string::npos || !EqualsNoCase(parent.substr(separator + 1), "Dorv")) return false;
+    if (!EqualsNoCase(NameOf(parent), "Dorv")) return false;
     const std::string medium = ParentFolder(parent);
     if (medium.empty()) return false;
     EntryStatus status;
-    const std::string source = medium.back() == '\\' ? medium : medium + "\\";
-    return fs.QueryEntry(CatalogueFile(source), status) && status.kind == EntryKind::kFile;
+    return fs.QueryEntry(CatalogueFile(WithTrailingBackslash(medium)), status) && status.kind == EntryKind::kFile;
 }
 
 namespace {

@@ -46,7 +46,7 @@ bool PresetAnswers(CSetupData& data, const SetupAnswers& answers) {
         // The same limit as on the target-path page.
         if (!data.SetTargetPath(*answers.dir)) return Refuse(data, kPathTooLongMessage);
         // A drive that is not mapped or a share that cannot be reached is not a full disk.
-        const std::string root = TargetRoot(*answers.dir);
+        const std::string root = RootOf(*answers.dir);
         // (A directory that is there is the same as itself; one that is not, is not.)
         if (!Sys().fs->SameDirectory(root, root))
             return Refuse(data, "Das Laufwerk \"" + root + "\" des Zielpfads \"" + *answers.dir +

@@ -10,19 +10,9 @@ namespace setup {
 
 namespace {
 
-// The directory that holds path; empty at the root of a drive or share.
-std::string Parent(std::string path) {
-    const std::string root = TargetRoot(path);
-    while (path.size() > root.size() && path.back() == '\\') path.pop_back();
-    if (path.size() <= root.size()) return "";
-    const size_t slash = path.find_last_of('\\');
-    if (slash == std::string::npos || slash + 1 < root.size()) return "";
-    return slash + 1 == root.size() ? root : path.substr(0, slash);
-}
-
 // True when inner is outer or lies below it, however the two paths reach them.
 bool Within(const std::string& inner, const std::string& outer) {
-    for (std::string path = inner; !path.empty(); path = Parent(path))
+    for (std::string path = inner; !path.empty(); path = ParentFolderOrRoot(path))
         if (Sys().fs->SameDirectory(path, outer)) return true;
     return false;
 }
@@ -47,10 +37,10 @@ std::string TooLong(const std::string& target, const std::string& what, const st
 
 std::string TargetUnfitForCopy(const CSetupData& data) {
     const std::string target = WithoutTrailingBackslash(data.m_szTargetPath);
-    const std::string root = TargetRoot(target);
+    const std::string root = RootOf(target);
     // The nearest thing that is there on the way up must be a folder: a file named Dorv
     // (or like a folder above it) is never overwritten, and nothing could be made below it.
-    for (std::string path = target; !path.empty() && path.size() > root.size(); path = Parent(path)) {
+    for (std::string path = target; !path.empty() && path.size() > root.size(); path = ParentFolderOrRoot(path)) {
         EntryStatus status;
         if (!Sys().fs->QueryEntry(path, status) || status.kind == EntryKind::kMissing) continue;
         if (status.kind == EntryKind::kDirectory || status.kind == EntryKind::kLink) break;
@@ -72,19 +62,6 @@ std::string TargetUnfitForCopy(const CSetupData& data) {
                            shortest);
     }
     return std::string();
-}
-
-std::string TargetRoot(const std::string& target) {
-    if (target.size() >= 3 && target[1] == ':' && (target[2] == '\\' || target[2] == '/'))
-        return target.substr(0, 2) + "\\";
-    if (target.starts_with("\\\\")) {
-        const size_t server = target.find('\\', 2);
-        if (server == std::string::npos || server == 2) return "";
-        const size_t share = target.find('\\', server + 1);
-        if (share == server + 1) return "";
-        return share == std::string::npos ? target + "\\" : target.substr(0, share + 1);
-    }
-    return "";
 }
 
 bool TargetOverlapsMedium(const std::string& target, const std::string& sourceDir) {

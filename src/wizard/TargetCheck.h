@@ -24,8 +24,4 @@ bool TargetOverlapsMedium(const std::string& target, const std::string& sourceDi
 // (a stock none of whose files would fit could not be installed at all).
 std::string TargetUnfitForCopy(const CSetupData& data);
 
-// The root of target's drive or share ("C:\", "\\server\share\"); empty when the path has
-// neither.
-std::string TargetRoot(const std::string& target);
-
 }  // namespace setup

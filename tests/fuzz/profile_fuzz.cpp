@@ -71,12 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t blockSize = data[0] * 4u;
     const uint32_t valueSize = data[1];
     const std::string_view file(reinterpret_cast<const char*>(data) + 2, size - 2);
-    const IniDocument document(setup::posix::ParseIni(setup::posix::DecodeIniText(file)));
+    const IniDocument document(setup::ParseIni(setup::posix::DecodeIniText(file)).sections);
 
     // Every name the document has is found under it, whatever the letter case.
     for (const auto& name : document.Names()) {
         const auto* found = document.Find(name);
-        FUZZ_CHECK(found && setup::posix::IniNamesEqual(found->name, name));
+        FUZZ_CHECK(found && setup::IniNamesEqual(found->name, name));
         FUZZ_CHECK(name.find('\0') == std::string_view::npos);
     }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/PathText.h"
+#include "base/Utf8Text.h"
 #include "platform/newt/Keyboard.h"
 #include "platform/newt/TextWrap.h"
 
@@ -32,19 +34,9 @@ unsigned char Lower(unsigned char c) {
     return c;
 }
 
-// Bytes a UTF-8 sequence has, judged by its first byte.
-size_t Utf8Length(unsigned char lead) {
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
-
 // The last element of a path, or the drive ("C:") of a root.
 std::string DisplayName(const std::string& path) {
-    if (path.size() == 3 && path[1] == ':') return path.substr(0, 2);
-    const size_t slash = path.find_last_of('\\');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return path.size() == 3 && path[1] == ':' ? path.substr(0, 2) : NameOf(path);
 }
 
 }  // namespace
@@ -198,8 +190,7 @@ bool FolderChooser::ActivateHighlighted() {
 void FolderChooser::TypeAhead(int byte) {
     const TerminalText& terminal = m_screen.Text();
     m_typed += static_cast<char>(byte);
-    if (terminal.Charset() == TerminalCharset::Utf8 &&
-        m_typed.size() < Utf8Length(static_cast<unsigned char>(m_typed[0])))
+    if (terminal.Charset() == TerminalCharset::Utf8 && NextUtf8(m_typed, 0).cutOff)
         return;  // the rest of the character is still to come
     const std::string typed = terminal.FromTerminal(m_typed);
     m_typed.clear();

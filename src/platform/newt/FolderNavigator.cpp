@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/PathText.h"
+
 namespace setup::newtui {
 
 namespace {
-
-bool IsRoot(const std::string& path) { return path.size() == 3 && path[1] == ':' && path[2] == '\\'; }
 
 bool NameLess(const FolderEntry& a, const FolderEntry& b) {
     return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(), [](char x, char y) {
@@ -23,25 +23,14 @@ FolderNavigator::FolderNavigator(IFileSystem& fs, std::vector<std::string> drive
 }
 
 std::string FolderNavigator::Normalise(const std::string& path) {
-    std::string p = path;
-    std::replace(p.begin(), p.end(), '/', '\\');
-    if (p.size() == 2 && p[1] == ':') p += '\\';
-    while (p.size() > 3 && p.back() == '\\') p.pop_back();
+    std::string p = PlainFolder(path);
     if (p.size() == 3 && p[1] == ':' && p[2] == '\\')
         p[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(p[0])));
     return p;
 }
 
-std::string FolderNavigator::ParentOf(const std::string& path) {
-    if (IsRoot(path)) return "";
-    const size_t slash = path.find_last_of('\\');
-    if (slash == std::string::npos) return "";
-    if (slash == 2 && path[1] == ':') return path.substr(0, 3);
-    return path.substr(0, slash);
-}
-
 bool FolderNavigator::List(const std::string& folder, std::vector<FolderEntry>& entries) const {
-    const std::string prefix = IsRoot(folder) ? folder : folder + "\\";
+    const std::string prefix = WithTrailingBackslash(folder);
     auto search = m_fs.FindFirst(prefix + "*.*");
     if (!search) return false;
     entries.clear();
@@ -72,7 +61,7 @@ void FolderNavigator::OpenDriveList() {
 
 bool FolderNavigator::Up() {
     if (AtDriveList()) return false;
-    const std::string parent = ParentOf(m_current);
+    const std::string parent = ParentFolder(m_current);
     if (parent.empty() || !Open(parent)) OpenDriveList();
     return true;
 }

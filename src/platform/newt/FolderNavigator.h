@@ -33,8 +33,6 @@ public:
 
     // "C:" and "c:/x/" become "C:\" and "c:\x".
     static std::string Normalise(const std::string& path);
-    // The folder above a path: "C:\Dorv" gives "C:\", a root gives "".
-    static std::string ParentOf(const std::string& path);
 
 private:
     bool List(const std::string& folder, std::vector<FolderEntry>& entries) const;

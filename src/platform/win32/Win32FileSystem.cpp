@@ -21,9 +21,8 @@ namespace {
 std::string EntryPrefix(const std::string& pattern) {
     const size_t separator = pattern.find_last_of("\\/");
     if (separator == std::string::npos) return std::string();
-    std::string prefix = pattern.substr(0, separator);
-    if (prefix.empty() || prefix.back() != '\\') prefix += '\\';
-    return prefix;
+    // A pattern in the root of the current drive ("\\*.*") has the root as its prefix.
+    return separator == 0 ? std::string("\\") : WithTrailingBackslash(pattern.substr(0, separator));
 }
 
 // A FILETIME (100-nanosecond steps since 1601) as seconds since 1970.

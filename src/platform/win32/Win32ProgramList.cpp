@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "base/PathText.h"
 #include "platform/win32/Win32ConfinedFolder.h"
 #include "platform/win32/Win32ProtectedFolder.h"
 
@@ -15,9 +16,7 @@ std::string Win32ProgramList::ProgramFolder() {
     // "Program Files": the folder of the program's own bitness.
     char path[MAX_PATH] = {};
     if (SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, path) != S_OK || !path[0]) return std::string();
-    std::string folder = path;
-    if (folder.back() != '\\') folder += '\\';
-    return folder + "Kelvaro\\Setup";
+    return WithTrailingBackslash(path) + "Kelvaro\\Setup";
 }
 
 bool Win32ProgramList::MakeProtectedFolder(const std::string& folder, std::vector<std::string>& made) {

@@ -62,9 +62,8 @@ void RemoveIfDead(const std::string& path, const WIN32_FIND_DATAA& found) {
 }  // namespace
 
 void RemoveStaleTemporaryFiles(const std::string& folder) {
-    if (!FirstTime(folder)) return;
-    std::string prefix = WithoutTrailingBackslash(folder);
-    if (prefix.empty() || prefix.back() != '\\') prefix += '\\';
+    if (folder.empty() || !FirstTime(folder)) return;
+    const std::string prefix = WithTrailingBackslash(WithoutTrailingBackslash(folder));
     WIN32_FIND_DATAA found;
     // The pattern may match short names too; the long name is checked for each.
     const HANDLE search = FindFirstFileA((prefix + "~DS*.tmp").c_str(), &found);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "base/PathText.h"
-#include "base/TextCase.h"
 
 namespace setup {
 namespace {
@@ -55,6 +54,85 @@ TEST(PathText, PartsOfAPath) {
     }
 }
 
+// A root keeps its backslash in every form, so that a name joined to it gets one backslash
+// and the file system is asked for the root itself.
+TEST(PathText, Roots) {
+    const struct {
+        const char* path;
+        bool root;
+        const char* rootOf;
+        const char* trimmed;
+        const char* plain;
+        const char* parent;
+        const char* joined;
+    } cases[] = {
+        {"C:\\", true, "C:\\", "C:\\", "C:\\", "", "C:\\Glasora"},
+        {"C:", true, "", "C:", "C:\\", "", "C:\\Glasora"},
+        {"\\\\srv\\share", true, "\\\\srv\\share\\", "\\\\srv\\share", "\\\\srv\\share\\", "", "\\\\srv\\share\\Glasora"},
+        {"\\\\srv\\share\\", true, "\\\\srv\\share\\", "\\\\srv\\share\\", "\\\\srv\\share\\", "",
+         "\\\\srv\\share\\Glasora"},
+        {"\\\\srv\\share\\x", false, "\\\\srv\\share\\", "\\\\srv\\share\\x", "\\\\srv\\share\\x", "\\\\srv\\share\\",
+         "\\\\srv\\share\\x\\Glasora"},
+        {"\\", false, "", "\\", "\\", "", "\\Glasora"},
+        {"C:/Dorv/", false, "C:\\", "C:/Dorv/", "C:\\Dorv", "", "C:/Dorv/\\Glasora"},
+        {"c:\\Dorv\\\\", false, "c:\\", "c:\\Dorv", "c:\\Dorv", "c:\\", "c:\\Dorv\\\\Glasora"},
+        {"\\\\srv\\\\x", false, "", "\\\\srv\\\\x", "\\\\srv\\\\x", "\\\\srv\\", "\\\\srv\\\\x\\Glasora"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.root, IsRootPath(c.path)) << c.path;
+        EXPECT_EQ(c.rootOf, RootOf(c.path)) << c.path;
+        EXPECT_EQ(c.trimmed, WithoutTrailingBackslash(c.path)) << c.path;
+        EXPECT_EQ(c.plain, PlainFolder(c.path)) << c.path;
+        EXPECT_EQ(c.parent, ParentFolderOrRoot(c.path)) << c.path;
+        EXPECT_EQ(c.joined, JoinPath(c.path, "Glasora")) << c.path;
+    }
+}
+
+TEST(PathText, TrailingBackslashAndJoin) {
+    const struct {
+        const char* path;
+        const char* withBackslash;
+        const char* joined;
+    } cases[] = {
+        {"", "", "Glasora.dat"},
+        {"C:\\Dorv", "C:\\Dorv\\", "C:\\Dorv\\Glasora.dat"},
+        {"C:\\Dorv\\", "C:\\Dorv\\", "C:\\Dorv\\Glasora.dat"},
+        {"Dorv", "Dorv\\", "Dorv\\Glasora.dat"},
+        {"C:\\Dorv/", "C:\\Dorv/\\", "C:\\Dorv/\\Glasora.dat"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.withBackslash, WithTrailingBackslash(c.path)) << c.path;
+        EXPECT_EQ(c.joined, JoinPath(c.path, "Glasora.dat")) << c.path;
+    }
+}
+
+// Where the program records a folder, the folder must be named plainly, so that the text
+// names one folder and no other.
+TEST(PathText, PlainFolders) {
+    const struct {
+        const char* path;
+        bool plain;
+    } cases[] = {
+        {"C:\\Programme\\Kelvaro\\Setup", true},
+        {"\\\\server\\planung\\Dorv", true},
+        {"C:\\Dorv", true},
+        {"C:\\", false},
+        {"C:", false},
+        {"C:\\Dorv\\", false},
+        {"C:\\Dorv\\\\Glasora", false},
+        {"C:\\Dorv\\..\\Windows", false},
+        {"C:\\Dorv\\.", false},
+        {"C:\\Dorv/Glasora", false},
+        {"C:\\Dorv\\D:x", false},
+        {"C:Dorv", false},
+        {"Dorv\\Glasora", false},
+        {"\\Dorv", false},
+        {"\\\\", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.plain, IsPlainFolder(c.path)) << c.path;
+}
+
 TEST(PathText, AtOrBelowIgnoresCaseButNotPrefixes) {
     const struct {
         const char* path;
@@ -70,22 +148,6 @@ TEST(PathText, AtOrBelowIgnoresCaseButNotPrefixes) {
         {"C:\\Dorv", "C:\\", true},
     };
     for (const auto& c : cases) EXPECT_EQ(c.below, IsAtOrBelow(c.path, c.folder)) << c.path << " in " << c.folder;
-}
-
-// Windows-1252 letters fold as Windows folds them; what is no letter stays.
-TEST(TextCase, FoldsWindows1252Letters) {
-    const struct {
-        char lower;
-        char upper;
-    } cases[] = {
-        {'a', 'A'},       {'z', 'Z'},       {'\xE4', '\xC4'}, {'\xFE', '\xDE'}, {'\x9A', '\x8A'},
-        {'\x9C', '\x8C'}, {'\x9E', '\x8E'}, {'\xFF', '\x9F'}, {'\xF7', '\xF7'}, {'\xDF', '\xDF'},
-        {'1', '1'},       {'_', '_'},       {'\xB5', '\xB5'},
-    };
-    for (const auto& c : cases) EXPECT_EQ(c.upper, UpperCase(c.lower)) << int(static_cast<unsigned char>(c.lower));
-    EXPECT_TRUE(EqualsNoCase("Glasora \xC4pfel", "GLASORA \xE4PFEL"));
-    EXPECT_FALSE(EqualsNoCase("Glasora", "Glasora "));
-    EXPECT_EQ("NORHOLZ K\xDC" "CHEN", Folded("Norholz K\xFC" "chen"));
 }
 
 }  // namespace

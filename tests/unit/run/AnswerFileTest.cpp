@@ -62,6 +62,10 @@ TEST(AnswerFile, ReadsWhatItWritesAndWhatPeopleEdit) {
         {"[Setup]\r\nDir=\r\nStocks=Glasora\r\n", std::nullopt, false, kInstallCustom, Strings{"Glasora"}},
         {"\xEF\xBB\xBF[Setup]\r\nDir=C:\\K\xC3\xBC" "che\r\n", "C:\\K\xFC" "che", false, -1, std::nullopt},
         {"[Setup]\r\nInPlace=1\r\n", std::nullopt, true, -1, std::nullopt},
+        // Lines as the profile functions read them: Ctrl-Z (an old editor's end of file) and
+        // the other control blanks do not count, a section's name ends at its first ']'.
+        {"[Setup]]\r\nType=custom\x1A\r\n\x1A", std::nullopt, false, kInstallCustom, std::nullopt},
+        {"[Setup]\r\n\x0B" "Dir=C:\\x\x0C\r\n", "C:\\x", false, -1, std::nullopt},
     };
     for (const Case& c : cases) {
         SetupAnswers answers;
@@ -132,6 +136,9 @@ TEST(AnswerFile, OnlyAFileWithNothingButSetupCountsAsAnAnswerFile) {
         {"[Norholz]\r\nKurzform=Norholz Küchen\r\nBestandsnummer=1017\r\n", false},
         {"[Setup]\r\n[Setup]\r\n", false},
         {std::string("[Setup]\0", 8), false},
+        {"[Setup\r\nDir=C:\\x\r\n", false},
+        {"[Setup]\r\n[Dir=C:\\x\r\n", false},
+        {"[Setup]x]\r\nDir=C:\\x\r\n\x1A", true},
     };
     for (const Case& c : cases) EXPECT_EQ(c.answerFile, IsAnswerFileText(c.text)) << c.text;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Cp1252.h"
+#include "base/PathText.h"
 #include "platform/posix/dospath/DosPath.h"
 #include "base/TextCase.h"
 
@@ -260,8 +261,8 @@ std::unique_ptr<IDirectorySearch> StartSearch(const std::string& pattern) {
         if (host && *host != *exact) fd = open(host->c_str(), kFlags);
     }
     if (fd < 0) return nullptr;
-    std::string prefix = directory;
-    if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix.push_back('\\');
+    // A folder given with a forward slash at its end keeps it.
+    std::string prefix = directory.ends_with('/') ? directory : WithTrailingBackslash(directory);
     return std::make_unique<PosixDirectorySearch>(fd, std::move(prefix), std::move(mask));
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Cp1252.h"
+#include "base/PathText.h"
 #include "platform/posix/dospath/HostDirectory.h"
 #include "platform/posix/dospath/NameCache.h"
 #include "platform/posix/files/UserDataDirectory.h"
@@ -338,7 +339,7 @@ std::string ToDosPath(const std::string& hostPath) {
         size_t end = bestSource.find('/', pos);
         if (end == std::string::npos) end = bestSource.size();
         if (end > pos) {
-            if (dos.back() != '\\') dos.push_back('\\');
+            dos = WithTrailingBackslash(std::move(dos));
             AppendUtf8AsCp1252(dos, std::string_view(bestSource).substr(pos, end - pos));
         }
         pos = end + 1;

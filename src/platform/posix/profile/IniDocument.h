@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/posix/profile/IniFile.h"
+#include "base/IniText.h"
 
 namespace setup::posix {
 

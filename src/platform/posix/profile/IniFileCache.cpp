@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "platform/posix/files/RegularFile.h"
+#include "platform/posix/profile/IniFile.h"
 
 namespace setup::posix {
 namespace {
@@ -53,7 +54,7 @@ std::shared_ptr<const IniDocument> IniFileCache::Load(const std::string& hostPat
     m_path = hostPath;
     m_identity = Identity{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim)};
     m_trusted = m_identity.modified + kStampGranularity < Nanoseconds(started);
-    m_document = std::make_shared<const IniDocument>(ParseIni(DecodeIniText(bytes)));
+    m_document = std::make_shared<const IniDocument>(ParseIni(DecodeIniText(bytes)).sections);
     return m_document;
 }
 

@@ -9,74 +9,44 @@
 #include "base/Cp1252.h"
 #include "base/PathText.h"
 #include "base/TextCase.h"
+#include "base/Utf8Text.h"
 
 namespace setup::posix {
 
 namespace {
-
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
-
-void AppendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 void AppendUtf16Le(std::string& out, uint32_t unit) {
     out.push_back(static_cast<char>(unit & 0xFF));
     out.push_back(static_cast<char>(unit >> 8));
 }
 
-// Takes the code point of one UTF-8 sequence from the front of text (any three-byte form,
-// surrogates included); a byte that starts no sequence stands for itself.
-uint32_t TakeUtf8(std::string_view& text) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    size_t length = 1;
-    uint32_t c = lead;
-    if (lead >= 0xF0 && lead < 0xF5) {
-        length = 4;
-        c = lead & 0x07;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-        length = 3;
-        c = lead & 0x0F;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
-        length = 2;
-        c = lead & 0x1F;
-    }
-    if (length > text.size()) length = 1;
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) {
-            length = 1;
-            c = lead;
-            break;
+// Calls each(code point) for the text's characters in turn, the three-byte forms of the
+// UTF-16 surrogates counted as characters; each byte of a piece that is not UTF-8 (by the
+// rule of Utf8Text.h) stands for the code point of its value. Stops when each returns false;
+// returns whether it went through.
+template <typename Each>
+bool ForEachCodePoint(std::string_view text, Each each) {
+    for (size_t i = 0; i < text.size();) {
+        const Utf8Piece piece = NextUtf8(text, i, Utf8Form::kWithSurrogates);
+        if (!piece.bad) {
+            if (!each(piece.codePoint)) return false;
+        } else {
+            for (size_t k = i; k < i + piece.length; ++k)
+                if (!each(static_cast<uint32_t>(static_cast<unsigned char>(text[k])))) return false;
         }
-        c = (c << 6) | (byte(i) & 0x3F);
+        i += piece.length;
     }
-    text.remove_prefix(length);
-    return c;
+    return true;
 }
 
 }  // namespace
 
 std::optional<RegFileText> DecodeRegFile(const std::string& bytes) {
     const std::string_view all(bytes);
-    if (all.starts_with(kUtf8Mark)) return RegFileText{RegFileEncoding::kUtf8, bytes.substr(kUtf8Mark.size())};
-    if (!all.starts_with(kUtf16LeMark)) return RegFileText{RegFileEncoding::kAnsi, bytes};
-    const std::string_view units = all.substr(kUtf16LeMark.size());
+    if (all.starts_with(kUtf8ByteOrderMark))
+        return RegFileText{RegFileEncoding::kUtf8, bytes.substr(kUtf8ByteOrderMark.size())};
+    if (!all.starts_with(kUtf16LeByteOrderMark)) return RegFileText{RegFileEncoding::kAnsi, bytes};
+    const std::string_view units = all.substr(kUtf16LeByteOrderMark.size());
     if (units.size() % 2 != 0) return std::nullopt;
     RegFileText file{RegFileEncoding::kUtf16Le, {}};
     file.text.reserve(units.size());
@@ -104,20 +74,20 @@ std::optional<RegFileText> DecodeRegFile(const std::string& bytes) {
 std::string EncodeRegFile(RegFileEncoding encoding, std::string_view text) {
     switch (encoding) {
         case RegFileEncoding::kAnsi: return std::string(text);
-        case RegFileEncoding::kUtf8: return std::string(kUtf8Mark) + std::string(text);
+        case RegFileEncoding::kUtf8: return std::string(kUtf8ByteOrderMark) + std::string(text);
         case RegFileEncoding::kUtf16Le: break;
     }
-    std::string out(kUtf16LeMark);
+    std::string out(kUtf16LeByteOrderMark);
     out.reserve(2 + 2 * text.size());
-    while (!text.empty()) {
-        const uint32_t c = TakeUtf8(text);
+    ForEachCodePoint(text, [&](uint32_t c) {
         if (c >= 0x10000) {
             AppendUtf16Le(out, 0xD800 + ((c - 0x10000) >> 10));
             AppendUtf16Le(out, 0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
             AppendUtf16Le(out, c);
         }
-    }
+        return true;
+    });
     return out;
 }
 
@@ -134,15 +104,14 @@ bool RegFileTextAsCp1252(RegFileEncoding encoding, std::string_view text, std::s
         out.assign(text);
         return true;
     }
-    // Each character on its own: a byte outside any UTF-8 sequence is no character of the
-    // file's text and so names nothing this program writes.
-    while (!text.empty()) {
-        const uint32_t c = TakeUtf8(text);
+    // Each character on its own, and a character the code page lacks names nothing this
+    // program writes.
+    return ForEachCodePoint(text, [&](uint32_t c) {
         const int byte = UnicodeToCp1252(c);
         if (byte < 0) return false;
         out.push_back(static_cast<char>(byte));
-    }
-    return true;
+        return true;
+    });
 }
 
 namespace {

@@ -17,12 +17,6 @@ namespace setup::posix {
 
 namespace {
 
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) c = UpperCase(c);
-    return upper;
-}
-
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
@@ -89,7 +83,7 @@ std::optional<StoredValue> DecodeData(std::string_view data) {
         value.data += '\0';
         return value;
     }
-    if (data.size() >= 6 && Upper(data.substr(0, 6)) == "DWORD:") {
+    if (data.size() >= 6 && Folded(data.substr(0, 6)) == "DWORD:") {
         uint32_t number = 0;
         for (const char c : data.substr(6)) {
             const int digit = HexDigit(c);
@@ -100,12 +94,12 @@ std::optional<StoredValue> DecodeData(std::string_view data) {
         for (int i = 0; i < 4; ++i) value.data += static_cast<char>((number >> (8 * i)) & 0xFF);
         return value;
     }
-    if (Upper(data.substr(0, 4)) == "HEX:") {
+    if (Folded(data.substr(0, 4)) == "HEX:") {
         value.type = 3;  // REG_BINARY
         if (!HexBytes(data.substr(4), value.data)) return std::nullopt;
         return value;
     }
-    if (Upper(data.substr(0, 4)) == "HEX(") {
+    if (Folded(data.substr(0, 4)) == "HEX(") {
         const size_t close = data.find(')');
         if (close == std::string_view::npos || close + 1 >= data.size() || data[close + 1] != ':') return std::nullopt;
         uint32_t type = 0;
@@ -124,13 +118,13 @@ std::optional<StoredValue> DecodeData(std::string_view data) {
 void MakeKey(std::map<std::string, RegKeyContents>& keys, const std::string& name) {
     for (size_t at = name.find('\\'); at != std::string::npos; at = name.find('\\', at + 1)) {
         const std::string parent = name.substr(0, at);
-        keys.try_emplace(Upper(parent), RegKeyContents{parent, {}});
+        keys.try_emplace(Folded(parent), RegKeyContents{parent, {}});
     }
-    keys.try_emplace(Upper(name), RegKeyContents{name, {}});
+    keys.try_emplace(Folded(name), RegKeyContents{name, {}});
 }
 
 void DeleteTree(std::map<std::string, RegKeyContents>& keys, const std::string& name) {
-    const std::string upper = Upper(name);
+    const std::string upper = Folded(name);
     keys.erase(upper);
     for (auto it = keys.lower_bound(upper + "\\"); it != keys.end() && it->first.starts_with(upper + "\\");)
         it = keys.erase(it);
@@ -157,7 +151,7 @@ std::map<std::string, RegKeyContents> ReadRegKeys(const std::string& bytes) {
             continue;
         }
         MakeKey(keys, keyName);
-        RegKeyContents& key = keys.at(Upper(keyName));
+        RegKeyContents& key = keys.at(Folded(keyName));
         for (const RegEntry& entry : section.entries) {
             // The entry's lines as one text: raw line breaks stay in strings, and hex data
             // ignores them.
@@ -169,7 +163,7 @@ std::map<std::string, RegKeyContents> ReadRegKeys(const std::string& bytes) {
             std::string name;
             if (!SplitEntry(Trim(whole), rawName, data) || !ansi(rawName, name)) continue;
             if (Trim(data) == "-") {
-                key.values.erase(Upper(name));
+                key.values.erase(Folded(name));
                 continue;
             }
             std::optional<StoredValue> value = DecodeData(data);
@@ -180,7 +174,7 @@ std::map<std::string, RegKeyContents> ReadRegKeys(const std::string& bytes) {
                 value->data = std::move(converted);
             }
             value->name = name;
-            key.values[Upper(name)] = std::move(*value);
+            key.values[Folded(name)] = std::move(*value);
         }
     }
     return keys;
@@ -193,13 +187,13 @@ std::optional<std::string> RemoveRegKeySections(const std::string& bytes, const 
     size_t badLine = 0;
     const std::optional<RegFileStructure> file = ParseRegFile(text, badLine);
     if (!file) return std::nullopt;
-    const std::string wanted = Upper(fullKey);
+    const std::string wanted = Folded(fullKey);
     std::vector<bool> removed(file->lines.size(), false);
     bool found = false;
     for (size_t i = 0; i < file->sections.size(); ++i) {
         const RegSection& section = file->sections[i];
         std::string name;
-        if (section.deletion || !RegFileTextAsCp1252(decoded->encoding, section.name, name) || Upper(name) != wanted)
+        if (section.deletion || !RegFileTextAsCp1252(decoded->encoding, section.name, name) || Folded(name) != wanted)
             continue;
         // The key line, its entries with whatever stands between them, and the blank lines
         // that close the section; a comment after its last entry may speak of what follows,
@@ -251,7 +245,7 @@ long RegistryFile::ReadKeyValues(const std::string& subKey, std::vector<StoredVa
     values.clear();
     std::map<std::string, RegKeyContents> keys;
     if (const long result = ReadKeys(keys)) return result;
-    const auto found = keys.find(Upper(FullKey(subKey)));
+    const auto found = keys.find(Folded(FullKey(subKey)));
     if (found == keys.end()) return kRegNotFound;
     for (const auto& [name, value] : found->second.values) values.push_back(value);
     return kRegOk;
@@ -261,7 +255,7 @@ long RegistryFile::ListSubKeys(const std::string& subKey, std::vector<std::strin
     names.clear();
     std::map<std::string, RegKeyContents> keys;
     if (const long result = ReadKeys(keys)) return result;
-    const std::string parent = Upper(FullKey(subKey));
+    const std::string parent = Folded(FullKey(subKey));
     if (!keys.count(parent)) return kRegNotFound;
     const std::string prefix = parent + "\\";
     for (auto it = keys.lower_bound(prefix); it != keys.end() && it->first.starts_with(prefix); ++it) {
@@ -284,7 +278,7 @@ long RegistryFile::DeleteKey(const std::string& subKey) {
     if (!existed) return kRegNotFound;
     const std::string fullKey = FullKey(subKey);
     const std::map<std::string, RegKeyContents> keys = ReadRegKeys(text);
-    const std::string upper = Upper(fullKey);
+    const std::string upper = Folded(fullKey);
     if (!keys.count(upper)) return kRegNotFound;
     const auto below = keys.lower_bound(upper + "\\");
     if (below != keys.end() && below->first.starts_with(upper + "\\")) return Failed(kRegAccessDenied);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/PathText.h"
 #include "platform/newt/FolderNavigator.h"
 
 namespace setup::newtui {
@@ -92,7 +93,7 @@ TEST(FolderNavigator, PathForms) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.normal, FolderNavigator::Normalise(c.in)) << c.in;
-        EXPECT_EQ(c.parent, FolderNavigator::ParentOf(FolderNavigator::Normalise(c.in))) << c.in;
+        EXPECT_EQ(c.parent, ParentFolder(FolderNavigator::Normalise(c.in))) << c.in;
     }
 }
 

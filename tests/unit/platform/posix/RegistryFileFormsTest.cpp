@@ -102,6 +102,50 @@ const std::string kAfter =
     "@=\"x\"\r\n"
     "\r\n";
 
+// A Unicode file's names and strings as Windows-1252: a character the code page lacks names
+// nothing the program writes; each byte that is not UTF-8 stands for the character of its
+// value, as far as the code page has one.
+TEST(RegistryFileForms, UnicodeTextAsTheCodePage) {
+    const struct {
+        const char* text;
+        bool named;
+        const char* cp1252;
+    } cases[] = {
+        {"Gl\xC3\xA4sora \xE2\x82\xAC", true, "Gl\xE4sora \x80"},
+        {"Gl\xE4sora", true, "Gl\xE4sora"},              // a Windows-1252 letter among UTF-8
+        {"\xC2\x81\x81\x8D", true, "\x81\x81\x8D"},      // the code page's undefined bytes
+        {"a\x80", false, ""},                            // U+0080: not in the code page
+        {"\xE2\x82", false, ""},                         // cut off: U+0082
+        {"\xED\xA0\x80", false, ""},                     // a surrogate on its own
+        {"\xF0\x9F\x98\x80", false, ""},                 // beyond the code page
+        {"\xE0\x81\xA4", true, "\xE0\x81\xA4"},          // an overlong form is no letter
+        {"\xF4\x90\xA0\xA0", true, "\xF4\x90\xA0\xA0"},  // nor is a code point above U+10FFFF
+    };
+    for (const RegFileEncoding encoding : {RegFileEncoding::kUtf8, RegFileEncoding::kUtf16Le}) {
+        for (const auto& c : cases) {
+            std::string out;
+            EXPECT_EQ(c.named, RegFileTextAsCp1252(encoding, c.text, out)) << c.text;
+            if (c.named) {
+                EXPECT_EQ(c.cp1252, out) << c.text;
+            }
+        }
+    }
+    std::string same;
+    ASSERT_TRUE(RegFileTextAsCp1252(RegFileEncoding::kAnsi, "a\x80\xED\xA0\x80", same));
+    EXPECT_EQ("a\x80\xED\xA0\x80", same);
+}
+
+// A UTF-16 file's surrogate without its other half comes back as it was.
+TEST(RegistryFileForms, UnpairedSurrogatesComeBackUnchanged) {
+    using namespace std::string_literals;
+    for (const std::string& units : {"\xFF\xFE" "a\0\x00\xD8"s, "\xFF\xFE\x00\xDC" "b\0"s, "\xFF\xFE\x3D\xD8\x00\xDE"s}) {
+        const auto decoded = DecodeRegFile(units);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(units, EncodeRegFile(decoded->encoding, decoded->text));
+    }
+    EXPECT_FALSE(DecodeRegFile("\xFF\xFE" "a"s));
+}
+
 TEST(RegistryFileForms, AreWrittenBackInTheirOwnEncodingHeaderAndLineEnds) {
     const struct {
         const char* header;
