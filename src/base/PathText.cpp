@@ -106,4 +106,33 @@ bool IsAtOrBelow(const std::string& path, const std::string& folder) {
     return p == f || (p.size() > f.size() && p.starts_with(f) && (f.back() == '\\' || p[f.size()] == '\\'));
 }
 
+std::string WithoutTrailingSeparators(std::string path) {
+    while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+    return path;
+}
+
+size_t RootLength(std::string_view path) {
+    if (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) return 3;
+    if (!path.starts_with("\\\\")) return 0;
+    size_t separators = 0;
+    for (size_t i = 2; i < path.size(); ++i)
+        if ((path[i] == '\\' || path[i] == '/') && ++separators == 2) return i + 1;
+    return path.size();
+}
+
+std::string FolderOfFile(const std::string& path) {
+    const size_t separator = path.find_last_of("\\/");
+    if (separator == std::string::npos) return ".";
+    if (separator == 2 && path[1] == ':') return path.substr(0, 3);
+    return path.substr(0, separator);
+}
+
+std::string_view LastNameOf(std::string_view path) {
+    while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.remove_suffix(1);
+    const size_t separator = path.find_last_of("\\/");
+    std::string_view last = separator == std::string_view::npos ? path : path.substr(separator + 1);
+    if (separator == std::string_view::npos && last.size() >= 2 && last[1] == ':') last.remove_prefix(2);
+    return last;
+}
+
 }  // namespace setup

@@ -58,6 +58,25 @@ std::string ParentFolderOrRoot(const std::string& path);
 // The part after the last backslash (the whole path when there is none).
 std::string NameOf(const std::string& path);
 
+// The rules below take '/' as a separator as well as '\', for the paths Windows itself
+// accepts written either way.
+
+// The path without backslashes or slashes at its end, down to three characters: "C:\"
+// keeps its own, a share's root ("\\server\share\") loses it.
+std::string WithoutTrailingSeparators(std::string path);
+
+// The length of a path's root, the part that is never made: 3 for "C:\...", up to and with
+// the separator after the share's name for "\\server\share\...", the whole length for
+// "\\server\share"; 0 when the path has no root.
+size_t RootLength(std::string_view path);
+
+// The folder a file lies in: "C:\" of "C:\Dorv.txt", "." when the path has no separator.
+std::string FolderOfFile(const std::string& path);
+
+// The last name of a path, separators at its end left out, and a drive without a separator
+// ("C:Dorv") left off.
+std::string_view LastNameOf(std::string_view path);
+
 // Whether path is folder or lies below it, compared as text without regard to case.
 bool IsAtOrBelow(const std::string& path, const std::string& folder);
 

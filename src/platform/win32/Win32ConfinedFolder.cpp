@@ -107,11 +107,6 @@ std::string FinalPath(HANDLE handle) {
     return path;
 }
 
-std::string WithoutTrailingSeparator(std::string path) {
-    while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
-    return path;
-}
-
 // The part of path below root ("" for root itself); false when path is not root or below it.
 bool BelowRoot(const std::string& root, const std::string& path, std::string& relative) {
     if (root.empty() || path.size() < root.size() || !EqualsNoCase(path.substr(0, root.size()), root)) return false;
@@ -120,7 +115,7 @@ bool BelowRoot(const std::string& root, const std::string& path, std::string& re
         return true;
     }
     if (path[root.size()] != '\\' && path[root.size()] != '/') return false;
-    relative = WithoutTrailingSeparator(path.substr(root.size() + 1));
+    relative = WithoutTrailingSeparators(path.substr(root.size() + 1));
     return true;
 }
 
@@ -144,7 +139,7 @@ bool Plain(HANDLE handle, bool folder, const std::string& expected) {
 }  // namespace
 
 void ConfineChangesTo(const std::string& folder) {
-    const std::string root = WithoutTrailingSeparator(folder);
+    const std::string root = WithoutTrailingSeparators(folder);
     LetGo(&root);
 }
 
@@ -165,7 +160,7 @@ bool CConfinedFolder::Hold(const std::string& folder) {
         generation = checked.generation;
     }
     std::string relative;
-    if (!BelowRoot(m_root, WithoutTrailingSeparator(folder), relative)) {
+    if (!BelowRoot(m_root, WithoutTrailingSeparators(folder), relative)) {
         m_root.clear();
         return true;
     }

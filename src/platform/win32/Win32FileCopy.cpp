@@ -62,16 +62,6 @@ bool LengthAndTime(HANDLE file, SourceState& state) {
     return GetFileTime(file, nullptr, nullptr, &state.written) != 0;
 }
 
-// Length of the root of a path, which is never made: "C:\" or "\\server\share\".
-size_t RootLength(const std::string& path) {
-    if (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) return 3;
-    if (path.rfind("\\\\", 0) != 0) return 0;
-    size_t separators = 0;
-    for (size_t i = 2; i < path.size(); ++i)
-        if ((path[i] == '\\' || path[i] == '/') && ++separators == 2) return i + 1;
-    return path.size();
-}
-
 // The folder the temporary file goes into: the destination's, or when a temporary name would
 // not fit within MAX_PATH there, the nearest folder above it where it does (on the same drive).
 std::string TemporaryFolder(const std::string& destination) {

@@ -24,12 +24,11 @@ bool Win32ProgramList::MakeProtectedFolder(const std::string& folder, std::vecto
     // The missing folders from the outermost down.
     std::vector<std::string> missing;
     std::string path = folder;
-    while (path.size() > 3 && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    while (!IsRootPath(path) && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
         if (GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND) return false;
         missing.insert(missing.begin(), path);
-        const size_t separator = path.find_last_of('\\');
-        if (separator == std::string::npos) return false;
-        path.resize(separator);
+        path = ParentFolder(path);
+        if (path.empty()) return false;
     }
     for (const std::string& each : missing) {
         if (!CreateProtectedDirectory(each)) return false;

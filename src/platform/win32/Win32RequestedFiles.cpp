@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "base/PathText.h"
+
 namespace setup::win32 {
 
 namespace {
@@ -12,13 +14,6 @@ namespace {
 HANDLE OpenToLookAt(const std::string& path) {
     return CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    if (slash == std::string::npos) return ".";
-    if (slash == 2 && path[1] == ':') return path.substr(0, 3);
-    return path.substr(0, slash);
 }
 
 }  // namespace
@@ -63,7 +58,7 @@ IRequestedFiles::State Win32RequestedFiles::Read(const std::string& path, size_t
 bool Win32RequestedFiles::Replace(const std::string& path, const std::string& bytes) {
     if (IsFolderOrDevice(path)) return false;
     char temporary[MAX_PATH] = {};
-    if (GetTempFileNameA(FolderOf(path).c_str(), "ant", 0, temporary) == 0) return false;
+    if (GetTempFileNameA(FolderOfFile(path).c_str(), "ant", 0, temporary) == 0) return false;
     const HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     bool ok = file != INVALID_HANDLE_VALUE;
     if (ok) {

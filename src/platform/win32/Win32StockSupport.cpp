@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/PathText.h"
 #include "base/PercentVariables.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32ProtectedFolder.h"
@@ -34,8 +35,9 @@ bool IsDirectory(const std::string& path) {
 
 bool MakeDirectories(const std::string& path) {
     if (IsDirectory(path)) return true;
-    const size_t separator = path.find_last_of('\\');
-    if (separator != std::string::npos && separator > 2 && !MakeDirectories(path.substr(0, separator))) return false;
+    // The folders above it down from the drive's or share's root, which is never made.
+    const std::string parent = ParentFolder(path);
+    if (!parent.empty() && !IsRootPath(parent) && !MakeDirectories(parent)) return false;
     return CreateDirectoryA(path.c_str(), nullptr) || IsDirectory(path);
 }
 

@@ -150,5 +150,39 @@ TEST(PathText, AtOrBelowIgnoresCaseButNotPrefixes) {
     for (const auto& c : cases) EXPECT_EQ(c.below, IsAtOrBelow(c.path, c.folder)) << c.path << " in " << c.folder;
 }
 
+// The rules for paths Windows accepts with either separator: '/' counts as '\' throughout.
+TEST(PathText, EitherSeparator) {
+    const struct {
+        const char* path;
+        const char* trimmed;
+        size_t rootLength;
+        const char* folderOfFile;
+        const char* lastName;
+    } cases[] = {
+        {"C:\\Dorv\\Glasora.txt", "C:\\Dorv\\Glasora.txt", 3, "C:\\Dorv", "Glasora.txt"},
+        {"C:/Dorv/Glasora/", "C:/Dorv/Glasora", 3, "C:/Dorv/Glasora", "Glasora"},
+        {"C:\\Dorv\\/\\", "C:\\Dorv", 3, "C:\\Dorv\\/", "Dorv"},
+        {"C:\\Dorv.txt", "C:\\Dorv.txt", 3, "C:\\", "Dorv.txt"},
+        {"C:/Dorv.txt", "C:/Dorv.txt", 3, "C:/", "Dorv.txt"},
+        {"C:\\", "C:\\", 3, "C:\\", ""},
+        {"C:\\\\", "C:\\", 3, "C:\\", ""},
+        {"C:Dorv.txt", "C:Dorv.txt", 0, ".", "Dorv.txt"},
+        {"Dorv.txt", "Dorv.txt", 0, ".", "Dorv.txt"},
+        {"ab\\", "ab\\", 0, "ab", "ab"},
+        {"\\\\server\\planung\\Dorv.txt", "\\\\server\\planung\\Dorv.txt", 17, "\\\\server\\planung", "Dorv.txt"},
+        {"\\\\server/planung/Dorv", "\\\\server/planung/Dorv", 17, "\\\\server/planung", "Dorv"},
+        {"\\\\server\\planung\\", "\\\\server\\planung", 17, "\\\\server\\planung", "planung"},
+        {"\\\\server\\planung", "\\\\server\\planung", 16, "\\\\server", "planung"},
+        {"\\Dorv\\Glasora", "\\Dorv\\Glasora", 0, "\\Dorv", "Glasora"},
+        {"", "", 0, ".", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.trimmed, WithoutTrailingSeparators(c.path)) << c.path;
+        EXPECT_EQ(c.rootLength, RootLength(c.path)) << c.path;
+        EXPECT_EQ(c.folderOfFile, FolderOfFile(c.path)) << c.path;
+        EXPECT_EQ(c.lastName, LastNameOf(c.path)) << c.path;
+    }
+}
+
 }  // namespace
 }  // namespace setup

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "base/Cp1252.h"
+#include "base/PathText.h"
 #include "platform/posix/dospath/DosPath.h"
 #include "platform/posix/dospath/NameCache.h"
 #include "platform/posix/files/StaleTempFiles.h"
@@ -51,15 +52,6 @@ void KeepMapping(std::string_view exact, const std::string& resolved, std::share
     g_mappings.push_front(Mapping{std::string(exact), resolved, std::move(handle), now + WritingTrustPeriod()});
 }
 
-// The last component of a DOS path as written (trailing separators left out).
-std::string_view LastComponent(std::string_view dosPath) {
-    while (!dosPath.empty() && (dosPath.back() == '\\' || dosPath.back() == '/')) dosPath.remove_suffix(1);
-    const size_t separator = dosPath.find_last_of("\\/");
-    std::string_view last = separator == std::string_view::npos ? dosPath : dosPath.substr(separator + 1);
-    if (separator == std::string_view::npos && last.size() >= 2 && last[1] == ':') last.remove_prefix(2);  // "C:name"
-    return last;
-}
-
 }  // namespace
 
 DirectoryHandle::~DirectoryHandle() {
@@ -72,7 +64,7 @@ std::optional<Destination> PlaceDestination(const std::string& dosPath, Lookup l
     // plain name, it is the whole path's less that name; otherwise the path is taken apart.
     std::string exactDirectory;
     std::optional<DosComponents> split;
-    const std::string_view last = LastComponent(dosPath);
+    const std::string_view last = LastNameOf(dosPath);
     if (!last.empty() && last != "." && last != "..") {
         auto exact = ExactHostPath(dosPath);
         if (!exact) return std::nullopt;

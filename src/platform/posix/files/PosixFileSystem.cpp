@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Cp1252.h"
+#include "base/PathText.h"
 #include "platform/posix/dospath/DestinationPath.h"
 #include "platform/posix/dospath/DirectorySearch.h"
 #include "platform/posix/dospath/DosPath.h"
@@ -322,19 +323,19 @@ std::vector<bool> PosixFileSystem::ReplaceWholeFiles(const std::vector<WholeFile
     std::vector<std::string> directories;  // of the files replaced, each once
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string& path = files[i].path;
-        const size_t separator = path.find_last_of('\\');
-        if (separator == std::string::npos) continue;
+        const std::string name = NameOf(path);
+        if (name.size() == path.size()) continue;  // no folder
         // The folder is looked up once; the names in it as while copying into it, so that
         // many new files in one folder do not read it again for each.
-        if (path.compare(0, separator, dosDirectory) != 0 || dosDirectory.size() != separator) {
-            dosDirectory = path.substr(0, separator);
+        const std::string folder = ParentOf(path);
+        if (folder != dosDirectory) {
+            dosDirectory = folder;
             directory = ToHostPath(dosDirectory);
             if (directory && !MakeHostDirectories(*directory)) directory.reset();
             if (directory && std::find(directories.begin(), directories.end(), *directory) == directories.end())
                 directories.push_back(*directory);
         }
         if (!directory) continue;
-        const std::string name = path.substr(separator + 1);
         const std::optional<std::string> existing = FindNameNoCaseWhileWriting(*directory, name);
         const std::string host = *directory + "/" + (existing ? *existing : Cp1252ToUtf8(name));
         TempFile out;
