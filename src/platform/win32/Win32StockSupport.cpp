@@ -99,8 +99,8 @@ bool Win32FileSystem::IdentifyFolder(const std::string& path, FolderIdentity& id
 
 bool Win32FileSystem::MakeRecordDirectory(const std::string& path) {
     if (IsDirectory(path)) return true;
-    const size_t separator = path.find_last_of('\\');
-    if (separator == std::string::npos || !MakeDirectories(path.substr(0, separator))) return false;
+    const std::string parent = ParentOf(path);
+    if (parent.empty() || !MakeDirectories(parent)) return false;
     return CreateProtectedDirectory(path) || IsDirectory(path);
 }
 
