@@ -19,6 +19,7 @@
 #include "model/SetupData.h"
 #include "install/ConfigureWaitDlg.h"
 #include "platform/Platform.h"
+#include "platform/posix/files/PosixFileSystem.h"
 #include "platform/posix/registry/RegistryFile.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +38,10 @@ constexpr double kLargestTarget = 0.25;  // seconds for 2,000 stocks, per run
 double Register(const fs::path& path, int stocks, const std::string& target) {
     bench::MessageKeepingUi ui;
     setup::posix::RegistryFile registry(path);
-    setup::ScopedPlatform platform({.ui = &ui, .registry = &registry});
+    // The registering also looks after the stocks' records: they go beside the registry file.
+    setup::posix::PosixFileSystem files;
+    setup::ScopedPlatform platform(
+        {.ui = &ui, .fs = &files, .registry = &registry, .records = &files, .locks = &files, .queries = &files});
     setup::CSetupData data;
     setup::g_pSetupData = &data;
     data.SetTargetPath(target.c_str());
@@ -68,6 +72,9 @@ double Register(const fs::path& path, int stocks, const std::string& target) {
 int main(int argc, char** argv) {
     const bench::WorkDirectory workDirectory(argc > 1 ? argv[1] : nullptr, "registry-benchmark");
     const fs::path path = workDirectory.Path() / "registry.reg";
+    // Drive C: and the records' folder inside the work directory, never the user's own.
+    setenv("SETUP_DRIVE_C", workDirectory.Path().c_str(), 1);
+    setenv("SETUP_REGISTRY_FILE", path.c_str(), 1);
     const int rounds = bench::Rounds(argc, argv, 5);
 
     std::printf("%8s %14s %14s %10s\n", "stocks", "new file s", "rewritten s", "file KiB");

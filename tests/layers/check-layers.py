@@ -161,7 +161,7 @@ def main():
     for problem in problems:
         print(problem)
     if problems:
-        print("check-layers: the includes leave the layers, or a unit reaches past what it is handed (README, \"Source layout\")", file=sys.stderr)
+        print("check-layers: the includes leave the layers, or a unit reaches past what it is handed (docs/architecture.md, \"Source layout\")", file=sys.stderr)
         return 1
     return 0
 
