@@ -16,6 +16,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/MachineLocks.h"
+#include "platform/Platform.h"
 #include "platform/RecordStore.h"
 #include "platform/SystemQueries.h"
 
@@ -203,5 +204,15 @@ private:
     std::vector<std::pair<Call, std::string>> m_calls;
     int64_t m_clock = 1000000;  // the modification time of the next file made
 };
+
+// platform with the fake standing in for the files, the record store, the lock and the
+// system queries, as the real backends do.
+inline Platform OnFake(Platform platform, FakeFileSystem& fake) {
+    platform.fs = &fake;
+    platform.records = &fake;
+    platform.locks = &fake;
+    platform.queries = &fake;
+    return platform;
+}
 
 }  // namespace setup::test

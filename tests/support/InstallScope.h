@@ -49,12 +49,8 @@ public:
 
 private:
     static Platform MakePlatform(IUserInterface& ui, FakeFileSystem& fs, IRegistry& registry) {
-        Platform platform;
+        Platform platform = OnFake({}, fs);
         platform.ui = &ui;
-        platform.fs = &fs;
-        platform.records = &fs;
-        platform.locks = &fs;
-        platform.queries = &fs;
         platform.registry = &registry;
         return platform;
     }

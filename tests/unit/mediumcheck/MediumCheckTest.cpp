@@ -338,12 +338,7 @@ TEST_F(MediumCheckTest, FoldersTheSearchCannotEnterAreFindings) {
             searchFails.FailListingAfter(c.pattern.substr(0, c.pattern.size() - 4), 0);
         else
             searchFails.Fail(test::FakeFileSystem::Call::kFind, c.pattern);
-        Platform failing = Sys();
-        failing.fs = &searchFails;
-        failing.records = &searchFails;
-        failing.locks = &searchFails;
-        failing.queries = &searchFails;
-        const ScopedPlatform inForce(failing);
+        const ScopedPlatform inForce(test::OnFake(Sys(), searchFails));
         MediumCheck check = Check();
         EXPECT_EQ(MediumVerdict::kFindings, check.Run());
         size_t found = 0;
@@ -366,12 +361,7 @@ TEST_F(MediumCheckTest, AFileReadOnlyPartWayIsAFindingNotAShorterFile) {
         MakeGoodMedium();
         test::FakeFileSystem readFails(fileSystem);
         readFails.FaultRead(std::string("D:\\") + name, test::FakeFileSystem::ReadFault::kShortRead);
-        Platform failing = Sys();
-        failing.fs = &readFails;
-        failing.records = &readFails;
-        failing.locks = &readFails;
-        failing.queries = &readFails;
-        const ScopedPlatform inForce(failing);
+        const ScopedPlatform inForce(test::OnFake(Sys(), readFails));
         MediumCheck check = Check();
         EXPECT_EQ(MediumVerdict::kFindings, check.Run());
         size_t found = 0;
