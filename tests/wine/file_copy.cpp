@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ProbeCheck.h"
+#include "ProbeFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/win32/Win32FileCopy.h"
 #include "platform/win32/Win32FileSystem.h"
@@ -26,29 +27,11 @@ using namespace setup;
 namespace {
 
 using probe::Check;
+using probe::Read;
+using probe::Write;
 
 const std::string kRoot = "C:\\probe";
 const std::string kSource = kRoot + "\\quelle\\datei.dat";
-
-void Write(const std::string& path, const std::string& content) {
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
-// The file's content; "(none)" when it cannot be read.
-std::string Read(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "(none)";
-    char buffer[256];
-    DWORD read = 0;
-    ReadFile(file, buffer, sizeof buffer, &read, nullptr);
-    CloseHandle(file);
-    return std::string(buffer, read);
-}
 
 DWORD Attributes(const std::string& path) { return GetFileAttributesA(path.c_str()); }
 
