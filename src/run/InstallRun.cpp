@@ -102,7 +102,9 @@ int InstallRun::ExitCode() const {
         if (m_inPlaceStocks == 0) return kExitCancelled;
         if (m_options.plan) return kExitInstalled;
         if (registryFailed) return kExitRegistryFailed;
-        return m_inPlaceRegistered ? kExitInstalled : kExitCancelled;
+        if (!m_inPlaceRegistered) return kExitCancelled;
+        // A stock left out because its folder cannot be searched is no clean registration.
+        return m_unsearchableStocks > 0 ? kExitFilesFailed : kExitInstalled;
     }
     // The wizard ended before anything was installed.
     return kExitCancelled;

@@ -218,7 +218,7 @@ struct World {
     std::vector<std::string> lastLog;
 };
 
-// One of the four runs: how its world is made and what it does.
+// One of the five runs: how its world is made and what it does.
 struct SweptRun {
     const char* name;
     std::function<void(World&)> arrange;
@@ -226,6 +226,7 @@ struct SweptRun {
     bool removes;
     bool plantsChanged = true;  // the world holds a recorded file the user changed
     bool plantsInTheWay = false;  // and a file of the user's where the new edition puts one
+    bool inPlace = false;         // registers the stocks where they lie on the medium
 };
 
 void PlantUserFiles(World& world) {
@@ -271,6 +272,9 @@ std::vector<SweptRun> Runs() {
                             std::vector<unsigned char>(wrong.c_str(), wrong.c_str() + wrong.size() + 1));
          },
          [](World& w) { return w.Maintain("/REPAIR /STOCKS=Alpha,Beta,Gamma /VERYSILENT /THREADS=1"); }, false},
+        {"An Ort und Stelle", [](World& w) { PutMedium(w.files); },
+         [](World& w) { return w.RunInstall("/VERYSILENT /INPLACE /TYPE=complete /THREADS=1"); }, false, false, false,
+         true},
         {"Entfernen",
          [](World& w) {
              PutMedium(w.files);
@@ -311,6 +315,7 @@ public:
     // and the three values; with records, also the record lists exactly those files with
     // their sizes and times. Empty when so; else what differs.
     std::string InstalledDiffers(bool withRecords) const {
+        if (m_run.inPlace) return RegisteredInPlaceDiffers(withRecords);
         const Tree medium = TreeOf(m_world.files, "D:\\Dorv");
         const Tree installed = TreeOf(m_world.files, kTarget);
         for (const Stock& stock : kStocks) {
@@ -346,6 +351,26 @@ public:
         const auto database = installed.find(Folded(std::string(kTarget) + "\\Dorv_cbp.mdw"));
         if (database == installed.end() || Content(database->second) != Content(medium.at(Folded("D:\\Dorv\\Dorv_cbp.mdw"))))
             return "database file missing or different";
+        return {};
+    }
+
+    // Registered where they lie: the three values name each stock's folder on the medium,
+    // its record says so, and nothing was put below the target.
+    std::string RegisteredInPlaceDiffers(bool withRecords) const {
+        if (!TreeOf(m_world.files, kTarget).empty()) return std::string("something put below ") + kTarget;
+        for (const Stock& stock : kStocks) {
+            const std::string folder = std::string("D:\\Dorv\\") + stock.section;
+            StockValues values;
+            std::string problem;
+            if (ReadStockValues(stock.section, values, problem) != ValuesRead::kRead || !values.hasPath ||
+                !values.hasMaker || !values.hasNumber || values.maker != stock.maker ||
+                values.number != stock.number || !EqualsNoCase(values.path, folder))
+                return std::string("registry values of ") + stock.section + " missing or wrong";
+            StockRecord record;
+            if (withRecords && (ReadStockRecord(stock.section, record, problem) != RecordRead::kRead ||
+                                record.kind != RecordKind::kInPlace || !EqualsNoCase(record.folder, folder)))
+                return std::string("record of ") + stock.section + " missing or not in place: " + problem;
+        }
         return {};
     }
 
@@ -671,7 +696,7 @@ protected:
     std::map<std::string, SweepFigures> m_figures;
 };
 
-TEST_F(FaultSweep, EveryFaultAtEveryOperationOfTheFourRunsKeepsTheInvariants) {
+TEST_F(FaultSweep, EveryFaultAtEveryOperationOfTheFiveRunsKeepsTheInvariants) {
     int faultedRuns = 0;
     for (const SweptRun& run : Runs()) {
         const Baseline baseline = Measure(run);
