@@ -75,6 +75,11 @@ int CCopyEngine::CopySelectedDatasets() {
     IFileSystem& fs = m_fs;
     CSetupData& data = *g_pSetupData;
     IRunEvents& events = *data.m_pEvents;
+    // However the copy ends, the medium's files the size scan held for it are let go of.
+    struct LetGoOfHeldFiles {
+        IFileSystem& fs;
+        ~LetGoOfHeldFiles() { fs.LetGoOfHeldFiles(); }
+    } letGo{fs};
 
     ui.BeginWaitCursor();
     ui.PumpMessages();

@@ -27,6 +27,9 @@ inline constexpr int kMaxCopyThreads = 64;
 struct CopySettings {
     std::optional<int> threads;  // files in flight; without it chosen by the kind of medium
     bool copyAll = false;        // copy every file, also those an earlier installation left unchanged
+    // Nobody answers a page between the size scan and the copy (a run without questions that
+    // copies): the scan holds the files of the stocks to be copied for the copy.
+    bool copyFollowsScan = false;
 };
 
 enum class RunMode {

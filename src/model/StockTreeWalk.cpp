@@ -1,5 +1,6 @@
 #include "model/StockTreeWalk.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,8 +14,10 @@ namespace {
 
 class TreeWalk {
 public:
-    TreeWalk(IFileSystem& fs, int threads, IStockWalkWatcher* watcher)
-        : m_fs(fs), m_pool(watcher ? 1 : threads), m_watcher(watcher) {}
+    TreeWalk(IFileSystem& fs, int threads, IStockWalkWatcher* watcher, bool holdForCopy)
+        : m_fs(fs), m_pool(watcher ? 1 : threads), m_watcher(watcher) {
+        if (holdForCopy) m_holders.emplace(threads);
+    }
 
     // Lists one folder completely (only then are its entries' places fixed), then walks its
     // subfolders: with one thread at once, in order, so the searches run depth first as in
@@ -26,6 +29,7 @@ public:
         if (listing == FolderListing::kNotSearched) return false;
         const bool complete = listing == FolderListing::kWhole;
         std::vector<std::string> patterns;
+        std::vector<std::string> files;  // to hold for the copy
         for (const FindEntry& each : found) {
             if (!complete || each.isDirectoryLink) continue;
             StockTreeEntry& entry = folder.entries.emplace_back();
@@ -34,6 +38,7 @@ public:
                 entry.size = each.size;
                 entry.modified = each.modified;
                 entry.attributes = each.attributes;
+                if (m_holders) files.push_back(each.fullPath);
                 continue;
             }
             entry.kind = StockTreeEntry::Kind::kFolder;
@@ -45,6 +50,9 @@ public:
             return complete;
         }
         if (!complete) return false;
+        // Right after the listing, while the file system still knows the files; on workers of
+        // their own, so that the listings go on meanwhile.
+        if (!files.empty()) m_holders->Post([this, files = std::move(files)] { m_fs.HoldForCopy(files); });
         size_t next = 0;
         for (StockTreeEntry& entry : folder.entries) {
             if (entry.kind != StockTreeEntry::Kind::kFolder) continue;
@@ -55,7 +63,10 @@ public:
         return true;
     }
 
-    void Wait() { m_pool.WaitIdle(); }
+    void Wait() {
+        m_pool.WaitIdle();
+        if (m_holders) m_holders->WaitIdle();
+    }
 
 private:
     // A folder that cannot be opened, or whose listing fails part-way, is unreadable: what
@@ -88,6 +99,8 @@ private:
     IFileSystem& m_fs;
     CWorkerPool m_pool;
     IStockWalkWatcher* m_watcher;
+    // Of a walk for a copy: the workers that hold each folder's files.
+    std::optional<CWorkerPool> m_holders;
 };
 
 // The files of a folder and of the folders below it that were listed.
@@ -102,13 +115,15 @@ int32_t FilesIn(const StockFolder& folder) {
 
 }  // namespace
 
-std::unique_ptr<StockTree> WalkStockTreeOf(const std::string& pattern, int threads, IStockWalkWatcher* watcher) {
+namespace {
+
+std::unique_ptr<StockTree> Walk(const std::string& pattern, int threads, IStockWalkWatcher* watcher, bool holdForCopy) {
     IFileSystem& fs = *Sys().fs;
     auto tree = std::make_unique<StockTree>();
     const size_t separator = pattern.find_last_of("\\/");
     tree->directory = separator == std::string::npos ? std::string() : pattern.substr(0, separator);
     {
-        TreeWalk walk(fs, threads, watcher);
+        TreeWalk walk(fs, threads, watcher, holdForCopy);
         // A stock's folder whose listing fails part-way is as unreadable as one that cannot
         // be opened.
         if (!walk.List(pattern, tree->root)) return nullptr;
@@ -116,6 +131,16 @@ std::unique_ptr<StockTree> WalkStockTreeOf(const std::string& pattern, int threa
     }
     tree->files = FilesIn(tree->root);
     return tree;
+}
+
+}  // namespace
+
+std::unique_ptr<StockTree> WalkStockTreeOf(const std::string& pattern, int threads, IStockWalkWatcher* watcher) {
+    return Walk(pattern, threads, watcher, false);
+}
+
+std::unique_ptr<StockTree> WalkStockTreeForCopy(const std::string& pattern, int threads) {
+    return Walk(pattern, threads, nullptr, true);
 }
 
 bool StockFolderComplete(const StockFolder& folder) {

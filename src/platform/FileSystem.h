@@ -95,8 +95,9 @@ struct FolderIdentity {
 };
 
 // The operations on files and folders. Those a copy makes on several threads at once
-// (FindFirst and the search it returns, MakeDirectory, CopyOneFile, ResetAttributes,
-// QueryEntry, DeleteOneFile, CompareFiles, FingerprintFile) are safe to call from any thread.
+// (FindFirst and the search it returns, HoldForCopy, MakeDirectory, CopyOneFile,
+// ResetAttributes, QueryEntry, DeleteOneFile, CompareFiles, FingerprintFile) are safe to call
+// from any thread.
 class IFileSystem {
 public:
     virtual ~IFileSystem() = default;
@@ -114,6 +115,16 @@ public:
     // as it was. When fingerprint is given, a copy that succeeds sets it to the fingerprint
     // of the bytes it copied (computed on the bytes as it reads them). True on success.
     virtual bool CopyOneFile(const std::string& from, const std::string& to, Fingerprint* fingerprint) = 0;
+    // Opens files of the medium just listed, for a copy that follows at once, while the file
+    // system still knows them: a CopyOneFile from a held file then reads through what was
+    // opened here instead of looking the file up again (on a share, a round trip a file).
+    // A held file cannot be written, renamed or deleted by others until it is copied or let
+    // go of; its length and last write time are those it had here. A backend holds as many
+    // as it safely can, and may hold none; a file it could not open is copied by name, as
+    // if never held.
+    virtual void HoldForCopy(const std::vector<std::string>& files) = 0;
+    // Closes every held file not copied yet.
+    virtual void LetGoOfHeldFiles() = 0;
     // Sets the file's attributes to none (writable), keeping its time stamps to the second.
     virtual bool ResetAttributes(const std::string& path) = 0;
     // Reads the regular file at path as a whole, at most limit bytes, with no other reader

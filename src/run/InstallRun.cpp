@@ -78,7 +78,10 @@ void InstallRun::RunWizard() {
     app.m_pAnswers = m_haveAnswers ? &m_answers : nullptr;
     app.m_pEvents = this;
     app.m_copySettings = m_options.copy;
+    app.m_copySettings.copyFollowsScan = m_options.Unattended() && !m_options.plan && !m_answers.inPlace;
     app.InitInstance();
+    // A run that ends before its copy (no room, refused) holds none of the medium's files.
+    m_fs.LetGoOfHeldFiles();
 }
 
 // The one place where what happened becomes the exit code.

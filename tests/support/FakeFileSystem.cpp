@@ -156,8 +156,25 @@ bool FakeFileSystem::MakeDirectory(const std::string& path) {
     return m_inner ? m_inner->MakeDirectory(path) : MakeDirectoryInTree(path);
 }
 
+void FakeFileSystem::HoldForCopy(const std::vector<std::string>& files) {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    filesAskedToHold.insert(filesAskedToHold.end(), files.begin(), files.end());
+    if (m_inner) return m_inner->HoldForCopy(files);
+    for (const std::string& file : files) {
+        const Node* node = Lookup(file);
+        if (node && !node->directory) heldFiles.insert(file);
+    }
+}
+
+void FakeFileSystem::LetGoOfHeldFiles() {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    heldFiles.clear();
+    if (m_inner) m_inner->LetGoOfHeldFiles();
+}
+
 bool FakeFileSystem::CopyOneFile(const std::string& from, const std::string& to, Fingerprint* fingerprint) {
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    heldFiles.erase(from);
     const RecordedCopy copy{from, to};
     copies.push_back(copy);
     const bool go = Enter(Call::kCopy, copy.from);

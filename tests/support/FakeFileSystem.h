@@ -142,7 +142,15 @@ public:
     // The paths of one kind of call, in order.
     std::vector<std::string> PathsOf(Call call) const;
 
+    // Files held for a copy (HoldForCopy), not yet copied or let go of, as named; a copy
+    // from one takes it out. The tree's copies read the file as it is then, held or not.
+    std::set<std::string> heldFiles;
+    // Every file ever named to HoldForCopy, in order.
+    std::vector<std::string> filesAskedToHold;
+
     std::unique_ptr<IDirectorySearch> FindFirst(const std::string& pattern) override;
+    void HoldForCopy(const std::vector<std::string>& files) override;
+    void LetGoOfHeldFiles() override;
     bool MakeDirectory(const std::string& path) override;
     bool CopyOneFile(const std::string& from, const std::string& to, Fingerprint* fingerprint) override;
     bool ResetAttributes(const std::string& path) override;

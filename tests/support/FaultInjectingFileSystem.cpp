@@ -145,6 +145,12 @@ bool FaultInjectingFileSystem::MakeDirectory(const std::string& path) {
     return done;
 }
 
+void FaultInjectingFileSystem::HoldForCopy(const std::vector<std::string>& files) {
+    if (files.empty()) return;
+    const Verdict verdict = m_schedule.Enter("hold " + files.front(), kCanFail);
+    if (!Refused(verdict)) FakeFileSystem::HoldForCopy(files);
+}
+
 bool FaultInjectingFileSystem::CopyOneFile(const std::string& from, const std::string& to, Fingerprint* fingerprint) {
     const Verdict verdict =
         m_schedule.Enter("copy " + from + " -> " + to, kCanFail | kCanReadShort | kCanChangeSource | kWrites);

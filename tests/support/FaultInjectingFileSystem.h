@@ -91,6 +91,8 @@ public:
     explicit FaultInjectingFileSystem(FaultSchedule& schedule) : m_schedule(schedule) {}
 
     std::unique_ptr<IDirectorySearch> FindFirst(const std::string& pattern) override;
+    // One operation for all the files: a fault holds none of them.
+    void HoldForCopy(const std::vector<std::string>& files) override;
     bool MakeDirectory(const std::string& path) override;
     bool CopyOneFile(const std::string& from, const std::string& to, Fingerprint* fingerprint) override;
     bool ResetAttributes(const std::string& path) override;

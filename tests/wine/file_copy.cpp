@@ -1,7 +1,7 @@
 // Runs the Windows file backend's copy of one file and its attribute reset under Wine, on files
 // it makes below C:\probe: what is replaced, what is made, what fails and leaves everything as
 // it was; a source that changes while it is read, a copy killed on the way, and what a killed
-// copy leaves for the next run to remove.
+// copy leaves for the next run to remove; files held for the copy right after their listing.
 //
 //   file_copy.exe                 the checks
 //   file_copy.exe --copy FROM TO  one copy, for the check that kills it
@@ -343,6 +343,58 @@ void CheckFullDisk(const std::string& folder) {
     Check(Copy(kSource, destination) && ReadAll(destination) == "neu", "a copy that fits replaces it");
 }
 
+// Files held for the copy right after their folder was listed: copied from what was opened
+// (and, when small, read) then, and unchangeable by anyone else until copied or let go of.
+void CheckHeldSources() {
+    const std::string folder = kRoot + "\\gehalten";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string small = folder + "\\klein.dat", large = folder + "\\gross.dat";
+    const std::string busy = folder + "\\belegt.dat", spare = folder + "\\uebrig.dat";
+    const std::string largeContent(200 * 1024 + 7, 'g');  // longer than what is read ahead
+    Write(small, "klein");
+    Write(large, largeContent);
+    Write(busy, "belegt");
+    Write(spare, "uebrig");
+    SYSTEMTIME longAgo{2003, 4, 2, 9, 10, 11, 12, 0};
+    FILETIME written;
+    SystemTimeToFileTime(&longAgo, &written);
+    SetWriteTime(small, written);
+
+    // Another program writes belegt.dat: it cannot be held, and is copied by name later.
+    HANDLE writer = CreateFileA(busy.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                0, nullptr);
+    win32::Win32FileSystem fs;
+    fs.HoldForCopy({small, large, busy, spare, folder + "\\fehlt.dat"});
+
+    HANDLE other = CreateFileA(small.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+    const bool othersWrite = other != INVALID_HANDLE_VALUE;
+    if (othersWrite) CloseHandle(other);
+    Check(!othersWrite && !DeleteFileA(large.c_str()) && !MoveFileA(spare.c_str(), (spare + ".neu").c_str()),
+          "a held file can be neither written nor deleted nor renamed by another program");
+
+    const std::string to = kRoot + "\\ziel\\gehalten";
+    Fingerprint smallPrint, largePrint;
+    const bool copiedSmall = fs.CopyOneFile(folder + "\\KLEIN.DAT", to + "\\klein.dat", &smallPrint);
+    const bool copiedLarge = fs.CopyOneFile(large, to + "\\gross.dat", &largePrint);
+    Check(copiedSmall && ReadAll(to + "\\klein.dat") == "klein" && SameTime(WriteTime(to + "\\klein.dat"), written) &&
+              smallPrint == FingerprintOf("klein"),
+          "a small held file (named in another letter case) is copied with its content, time and fingerprint");
+    Check(copiedLarge && ReadAll(to + "\\gross.dat") == largeContent && largePrint == FingerprintOf(largeContent),
+          "a held file too long to be read ahead is copied whole, with its fingerprint");
+    Check(MoveFileA(small.c_str(), (small + ".neu").c_str()) && MoveFileA((small + ".neu").c_str(), small.c_str()),
+          "a held file is let go of once copied");
+
+    DWORD wrote = 0;
+    WriteFile(writer, "!", 1, &wrote, nullptr);
+    CloseHandle(writer);
+    Check(fs.CopyOneFile(busy, to + "\\belegt.dat", nullptr) && ReadAll(to + "\\belegt.dat") == "!elegt",
+          "a file another program had open for writing was not held and is copied as it is now");
+
+    fs.LetGoOfHeldFiles();
+    Check(MoveFileA(spare.c_str(), (spare + ".neu").c_str()), "a held file not copied is let go of with the rest");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -367,6 +419,7 @@ int main(int argc, char** argv) {
         CheckReset();
         CheckChangingSource();
         CheckKilledCopy();
+        CheckHeldSources();
     }
 
     return probe::Report();

@@ -7,7 +7,7 @@
 #include "base/PathText.h"
 #include "base/TextCase.h"
 #include "platform/win32/Win32ConfinedFolder.h"
-#include "platform/win32/Win32HandleAttributes.h"
+#include "platform/win32/Win32SourceFile.h"
 #include "platform/win32/Win32StaleTempFiles.h"
 #include "platform/win32/Win32TemporaryName.h"
 
@@ -43,24 +43,6 @@ public:
 private:
     HANDLE m_handle;
 };
-
-// What the copy needs to know of its open source. Asked through calls that query only
-// these: the whole file information (name and volume included) costs several times as much,
-// under Wine a round trip to its server each time.
-struct SourceState {
-    uint64_t size = 0;
-    FILETIME written{};
-    DWORD attributes = 0;
-};
-
-// Length and last write time of the open file; false when they cannot be asked.
-bool LengthAndTime(HANDLE file, SourceState& state) {
-    DWORD high = 0;
-    const DWORD low = GetFileSize(file, &high);
-    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return false;
-    state.size = (static_cast<uint64_t>(high) << 32) | low;
-    return GetFileTime(file, nullptr, nullptr, &state.written) != 0;
-}
 
 // The folder the temporary file goes into: the destination's, or when a temporary name would
 // not fit within MAX_PATH there, the nearest folder above it where it does (on the same drive).
@@ -123,12 +105,31 @@ bool CopyBlocks(HANDLE in, HANDLE out, uint64_t size, uint64_t& copied, const Co
     return true;
 }
 
-// Whether the source, as it is now, is still the one that was opened: same length, same last
-// write time, and all of it read.
-bool ReadWhole(HANDLE in, const SourceState& opened, uint64_t copied) {
-    SourceState now;
-    return copied == opened.size && LengthAndTime(in, now) && now.size == opened.size &&
-           CompareFileTime(&now.written, &opened.written) == 0;
+// Writes what was read ahead of the copy into out, handing it to a fingerprinter when given.
+bool WriteReadAhead(const std::string& content, HANDLE out, uint64_t& copied, const CopyProgress& progress,
+                    CFingerprinter* fingerprinter) {
+    copied = 0;
+    for (size_t at = 0; at < content.size();) {
+        const DWORD wanted = content.size() - at < kBlock ? static_cast<DWORD>(content.size() - at) : kBlock;
+        DWORD written = 0;
+        if (!WriteFile(out, content.data() + at, wanted, &written, nullptr) || written != wanted) return false;
+        if (fingerprinter) fingerprinter->Update(content.data() + at, wanted);
+        at += wanted;
+        copied = at;
+        if (progress) progress(copied);
+    }
+    return true;
+}
+
+// Whether the source, as it is now, is still the one that was opened: all of it read, and
+// unless no one else could change it meanwhile, still of the same length and last write time.
+bool ReadWhole(const SourceFile& opened, uint64_t copied) {
+    if (copied != opened.size) return false;
+    if (opened.unchangeable) return true;
+    uint64_t size = 0;
+    FILETIME written{};
+    return LengthAndTime(opened.handle, size, written) && size == opened.size &&
+           CompareFileTime(&written, &opened.written) == 0;
 }
 
 using SetInformation = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
@@ -190,14 +191,15 @@ bool PutInPlace(const std::string& temporary, const char* destination) {
 }  // namespace
 
 bool CopyWholeFile(const char* from, const char* to, const CopyProgress& progress, Fingerprint* fingerprint) {
+    SourceFile source;
     // Others may go on reading and writing it: a change is seen at the end.
-    Handle in(CreateFileA(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!in.Open()) return false;
-    SourceState opened;
-    if (!AttributesOfOpen(in.Get(), opened.attributes) || (opened.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        !LengthAndTime(in.Get(), opened))
-        return false;
+    if (!OpenSourceFile(from, FILE_SHARE_READ | FILE_SHARE_WRITE, source)) return false;
+    return CopyOpenFile(source, to, progress, fingerprint);
+}
+
+bool CopyOpenFile(const SourceFile& source, const char* to, const CopyProgress& progress, Fingerprint* fingerprint) {
+    Handle in(source.handle);
+    const SourceFile& opened = source;
     DWORD attributes = opened.attributes & kCarriedAttributes;
     if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
 
@@ -222,10 +224,12 @@ bool CopyWholeFile(const char* from, const char* to, const CopyProgress& progres
     if (!out.Open()) return false;
     uint64_t copied = 0;
     CFingerprinter fingerprinter;
-    bool ok = CopyBlocks(in.Get(), out.Get(), opened.size, copied, progress, fingerprint ? &fingerprinter : nullptr) &&
+    CFingerprinter* const hashing = fingerprint ? &fingerprinter : nullptr;
+    bool ok = (opened.readAhead ? WriteReadAhead(opened.content, out.Get(), copied, progress, hashing)
+                                : CopyBlocks(in.Get(), out.Get(), opened.size, copied, progress, hashing)) &&
               SetFileTime(out.Get(), nullptr, nullptr, &opened.written);
     // Looked at last, after the time is set: the later the look, the less can change unseen.
-    ok = ok && ReadWhole(in.Get(), opened, copied);
+    ok = ok && ReadWhole(opened, copied);
     // Renamed while still open where Windows offers it, else closed and moved by name: a
     // destination that refuses (read-only, a folder in the way) is handled by the move.
     const bool renamed = ok && RenameOpen(out.Get(), to);

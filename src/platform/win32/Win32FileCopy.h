@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/Fingerprint.h"
+#include "platform/win32/Win32SourceFile.h"
 
 namespace setup::win32 {
 
@@ -19,7 +20,7 @@ using CopyProgress = std::function<void(uint64_t copied)>;
 // handle, and the new file gets the attributes and the last write time, as a copy by the
 // system does. The new file takes the destination's name only when the bytes read equal the
 // length the open source had and the source's length and last write time are still those at
-// the end; otherwise, on any failure, and when the process dies on the way, the destination
+// the end (when others could change it meanwhile); otherwise, on any failure, and when the process dies on the way, the destination
 // stays as it was. It is renamed over the destination through its own handle where Windows
 // offers that (Vista and later), else closed and moved (MoveFileEx; on the 95 family the old
 // file is deleted first). Not flushed file by file: a crash of the machine may still lose files
@@ -27,6 +28,10 @@ using CopyProgress = std::function<void(uint64_t copied)>;
 // removes (Win32StaleTempFiles.h). True on success.
 bool CopyWholeFile(const char* from, const char* to, const CopyProgress& progress = {},
                    Fingerprint* fingerprint = nullptr);
+
+// The same for a source already open (OpenSourceFile): its handle is closed on the way.
+bool CopyOpenFile(const SourceFile& source, const char* to, const CopyProgress& progress = {},
+                  Fingerprint* fingerprint = nullptr);
 
 // Makes every folder on the way to the file path that is missing.
 void MakeParentDirectories(const std::string& filePath);

@@ -132,8 +132,13 @@ bool Win32FileSystem::MakeDirectory(const std::string& path) {
 // file) is replaced, and missing destination directories are made. The shell's own windows
 // (progress, questions, error boxes) never show: the program reports a failure itself.
 bool Win32FileSystem::CopyOneFile(const std::string& from, const std::string& to, Fingerprint* fingerprint) {
+    if (const std::optional<SourceFile> held = m_held.Take(from)) return CopyOpenFile(*held, to.c_str(), {}, fingerprint);
     return CopyWholeFile(from.c_str(), to.c_str(), {}, fingerprint);
 }
+
+void Win32FileSystem::HoldForCopy(const std::vector<std::string>& files) { m_held.Hold(files); }
+
+void Win32FileSystem::LetGoOfHeldFiles() { m_held.LetGoOfAll(); }
 
 bool Win32FileSystem::ResetAttributes(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());

@@ -8,6 +8,7 @@
 #include "platform/MachineLocks.h"
 #include "platform/RecordStore.h"
 #include "platform/SystemQueries.h"
+#include "platform/win32/Win32HeldSources.h"
 
 namespace setup::win32 {
 
@@ -15,6 +16,10 @@ class Win32FileSystem : public IFileSystem, public IRecordStore, public IMachine
 public:
     std::unique_ptr<IDirectorySearch> FindFirst(const std::string& pattern) override;
     bool MakeDirectory(const std::string& path) override;
+    // Up to CHeldSources::kMostHeld files, shared for reading only.
+    void HoldForCopy(const std::vector<std::string>& files) override;
+    void LetGoOfHeldFiles() override;
+    // From the held file where there is one, else opened by name.
     bool CopyOneFile(const std::string& from, const std::string& to, Fingerprint* fingerprint) override;
     bool ResetAttributes(const std::string& path) override;
     // Opened without sharing, read in blocks.
@@ -53,6 +58,7 @@ public:
     std::unique_ptr<IMachineLock> LockStocks(int waitMilliseconds, std::string& refusal) override;
 
 private:
+    CHeldSources m_held;
     // Compared by volume and file index, links followed.
     bool SameDirectory(const std::string& a, const std::string& b) override;
 };

@@ -127,6 +127,14 @@ bool PosixFileSystem::MakeDirectory(const std::string& path) {
     return true;
 }
 
+// The copy opens each file by name, as before. On Linux a file of a share that was just
+// listed would be opened too, but every held file is a descriptor of this process, whose
+// limit (often 1,024) the copy's own files need; the Linux program meets its aims on a share
+// with its eight files in flight.
+void PosixFileSystem::HoldForCopy(const std::vector<std::string>&) {}
+
+void PosixFileSystem::LetGoOfHeldFiles() {}
+
 bool PosixFileSystem::CopyOneFile(const std::string& from, const std::string& to, Fingerprint* fingerprint) {
     m_lastStatus.reset();
     return CopyDosFile(from, to, fingerprint);

@@ -26,6 +26,9 @@ public:
     std::unique_ptr<IDirectorySearch> FindFirst(const std::string& pattern) override;
     // One directory level; false when it exists already or cannot be made.
     bool MakeDirectory(const std::string& path) override;
+    // Holds none: see PosixFileSystem.cpp.
+    void HoldForCopy(const std::vector<std::string>& files) override;
+    void LetGoOfHeldFiles() override;
     // See FileCopy.h.
     bool CopyOneFile(const std::string& from, const std::string& to, Fingerprint* fingerprint) override;
     // Anything of that name, a dangling link included. Asked about destinations, so the

@@ -40,6 +40,8 @@ public:
         return search;
     }
     bool MakeDirectory(const std::string&) override { return false; }
+    void HoldForCopy(const std::vector<std::string>&) override {}
+    void LetGoOfHeldFiles() override {}
     bool CopyOneFile(const std::string&, const std::string&, Fingerprint*) override { return false; }
     bool ResetAttributes(const std::string&) override { return false; }
     ReadResult ReadWholeFile(const std::string&, uint64_t, std::string&) override { return ReadResult::kCannotOpen; }
