@@ -159,10 +159,10 @@ bool FakeFileSystem::MakeDirectory(const std::string& path) {
 void FakeFileSystem::HoldForCopy(const std::vector<std::string>& files) {
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     filesAskedToHold.insert(filesAskedToHold.end(), files.begin(), files.end());
-    if (m_inner) return m_inner->HoldForCopy(files);
+    if (m_inner) m_inner->HoldForCopy(files);
     for (const std::string& file : files) {
-        const Node* node = Lookup(file);
-        if (node && !node->directory) heldFiles.insert(file);
+        const Node* node = m_inner ? nullptr : Lookup(file);
+        if (m_inner || (node && !node->directory)) heldFiles.insert(file);
     }
 }
 

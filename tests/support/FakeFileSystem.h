@@ -142,8 +142,8 @@ public:
     // The paths of one kind of call, in order.
     std::vector<std::string> PathsOf(Call call) const;
 
-    // Files held for a copy (HoldForCopy), not yet copied or let go of, as named; a copy
-    // from one takes it out. The tree's copies read the file as it is then, held or not.
+    // Files held for a copy (HoldForCopy), not yet copied or let go of, as named (in the tree
+    // only those there); a copy from one takes it out. Copies read the file as it is then.
     std::set<std::string> heldFiles;
     // Every file ever named to HoldForCopy, in order.
     std::vector<std::string> filesAskedToHold;

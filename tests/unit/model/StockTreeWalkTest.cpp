@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,6 +45,14 @@ void Describe(const StockFolder& folder, const std::string& indent, std::vector<
     }
 }
 
+// The full paths of the tree's files.
+void FilesOf(const StockFolder& folder, const std::string& prefix, std::vector<std::string>& files) {
+    for (const StockTreeEntry& entry : folder.entries) {
+        if (entry.kind == StockTreeEntry::Kind::kFile) files.push_back(prefix + entry.name);
+        if (entry.kind == StockTreeEntry::Kind::kFolder) FilesOf(*entry.folder, prefix + entry.name + "\\", files);
+    }
+}
+
 struct WalkCase {
     const char* name;
     std::function<void(FakeFileSystem&)> arrange;
@@ -81,6 +90,23 @@ TEST_P(StockTreeWalkWatched, SeesEveryEntryDepthFirstAndTheTreeStaysTheSame) {
         Describe(plain->root, "", plainLines);
         EXPECT_EQ(lines, plainLines) << threads << " threads";
         EXPECT_EQ(watched->files, plain->files) << threads << " threads";
+    }
+    EXPECT_TRUE(fs.filesAskedToHold.empty()) << "a walk that is not for a copy holds nothing";
+
+    // The walk for a copy gives the same tree and holds each of its files once, none else.
+    std::vector<std::string> treeFiles;
+    FilesOf(watched->root, kStock + "\\", treeFiles);
+    std::sort(treeFiles.begin(), treeFiles.end());
+    for (const int threads : {1, 4}) {
+        fs.filesAskedToHold.clear();
+        const std::unique_ptr<StockTree> forCopy = WalkStockTreeForCopy(kPattern, threads);
+        ASSERT_TRUE(forCopy);
+        std::vector<std::string> copyLines;
+        Describe(forCopy->root, "", copyLines);
+        EXPECT_EQ(lines, copyLines) << threads << " threads";
+        std::vector<std::string> held = fs.filesAskedToHold;
+        std::sort(held.begin(), held.end());
+        EXPECT_EQ(treeFiles, held) << threads << " threads";
     }
 }
 

@@ -204,6 +204,45 @@ TEST_F(UnattendedRun, TooLittleSpaceCopiesNothingAndSaysSo) {
     EXPECT_EQ("Ende mit Exitcode 3: zu wenig Platz auf dem Ziellaufwerk", Log().back());
 }
 
+// A run that copies right after its size scan has the scan hold the files of the stocks it
+// will copy, as each folder is listed; every file held is let go of by the run's end, copied
+// or not. A run that copies nothing holds nothing.
+TEST_F(UnattendedRun, TheScanHoldsTheFilesOfTheStocksToBeCopiedUntilTheCopyTakesThem) {
+    const auto mediumFiles = [this](const Strings& stocks) {
+        std::set<std::string> files;
+        for (const std::string& stock : stocks)
+            for (std::string file : FilesBelow(Medium() / "Dorv" / stock)) {
+                std::replace(file.begin(), file.end(), '/', '\\');
+                files.insert("D:\\Dorv\\" + stock + "\\" + file);
+            }
+        return files;
+    };
+    struct Case {
+        const char* name;
+        Strings args;
+        std::string freeSpace;  // empty: the drive's own (kept for the cases after)
+        int code;
+        Strings held;  // the stocks whose files are held
+    };
+    const Case cases[] = {
+        {"complete", {"--silent", "--dir=C:\\Ganz"}, "", 0, kSampleStocks},
+        {"named stocks", {"--silent", "--dir=C:\\Teil", "--stocks=glasora"}, "", 0, {"Glasora"}},
+        {"a dry run", {"--silent", "--dir=C:\\Plan", "--plan"}, "", 0, {}},
+        {"registered in place", {"--silent", "--in-place"}, "", 0, {}},
+        {"too little room: no copy", {"--silent", "--dir=C:\\Eng", "--stocks=Glasora"}, "10 K frei", 3, {"Glasora"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.freeSpace.empty()) SetFreeSpaceText(c.freeSpace);
+        Fs().filesAskedToHold.clear();
+        EXPECT_EQ(c.code, Run(c.args));
+        const std::set<std::string> asked(Fs().filesAskedToHold.begin(), Fs().filesAskedToHold.end());
+        EXPECT_EQ(mediumFiles(c.held), asked);
+        EXPECT_EQ(asked.size(), Fs().filesAskedToHold.size()) << "a file held twice";
+        EXPECT_TRUE(Fs().heldFiles.empty()) << ::testing::PrintToString(Fs().heldFiles);
+    }
+}
+
 // What the selection page shows for two ticked stocks: their rows, "Benötigt:" and "Verfügbar:".
 struct SelectionFigures {
     Strings rows;  // "<label>): <size>", as the plan shows them
