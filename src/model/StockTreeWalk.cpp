@@ -1,5 +1,6 @@
 #include "model/StockTreeWalk.h"
 
+#include <chrono>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -11,6 +12,12 @@
 
 namespace setup {
 namespace {
+
+// A folder whose listing took at least this long an entry lies where every look-up is a round
+// trip (a share): its files are held for the copy right away, since the copy's own look-ups
+// would cost as much again once the file system has forgotten them. Elsewhere (a local disk)
+// holding gains nothing and only crowds the listings.
+constexpr std::chrono::microseconds kRoundTripAnEntry(1000);
 
 class TreeWalk {
 public:
@@ -25,9 +32,11 @@ public:
     // of its subfolders walked, when it cannot be searched or its listing failed part-way.
     bool List(const std::string& pattern, StockFolder& folder) {
         std::vector<FindEntry> found;  // every entry, links included
+        const auto started = std::chrono::steady_clock::now();
         const FolderListing listing = ListFolderEntries(m_fs, pattern, found);
         if (listing == FolderListing::kNotSearched) return false;
         const bool complete = listing == FolderListing::kWhole;
+        const bool hold = m_holders && std::chrono::steady_clock::now() - started >= kRoundTripAnEntry * found.size();
         std::vector<std::string> patterns;
         std::vector<std::string> files;  // to hold for the copy
         for (const FindEntry& each : found) {
@@ -38,7 +47,7 @@ public:
                 entry.size = each.size;
                 entry.modified = each.modified;
                 entry.attributes = each.attributes;
-                if (m_holders) files.push_back(each.fullPath);
+                if (hold) files.push_back(each.fullPath);
                 continue;
             }
             entry.kind = StockTreeEntry::Kind::kFolder;

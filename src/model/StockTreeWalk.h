@@ -38,8 +38,9 @@ public:
 std::unique_ptr<StockTree> WalkStockTreeOf(const std::string& pattern, int threads,
                                            IStockWalkWatcher* watcher = nullptr);
 
-// The same walk for a copy that follows at once: each folder's files are held for it
-// (IFileSystem::HoldForCopy) right after the folder is listed.
+// The same walk for a copy that follows at once: the files of each folder whose listing took
+// a round trip an entry (a share) are held for it (IFileSystem::HoldForCopy) right after the
+// folder is listed.
 std::unique_ptr<StockTree> WalkStockTreeForCopy(const std::string& pattern, int threads);
 
 // Whether every folder of the tree was listed to its end (no folder is unreadable): only

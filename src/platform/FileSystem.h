@@ -110,9 +110,10 @@ public:
     // creates missing directories without asking, shows no progress. The copy is written
     // beside the destination under a temporary name and takes the destination's name only
     // when it holds the whole source: as many bytes as the source had when it was opened,
-    // and the source's length and modification time still those at the end. A source cut short, grown or rewritten
-    // meanwhile, any other failure, and a process killed on the way leave the destination
-    // as it was. When fingerprint is given, a copy that succeeds sets it to the fingerprint
+    // and the source's length and modification time still those at the end (a held source,
+    // which no one else can change, is not asked again). A source cut short, grown or
+    // rewritten meanwhile, any other failure, and a process killed on the way leave the
+    // destination as it was. When fingerprint is given, a copy that succeeds sets it to the fingerprint
     // of the bytes it copied (computed on the bytes as it reads them). True on success.
     virtual bool CopyOneFile(const std::string& from, const std::string& to, Fingerprint* fingerprint) = 0;
     // Opens files of the medium just listed, for a copy that follows at once, while the file

@@ -5,6 +5,7 @@
 #include "base/TextCase.h"
 
 #include <cctype>
+#include <thread>
 
 namespace setup::test {
 
@@ -101,6 +102,22 @@ private:
     bool m_failed = false;
 };
 
+// A search whose entries each arrive after a while.
+class SlowSearch : public IDirectorySearch {
+public:
+    SlowSearch(std::unique_ptr<IDirectorySearch> inner, std::chrono::microseconds each)
+        : m_inner(std::move(inner)), m_each(each) {}
+    bool Next(FindEntry& entry) override {
+        std::this_thread::sleep_for(m_each);
+        return m_inner->Next(entry);
+    }
+    bool Complete() const override { return m_inner->Complete(); }
+
+private:
+    std::unique_ptr<IDirectorySearch> m_inner;
+    std::chrono::microseconds m_each;
+};
+
 std::string FoldedFolder(std::string folder) {
     while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
     for (char& c : folder) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -143,6 +160,7 @@ std::unique_ptr<IDirectorySearch> FakeFileSystem::FindFirst(const std::string& p
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!Enter(Call::kFind, pattern)) return nullptr;
     std::unique_ptr<IDirectorySearch> search = m_inner ? m_inner->FindFirst(pattern) : FindInTree(pattern);
+    if (search && listingTimeAnEntry.count() > 0) search = std::make_unique<SlowSearch>(std::move(search), listingTimeAnEntry);
     const size_t separator = pattern.find_last_of("\\/");
     if (!search || separator == std::string::npos || m_cutListings.empty()) return search;
     const auto cut = m_cutListings.find(FoldedFolder(pattern.substr(0, separator)));

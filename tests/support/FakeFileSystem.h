@@ -3,6 +3,7 @@
 // regard to case, entries listed in the order they were added, attributes), or another file
 // system passed through. Either way every call is logged and any call can be made to fail.
 // It may be called from several threads: one call at a time.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -113,6 +114,9 @@ public:
     // the tree are untouched.
     void FailListingAfter(const std::string& folder, size_t entries);
     std::function<bool(Call call, const std::string& path)> failIf;
+    // How long each entry of a listing takes to arrive (a share answers each after a round
+    // trip); none by default.
+    std::chrono::microseconds listingTimeAnEntry{0};
 
     // Faults of a copy's read of its source in the tree. The copy checks what it read as the
     // real ones do: it puts the file in place only when it read as many bytes as the source

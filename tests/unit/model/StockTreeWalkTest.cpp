@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -93,20 +94,24 @@ TEST_P(StockTreeWalkWatched, SeesEveryEntryDepthFirstAndTheTreeStaysTheSame) {
     }
     EXPECT_TRUE(fs.filesAskedToHold.empty()) << "a walk that is not for a copy holds nothing";
 
-    // The walk for a copy gives the same tree and holds each of its files once, none else.
+    // The walk for a copy gives the same tree; where every entry takes a round trip it holds
+    // each of the tree's files once and none else, where the listing comes at once none.
     std::vector<std::string> treeFiles;
     FilesOf(watched->root, kStock + "\\", treeFiles);
     std::sort(treeFiles.begin(), treeFiles.end());
-    for (const int threads : {1, 4}) {
-        fs.filesAskedToHold.clear();
-        const std::unique_ptr<StockTree> forCopy = WalkStockTreeForCopy(kPattern, threads);
-        ASSERT_TRUE(forCopy);
-        std::vector<std::string> copyLines;
-        Describe(forCopy->root, "", copyLines);
-        EXPECT_EQ(lines, copyLines) << threads << " threads";
-        std::vector<std::string> held = fs.filesAskedToHold;
-        std::sort(held.begin(), held.end());
-        EXPECT_EQ(treeFiles, held) << threads << " threads";
+    for (const auto each : {std::chrono::microseconds(1500), std::chrono::microseconds(0)}) {
+        fs.listingTimeAnEntry = each;
+        for (const int threads : {1, 4}) {
+            fs.filesAskedToHold.clear();
+            const std::unique_ptr<StockTree> forCopy = WalkStockTreeForCopy(kPattern, threads);
+            ASSERT_TRUE(forCopy);
+            std::vector<std::string> copyLines;
+            Describe(forCopy->root, "", copyLines);
+            EXPECT_EQ(lines, copyLines) << threads << " threads";
+            std::vector<std::string> held = fs.filesAskedToHold;
+            std::sort(held.begin(), held.end());
+            EXPECT_EQ(each.count() ? treeFiles : std::vector<std::string>{}, held) << threads << " threads";
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <set>
@@ -204,9 +205,10 @@ TEST_F(UnattendedRun, TooLittleSpaceCopiesNothingAndSaysSo) {
     EXPECT_EQ("Ende mit Exitcode 3: zu wenig Platz auf dem Ziellaufwerk", Log().back());
 }
 
-// A run that copies right after its size scan has the scan hold the files of the stocks it
-// will copy, as each folder is listed; every file held is let go of by the run's end, copied
-// or not. A run that copies nothing holds nothing.
+// A run that copies right after its size scan, from a medium that answers each entry after a
+// round trip, has the scan hold the files of the stocks it will copy as each folder is
+// listed; every file held is let go of by the run's end, copied or not. A run that copies
+// nothing, and a medium that answers at once, hold nothing.
 TEST_F(UnattendedRun, TheScanHoldsTheFilesOfTheStocksToBeCopiedUntilTheCopyTakesThem) {
     const auto mediumFiles = [this](const Strings& stocks) {
         std::set<std::string> files;
@@ -217,24 +219,28 @@ TEST_F(UnattendedRun, TheScanHoldsTheFilesOfTheStocksToBeCopiedUntilTheCopyTakes
             }
         return files;
     };
+    constexpr std::chrono::microseconds kShare(1500);
     struct Case {
         const char* name;
         Strings args;
         std::string freeSpace;  // empty: the drive's own (kept for the cases after)
+        std::chrono::microseconds listing;  // the medium's time an entry
         int code;
         Strings held;  // the stocks whose files are held
     };
     const Case cases[] = {
-        {"complete", {"--silent", "--dir=C:\\Ganz"}, "", 0, kSampleStocks},
-        {"named stocks", {"--silent", "--dir=C:\\Teil", "--stocks=glasora"}, "", 0, {"Glasora"}},
-        {"a dry run", {"--silent", "--dir=C:\\Plan", "--plan"}, "", 0, {}},
-        {"registered in place", {"--silent", "--in-place"}, "", 0, {}},
-        {"too little room: no copy", {"--silent", "--dir=C:\\Eng", "--stocks=Glasora"}, "10 K frei", 3, {"Glasora"}},
+        {"complete", {"--silent", "--dir=C:\\Ganz"}, "", kShare, 0, kSampleStocks},
+        {"named stocks", {"--silent", "--dir=C:\\Teil", "--stocks=glasora"}, "", kShare, 0, {"Glasora"}},
+        {"a medium that answers at once", {"--silent", "--dir=C:\\Platte"}, "", {}, 0, {}},
+        {"a dry run", {"--silent", "--dir=C:\\Plan", "--plan"}, "", kShare, 0, {}},
+        {"registered in place", {"--silent", "--in-place"}, "", kShare, 0, {}},
+        {"too little room: no copy", {"--silent", "--dir=C:\\Eng", "--stocks=Glasora"}, "10 K frei", kShare, 3, {"Glasora"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.freeSpace.empty()) SetFreeSpaceText(c.freeSpace);
         Fs().filesAskedToHold.clear();
+        Fs().listingTimeAnEntry = c.listing;
         EXPECT_EQ(c.code, Run(c.args));
         const std::set<std::string> asked(Fs().filesAskedToHold.begin(), Fs().filesAskedToHold.end());
         EXPECT_EQ(mediumFiles(c.held), asked);

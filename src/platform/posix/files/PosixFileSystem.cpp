@@ -127,10 +127,10 @@ bool PosixFileSystem::MakeDirectory(const std::string& path) {
     return true;
 }
 
-// The copy opens each file by name, as before. On Linux a file of a share that was just
-// listed would be opened too, but every held file is a descriptor of this process, whose
-// limit (often 1,024) the copy's own files need; the Linux program meets its aims on a share
-// with its eight files in flight.
+// Holds none: the copy opens each file by name. Every held file would be a descriptor of
+// this process, whose limit (often 1,024) the copy's own files and folders need, and a
+// Linux file gives no way to keep others from changing it while it waits; on a share the
+// copy's eight files in flight hide most of the look-ups instead.
 void PosixFileSystem::HoldForCopy(const std::vector<std::string>&) {}
 
 void PosixFileSystem::LetGoOfHeldFiles() {}
