@@ -11,6 +11,8 @@
 #   nsis_copy    an NSIS installer that copies the medium's files (CopyFiles)
 #   msi          an MSI built with wixl, its cabinet embedded, run by msiexec /i /qn
 #   xcopy        xcopy /E /I (no registry values)
+#   setup_scan   SETUP.EXE /VERYSILENT /PLAN /TYPE=complete: the size scan alone, which every
+#                installation makes before it copies (checked: exit 0, nothing installed)
 #
 # Run as root: it installs makensis (nsis) and wixl (wixl, msitools) with apt where they are
 # missing, mounts FUSE file systems and drops the page cache before each run. The medium (in
@@ -42,7 +44,7 @@ rounds=${2:-3}
 files=${SETUP_BENCH_FILES:-5000}
 delay_ms=${SETUP_BENCH_DELAY_MS:-2}
 places=${SETUP_BENCH_PLACES:-disk share}
-only=${SETUP_BENCH_ONLY:-setup nsis_packed nsis_copy msi xcopy}
+only=${SETUP_BENCH_ONLY:-setup nsis_packed nsis_copy msi xcopy setup_scan}
 
 say() { echo "bench-windows-copy: $*" >&2; }
 fail() { say "$*"; exit 1; }
@@ -212,12 +214,13 @@ drive_c=$WINEPREFIX/drive_c
 wine_env_map_drive d "$medium"
 
 # Each installer's own target letter: C:\<letter>\Dorv.
-declare -A letter=([setup]=W [nsis_packed]=N [nsis_copy]=K [msi]=M [xcopy]=X)
+declare -A letter=([setup]=W [nsis_packed]=N [nsis_copy]=K [msi]=M [xcopy]=X [setup_scan]=P)
 run_setup() { "$WINE" 'D:\SETUP.EXE' /VERYSILENT '/DIR=C:\W' /TYPE=complete; }
 run_nsis_packed() { "$WINE" 'D:\nsis_packed.exe' /S '/D=C:\N'; }
 run_nsis_copy() { "$WINE" 'D:\nsis_copy.exe' /S '/D=C:\K'; }
 run_msi() { "$WINE" msiexec /i 'D:\msi.msi' /qn 'INSTALLDIR=C:\M'; }
 run_xcopy() { "$WINE" xcopy 'D:\Dorv' 'C:\X\Dorv' /E /I /Q /Y; }
+run_setup_scan() { "$WINE" 'D:\SETUP.EXE' /VERYSILENT /PLAN '/DIR=C:\P' /TYPE=complete; }
 
 quiet_wine() { timeout 300 "$WINE" "$@" >/dev/null 2>&1; }
 
@@ -225,7 +228,7 @@ quiet_wine() { timeout 300 "$WINE" "$@" >/dev/null 2>&1; }
 # and Windows' list of installed programs, the MSI's registration.
 clear_state() {
   if [ -e "$drive_c/M" ]; then quiet_wine msiexec /x "$work/peers/installed.msi" /qn || true; fi
-  rm -rf "$drive_c/W" "$drive_c/N" "$drive_c/K" "$drive_c/M" "$drive_c/X" "$drive_c/ProgramData/Kelvaro"
+  rm -rf "$drive_c/W" "$drive_c/N" "$drive_c/K" "$drive_c/M" "$drive_c/X" "$drive_c/P" "$drive_c/ProgramData/Kelvaro"
   quiet_wine reg delete 'HKLM\SOFTWARE\Kelvaro' /f /reg:32 || true
 }
 
@@ -233,6 +236,10 @@ clear_state() {
 # those of every stock. Prints what differs; fails then.
 check() {
   local name=$1 dir=$drive_c/${letter[$1]}/Dorv
+  if [ "$name" = setup_scan ]; then
+    [ ! -e "$drive_c/P" ] || { say "$name: the dry run made $drive_c/P"; return 1; }
+    return 0
+  fi
   diff -rq "$medium/Dorv" "$dir" >"$work/diff.out" 2>&1 || { say "$name: the tree differs from the medium:"; head -5 "$work/diff.out" >&2; return 1; }
   [ "$name" = xcopy ] && return 0
   timeout 120 "$WINE" reg query 'HKLM\SOFTWARE\Kelvaro\Version 2.0' /s /reg:32 2>/dev/null | tr -d '\r' >"$work/reg.out" || true
@@ -341,7 +348,7 @@ echo "| installer | local disk | SETUP.EXE ÷ it | share, $delay_ms ms a request
 echo "|---|---|---|---|---|---|"
 declare -A label=([setup]='`SETUP.EXE /VERYSILENT`' [nsis_packed]='NSIS, the files packed in (`File /r`)'
   [nsis_copy]='NSIS copying the medium'"'"'s files (`CopyFiles`)' [msi]='MSI (wixl, embedded cabinet, `msiexec /qn`)'
-  [xcopy]='`xcopy /E /I`')
+  [xcopy]='`xcopy /E /I`' [setup_scan]='`SETUP.EXE /VERYSILENT /PLAN` (the size scan alone)')
 for name in $only; do
   row="| ${label[$name]} |"
   for place in disk share; do
@@ -367,6 +374,9 @@ goal() { # TEXT VALUE LIMIT
 if [[ " $only " == *" setup "* ]]; then
   if [[ " $places " == *" share "* ]]; then
     [[ " $only " == *" xcopy "* ]] && goal "share: SETUP.EXE / xcopy" "$(ratio share xcopy)" 0.40
+    # No goal of its own: how much of the goal above the scan before the copy takes alone.
+    [[ " $only " == *" xcopy "* && " $only " == *" setup_scan "* ]] &&
+      say "share: the size scan alone / xcopy $(awk -v s="$(echo "${times[share.setup_scan]}" | tr ' ' '\n' | awk 'NF' | median)" -v x="$(echo "${times[share.xcopy]}" | tr ' ' '\n' | awk 'NF' | median)" 'BEGIN { printf "%.2f", s / x }')"
     goal "share: SETUP.EXE's status requests per file" "$(awk -v s="$(count_median share setup 2)" -v n="$files" 'BEGIN { print s / n }')" 2.0
     [[ " $only " == *" nsis_copy "* ]] && goal "share: SETUP.EXE / NSIS CopyFiles" "$(ratio share nsis_copy)" 1.0
   fi
