@@ -11,7 +11,7 @@
 #   nsis_copy    an NSIS installer that copies the medium's files (CopyFiles)
 #   msi          an MSI built with wixl, its cabinet embedded, run by msiexec /i /qn
 #   xcopy        xcopy /E /I (no registry values)
-#   setup_scan   SETUP.EXE /VERYSILENT /PLAN /TYPE=complete: the size scan alone, which every
+#   setup_scan   SETUP.EXE /VERYSILENT /PLAN /LOG /TYPE=complete: the size scan alone, which every
 #                installation makes before it copies (checked: exit 0, nothing installed)
 #
 # Run as root: it installs makensis (nsis) and wixl (wixl, msitools) with apt where they are
@@ -220,7 +220,8 @@ run_nsis_packed() { "$WINE" 'D:\nsis_packed.exe' /S '/D=C:\N'; }
 run_nsis_copy() { "$WINE" 'D:\nsis_copy.exe' /S '/D=C:\K'; }
 run_msi() { "$WINE" msiexec /i 'D:\msi.msi' /qn 'INSTALLDIR=C:\M'; }
 run_xcopy() { "$WINE" xcopy 'D:\Dorv' 'C:\X\Dorv' /E /I /Q /Y; }
-run_setup_scan() { "$WINE" 'D:\SETUP.EXE' /VERYSILENT /PLAN '/DIR=C:\P' /TYPE=complete; }
+# The plan goes into the log (without one, a message box shows it).
+run_setup_scan() { "$WINE" 'D:\SETUP.EXE' /VERYSILENT /PLAN '/LOG=C:\plan.log' '/DIR=C:\P' /TYPE=complete; }
 
 quiet_wine() { timeout 300 "$WINE" "$@" >/dev/null 2>&1; }
 
@@ -228,7 +229,7 @@ quiet_wine() { timeout 300 "$WINE" "$@" >/dev/null 2>&1; }
 # and Windows' list of installed programs, the MSI's registration.
 clear_state() {
   if [ -e "$drive_c/M" ]; then quiet_wine msiexec /x "$work/peers/installed.msi" /qn || true; fi
-  rm -rf "$drive_c/W" "$drive_c/N" "$drive_c/K" "$drive_c/M" "$drive_c/X" "$drive_c/P" "$drive_c/ProgramData/Kelvaro"
+  rm -rf "$drive_c/W" "$drive_c/N" "$drive_c/K" "$drive_c/M" "$drive_c/X" "$drive_c/P" "$drive_c/plan.log" "$drive_c/ProgramData/Kelvaro"
   quiet_wine reg delete 'HKLM\SOFTWARE\Kelvaro' /f /reg:32 || true
 }
 
