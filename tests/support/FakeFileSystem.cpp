@@ -160,7 +160,8 @@ std::unique_ptr<IDirectorySearch> FakeFileSystem::FindFirst(const std::string& p
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!Enter(Call::kFind, pattern)) return nullptr;
     std::unique_ptr<IDirectorySearch> search = m_inner ? m_inner->FindFirst(pattern) : FindInTree(pattern);
-    if (search && listingTimeAnEntry.count() > 0) search = std::make_unique<SlowSearch>(std::move(search), listingTimeAnEntry);
+    if (search && listingTimeAnEntry.count() > 0 && EqualsNoCase(std::string_view(pattern).substr(0, slowListingsBelow.size()), slowListingsBelow))
+        search = std::make_unique<SlowSearch>(std::move(search), listingTimeAnEntry);
     const size_t separator = pattern.find_last_of("\\/");
     if (!search || separator == std::string::npos || m_cutListings.empty()) return search;
     const auto cut = m_cutListings.find(FoldedFolder(pattern.substr(0, separator)));

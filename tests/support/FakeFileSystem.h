@@ -115,8 +115,10 @@ public:
     void FailListingAfter(const std::string& folder, size_t entries);
     std::function<bool(Call call, const std::string& path)> failIf;
     // How long each entry of a listing takes to arrive (a share answers each after a round
-    // trip); none by default.
+    // trip): of every listing, or with slowListingsBelow set only of searches starting with it
+    // (any letter case); none by default.
     std::chrono::microseconds listingTimeAnEntry{0};
+    std::string slowListingsBelow;
 
     // Faults of a copy's read of its source in the tree. The copy checks what it read as the
     // real ones do: it puts the file in place only when it read as many bytes as the source

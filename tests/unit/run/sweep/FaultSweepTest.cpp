@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -172,6 +173,7 @@ std::string RegistryDump(MemoryRegistry& registry) {
 // One world: the in-memory file system and registry with their faults, in force.
 struct World {
     World() {
+        files.slowListingsBelow = "D:\\";
         files.AddDirectory("C:\\");
         for (const Stock& stock : kStocks)
             profile.Add(stock.section, {{"Kurzform", stock.maker}, {"Bestandsnummer", std::to_string(stock.number)}});
@@ -189,6 +191,7 @@ struct World {
 
     int Install() { return RunInstall("/VERYSILENT /DIR=C:\\ /TYPE=complete /THREADS=1"); }
     int RunInstall(const std::string& commandLine) {
+        files.listingTimeAnEntry = std::chrono::microseconds(shareLikeMedium ? 1000 : 0);
         const SetupOptions options = ParseCommandLine(SplitCommandLine(commandLine), CommandLineStyle::Windows);
         MemoryLog file;
         CSetupLog log(&file);
@@ -207,6 +210,10 @@ struct World {
         return code;
     }
 
+    // The medium's listings answer as a share's do, an entry a round trip, so that the scans
+    // of the installations hold the medium's files for their copies (set for the swept run;
+    // the installations that make its world are quicker without).
+    bool shareLikeMedium = false;
     volatile std::sig_atomic_t stop = 0;
     headless::UnattendedUi ui{&stop};
     FaultSchedule schedule;
@@ -574,6 +581,7 @@ protected:
     Baseline Measure(const SweptRun& run) {
         World world;
         run.arrange(world);
+        world.shareLikeMedium = true;
         world.schedule.Arm(std::nullopt, 0);
         Baseline baseline;
         baseline.code = run.run(world);
@@ -617,6 +625,7 @@ protected:
     void Sweep(const SweptRun& run, const Baseline& baseline, FaultKind kind, int at, bool thenRemove = false) {
         World world;
         run.arrange(world);
+        world.shareLikeMedium = true;
         Judge judge(world, run, TreeOf(world.files, "C:"));
         judge.RememberRecords();
         Tree atStop;
@@ -653,6 +662,8 @@ protected:
             return;
         }
         ++m_figures[run.name].faultedRuns[kind];
+        if (!world.files.heldFiles.empty())
+            report("medium files still held after the run: " + *world.files.heldFiles.begin());
         if (kind == FaultKind::kStop &&
             (atStop != TreeOf(world.files, "C:") || registryAtStop != RegistryDump(world.registry)))
             report("harness: something changed after the stop");
