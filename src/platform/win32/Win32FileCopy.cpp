@@ -197,9 +197,8 @@ bool CopyWholeFile(const char* from, const char* to, const CopyProgress& progres
     return CopyOpenFile(source, to, progress, fingerprint);
 }
 
-bool CopyOpenFile(const SourceFile& source, const char* to, const CopyProgress& progress, Fingerprint* fingerprint) {
-    Handle in(source.handle);
-    const SourceFile& opened = source;
+bool CopyOpenFile(const SourceFile& opened, const char* to, const CopyProgress& progress, Fingerprint* fingerprint) {
+    Handle in(opened.handle);
     DWORD attributes = opened.attributes & kCarriedAttributes;
     if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
 

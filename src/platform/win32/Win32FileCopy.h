@@ -20,10 +20,10 @@ using CopyProgress = std::function<void(uint64_t copied)>;
 // handle, and the new file gets the attributes and the last write time, as a copy by the
 // system does. The new file takes the destination's name only when the bytes read equal the
 // length the open source had and the source's length and last write time are still those at
-// the end (when others could change it meanwhile); otherwise, on any failure, and when the process dies on the way, the destination
-// stays as it was. It is renamed over the destination through its own handle where Windows
-// offers that (Vista and later), else closed and moved (MoveFileEx; on the 95 family the old
-// file is deleted first). Not flushed file by file: a crash of the machine may still lose files
+// the end (when others could change it meanwhile); otherwise, on any failure, and when the
+// process dies on the way, the destination stays as it was. It is renamed over the
+// destination through its own handle where Windows offers that (Vista and later), else closed
+// and moved (MoveFileEx; on the 95 family the old file is deleted first). Not flushed file by file: a crash of the machine may still lose files
 // copied shortly before. A process that dies leaves its temporary file, which a later run
 // removes (Win32StaleTempFiles.h). True on success.
 bool CopyWholeFile(const char* from, const char* to, const CopyProgress& progress = {},
